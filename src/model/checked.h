@@ -1,0 +1,69 @@
+#pragma once
+// IEEE arithmetic yields inf or NaN where the model's formulas are undefined. The model must
+// stop instead, so every operation that can be undefined goes through these helpers, which
+// throw CalculationError at the point where the fault arises.
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace flarecal {
+
+/// An undefined operation in a calculation: division by zero, square root of a negative
+/// number, logarithm of zero or of a negative number, overflow, or a count beyond its range.
+class CalculationError : public std::runtime_error {
+public:
+    explicit CalculationError(const std::string &what) : std::runtime_error(what) {}
+};
+
+namespace checked {
+
+/// `value` itself, or CalculationError when it is inf or NaN (an overflow upstream).
+inline double Finite(double value, const char *what = "overflow")
+{
+    if (!std::isfinite(value)) {
+        throw CalculationError(what);
+    }
+    return value;
+}
+
+inline double Div(double numerator, double denominator)
+{
+    if (denominator == 0) {
+        throw CalculationError("division by zero");
+    }
+    return Finite(numerator / denominator);
+}
+
+/// Square root; the root of zero is defined (and needed), of a negative number is not.
+inline double Sqrt(double value)
+{
+    if (!(value >= 0)) {
+        throw CalculationError("square root of a negative number");
+    }
+    return Finite(std::sqrt(value));
+}
+
+/// Natural logarithm of a positive number.
+inline double Ln(double value)
+{
+    if (!(value > 0)) {
+        throw CalculationError("logarithm of a non-positive number");
+    }
+    return Finite(std::log(value));
+}
+
+inline double Exp(double value) { return Finite(std::exp(value)); }
+
+inline double Asin(double value)
+{
+    if (!(value >= -1 && value <= 1)) {
+        throw CalculationError("arcsine out of range");
+    }
+    return std::asin(value);
+}
+
+inline double Tan(double value) { return Finite(std::tan(Finite(value))); }
+
+}  // namespace checked
+}  // namespace flarecal

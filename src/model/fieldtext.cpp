@@ -1,0 +1,303 @@
+#include "model/fieldtext.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace flarecal {
+namespace {
+
+// A non-negative decimal number as digits and the position of the decimal point: the value is
+// 0.d1 d2 d3 ... x 10^point. Zero has no digits.
+struct Decimal {
+    std::string digits;
+    int point = 0;
+    bool negative = false;
+};
+
+// The shortest decimal text that reads back as `value`, split into digits and point position.
+Decimal ShortestDecimal(double value)
+{
+    Decimal d;
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    if (!text.empty() && text.front() == '-') {
+        d.negative = true;
+        text.remove_prefix(1);
+    }
+    const auto e = text.find('e');
+    const std::string_view mantissa = text.substr(0, e);
+    const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    for (const char c : mantissa) {
+        if (c != '.') {
+            d.digits.push_back(c);
+        }
+    }
+    d.point = exponent + 1;
+    // Strip trailing and leading zeros so that zero has no digits.
+    while (!d.digits.empty() && d.digits.back() == '0') {
+        d.digits.pop_back();
+    }
+    std::size_t lead = 0;
+    while (lead < d.digits.size() && d.digits[lead] == '0') {
+        ++lead;
+        --d.point;
+    }
+    d.digits.erase(0, lead);
+    if (d.digits.empty()) {
+        d.point = 0;
+    }
+    return d;
+}
+
+// Keeps the digits before position `keep` (counted from the first digit) and rounds half away
+// from zero on the digit at `keep`. The result may gain a leading digit (9.995 -> 10.00).
+void RoundDigits(Decimal &d, int keep)
+{
+    if (keep < 0) {
+        d.digits.clear();
+        d.point = 0;
+        return;
+    }
+    if (static_cast<std::size_t>(keep) >= d.digits.size()) {
+        return;
+    }
+    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
+            d.digits[static_cast<std::size_t>(i)] = '0';
+            --i;
+        }
+        if (i >= 0) {
+            ++d.digits[static_cast<std::size_t>(i)];
+        } else {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.point;
+        }
+    }
+    while (!d.digits.empty() && d.digits.back() == '0') {
+        d.digits.pop_back();
+    }
+    if (d.digits.empty()) {
+        d.point = 0;
+    }
+}
+
+// Digit number `i` of the decimal (0 = first digit), or '0' beyond the stored digits.
+char DigitAt(const Decimal &d, int i)
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= d.digits.size()) {
+        return '0';
+    }
+    return d.digits[static_cast<std::size_t>(i)];
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+double RoundHalfAway(double value, int decimals)
+{
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    const std::string text = FormatFixed(value, decimals);
+    double result = 0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result;
+}
+
+std::string FormatFixed(double value, int decimals)
+{
+    if (!std::isfinite(value)) {
+        return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
+    }
+    Decimal d = ShortestDecimal(value);
+    RoundDigits(d, d.point + decimals);
+    std::string out;
+    if (d.negative && !d.digits.empty()) {
+        out.push_back('-');
+    }
+    if (d.point <= 0) {
+        out.push_back('0');
+    } else {
+        for (int i = 0; i < d.point; ++i) {
+            out.push_back(DigitAt(d, i));
+        }
+    }
+    if (decimals > 0) {
+        out.push_back('.');
+        for (int i = 0; i < decimals; ++i) {
+            out.push_back(DigitAt(d, d.point + i));
+        }
+    }
+    return out;
+}
+
+std::string FormatExponent(double value, int decimals, bool alwaysSign)
+{
+    if (!std::isfinite(value)) {
+        return FormatFixed(value, decimals);
+    }
+    Decimal d = ShortestDecimal(value);
+    RoundDigits(d, decimals + 1);
+    std::string out;
+    if (d.negative && !d.digits.empty()) {
+        out.push_back('-');
+    }
+    out.push_back(DigitAt(d, 0));
+    if (decimals > 0) {
+        out.push_back('.');
+        for (int i = 1; i <= decimals; ++i) {
+            out.push_back(DigitAt(d, i));
+        }
+    }
+    const int exponent = d.digits.empty() ? 0 : d.point - 1;
+    out.push_back('E');
+    if (exponent < 0) {
+        out.push_back('-');
+    } else if (alwaysSign) {
+        out.push_back('+');
+    }
+    const int magnitude = std::abs(exponent);
+    if (magnitude < 10) {
+        out.push_back('0');
+    }
+    out += std::to_string(magnitude);
+    return out;
+}
+
+std::string Format(double value, Pattern pattern)
+{
+    switch (pattern) {
+    case Pattern::Fixed2:
+        return FormatFixed(value, 2);
+    case Pattern::AnglePi:
+        return FormatFixed(value, 1) + " x Pi";
+    case Pattern::Fixed6:
+        return FormatFixed(value, 6);
+    case Pattern::ExpSigned:
+        return FormatExponent(value, 2, true);
+    case Pattern::ExpNegative:
+        return FormatExponent(value, 2, false);
+    }
+    return {};
+}
+
+std::string RightAlign(std::string_view text, std::size_t width)
+{
+    std::string out;
+    if (text.size() < width) {
+        out.assign(width - text.size(), ' ');
+    }
+    out += text;
+    return out;
+}
+
+std::string FormatField(double value, Pattern pattern) { return RightAlign(Format(value, pattern)); }
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::optional<double> ParseNumber(std::string_view text)
+{
+    text = Trim(text);
+    std::string normal;
+    normal.reserve(text.size());
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') {
+            normal.push_back('-');
+        }
+        ++i;
+    }
+    int digits = 0;
+    bool separator = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            normal.push_back(c);
+            ++digits;
+        } else if ((c == '.' || c == ',') && !separator) {
+            normal.push_back('.');
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        normal.push_back('e');
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            normal.push_back(text[i]);
+            ++i;
+        }
+        int exponentDigits = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            normal.push_back(text[i]);
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0) {
+            return std::nullopt;
+        }
+    }
+    if (i != text.size()) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    if (result.ec != std::errc() || result.ptr != normal.data() + normal.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    if (value == 0) {
+        value = 0;  // no negative zero
+    }
+    return value;
+}
+
+double ValueOr(std::string_view text, double fallback)
+{
+    const auto value = ParseNumber(text);
+    return value ? *value : fallback;
+}
+
+double LeadingNumber(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    std::string number;
+    bool period = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            number.push_back(c);
+        } else if (c == '.' && !period) {
+            number.push_back(c);
+            period = true;
+        } else {
+            break;
+        }
+    }
+    const auto value = ParseNumber(number);
+    return value ? *value : 0.0;
+}
+
+std::optional<double> AngleValue(std::string_view text) { return ParseNumber(text.substr(0, 3)); }
+
+}  // namespace flarecal

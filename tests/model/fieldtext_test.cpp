@@ -1,0 +1,131 @@
+#include "model/fieldtext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace flarecal {
+namespace {
+
+struct FormatCase {
+    const char *name;
+    double value;
+    Pattern pattern;
+    const char *field;  // as a field shows it, right-aligned to 8
+};
+
+class FormatFieldTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatFieldTest, WritesPatternRightAligned)
+{
+    const FormatCase c = GetParam();
+    EXPECT_EQ(FormatField(c.value, c.pattern), c.field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, FormatFieldTest,
+    ::testing::Values(
+        FormatCase{"HalfGetsLeadingZero", 0.5, Pattern::Fixed2, "    0.50"},
+        FormatCase{"AreaWithThreeBlanks", 150, Pattern::Fixed2, "  150.00"},
+        FormatCase{"HalfAwayOnShortestForm", 2.675, Pattern::Fixed2, "    2.68"},
+        FormatCase{"NegativeHalfAwayFromZero", -2.675, Pattern::Fixed2, "   -2.68"},
+        FormatCase{"NegativeRoundingToZeroHasNoSign", -0.004, Pattern::Fixed2, "    0.00"},
+        FormatCase{"UpperLimit", 99999.99, Pattern::Fixed2, "99999.99"},
+        FormatCase{"LongerTextIsNotCut", 123456.789, Pattern::Fixed2, "123456.79"},
+        FormatCase{"CarryIntoNewDigit", 9.995, Pattern::Fixed2, "   10.00"},
+        FormatCase{"AngleHalf", 0.5, Pattern::AnglePi, "0.5 x Pi"},
+        FormatCase{"AngleInfinite", 0, Pattern::AnglePi, "0.0 x Pi"},
+        FormatCase{"Density", 0.001205, Pattern::Fixed6, "0.001205"},
+        FormatCase{"SixDecimalsZero", -0.0000001, Pattern::Fixed6, "0.000000"},
+        FormatCase{"ExponentSigned", 0.000331, Pattern::ExpSigned, "3.31E-04"},
+        FormatCase{"ExponentSignedPositive", 20, Pattern::ExpSigned, "2.00E+01"},
+        FormatCase{"ExponentNegativeOnly", 0.000331, Pattern::ExpNegative, "3.31E-04"},
+        FormatCase{"ExponentPositiveHasNoSign", 20, Pattern::ExpNegative, " 2.00E01"},
+        FormatCase{"ExponentMantissaCarry", 0.0009995, Pattern::ExpSigned, "1.00E-03"},
+        FormatCase{"ExponentLowerLimit", 9.99e-99, Pattern::ExpSigned, "9.99E-99"},
+        FormatCase{"ExponentOfZero", 0, Pattern::ExpSigned, "0.00E+00"},
+        FormatCase{"ExponentThreeDigits", 1.5e-120, Pattern::ExpSigned, "1.50E-120"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FormatFixed, RoundsHalfAwayOnShortestDecimal)
+{
+    EXPECT_EQ(FormatFixed(101.5174444, 6), "101.517444");
+    EXPECT_EQ(FormatFixed(-999.9999, 6), "-999.999900");
+    EXPECT_EQ(FormatFixed(1.0000005, 6), "1.000001");
+    EXPECT_EQ(FormatFixed(440.5, 0), "441");
+    EXPECT_EQ(FormatFixed(0.27630813, 4), "0.2763");
+    EXPECT_EQ(FormatFixed(1e-30, 2), "0.00");
+    EXPECT_EQ(FormatFixed(1e20, 2), "100000000000000000000.00");
+    EXPECT_DOUBLE_EQ(RoundHalfAway(1.005, 2), 1.01);
+    EXPECT_DOUBLE_EQ(RoundHalfAway(1.004, 2), 1.0);
+}
+
+struct ParseCase {
+    const char *name;
+    const char *text;
+    bool isNumber;
+    double value;
+};
+
+class ParseNumberTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseNumberTest, ReadsDisplayedNumbers)
+{
+    const ParseCase c = GetParam();
+    const auto value = ParseNumber(c.text);
+    ASSERT_EQ(value.has_value(), c.isNumber);
+    if (c.isNumber) {
+        EXPECT_DOUBLE_EQ(*value, c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseNumberTest,
+    ::testing::Values(ParseCase{"RightAligned", "  150.00", true, 150},
+                      ParseCase{"CommaSeparator", "0,5", true, 0.5},
+                      ParseCase{"TrailingBlanks", "20   ", true, 20},
+                      ParseCase{"LeadingSeparator", ".25", true, 0.25},
+                      ParseCase{"TrailingSeparator", "5.", true, 5},
+                      ParseCase{"Signed", "-3", true, -3},
+                      ParseCase{"ExponentSigned", "3.31E-04", true, 3.31e-4},
+                      ParseCase{"ExponentLowerCase", "2.00e01", true, 20},
+                      ParseCase{"Empty", "", false, 0},
+                      ParseCase{"OnlyBlanks", "   ", false, 0},
+                      ParseCase{"TwoSeparators", "1.2.3", false, 0},
+                      ParseCase{"PeriodAndComma", "1,2.3", false, 0},
+                      ParseCase{"Invalid", " INVALID", false, 0},
+                      ParseCase{"Letters", "12a", false, 0},
+                      ParseCase{"LoneSeparator", ".", false, 0},
+                      ParseCase{"ExponentWithoutDigits", "1E", false, 0},
+                      ParseCase{"AngleText", "0.5 x Pi", false, 0},
+                      ParseCase{"BeyondDouble", "1E400", false, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ParseNumber, NegativeZeroReadsAsZero)
+{
+    const auto value = ParseNumber("-0.00");
+    ASSERT_TRUE(value);
+    EXPECT_FALSE(std::signbit(*value));
+}
+
+TEST(LeadingNumber, StopsAtFirstCharacterThatIsNotDigitOrPeriod)
+{
+    EXPECT_DOUBLE_EQ(LeadingNumber("37.8"), 37.8);
+    EXPECT_DOUBLE_EQ(LeadingNumber("37,8"), 37);
+    EXPECT_DOUBLE_EQ(LeadingNumber("1.2.3"), 1.2);
+    EXPECT_DOUBLE_EQ(LeadingNumber(",5"), 0);
+    EXPECT_DOUBLE_EQ(LeadingNumber("abc"), 0);
+}
+
+TEST(AngleValue, ReadsFirstThreeCharacters)
+{
+    EXPECT_EQ(AngleValue("0.5 x Pi"), 0.5);
+    EXPECT_EQ(AngleValue("4.0 x Pi"), 4.0);
+    EXPECT_EQ(AngleValue("0.0 x Pi"), 0.0);
+    EXPECT_FALSE(AngleValue("x Pi").has_value());
+    EXPECT_FALSE(AngleValue("").has_value());
+}
+
+}  // namespace
+}  // namespace flarecal
