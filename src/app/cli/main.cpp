@@ -1,7 +1,55 @@
-#include <iostream>
+// flarecal-cli: the headless front end over the Flarecal core, for scripting and for checking
+// the numbers from outside.
 
-int main()
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/cli/args.h"
+#include "app/cli/commands.h"
+
+namespace {
+
+constexpr const char *kUsageText =
+    "usage: flarecal-cli COMMAND [OPTIONS]\n"
+    "\n"
+    "  calc   [--data-file FILE] [--record N] [--wavefront plane|isophase]\n"
+    "         [--masking on|off] [--at HZ] [--out FILE]\n"
+    "         sweep 10 Hz to 20 kHz (or evaluate one frequency) and write the chart data\n"
+    "  show   [--data-file FILE] [--record N]\n"
+    "         the fields, message and Calculate state as the input window shows the record\n"
+    "  plot   --page N --out FILE.png|FILE.svg [calc options]\n"
+    "         draw result page N (2 schematic, 3 to 6 charts) to an image\n"
+    "  export --horn [--data-file FILE] [--record N] --out FILE\n"
+    "         write the horn data file\n";
+
+}  // namespace
+
+int main(int argc, char **argv)
 {
-    std::cerr << "flarecal-cli: no commands yet\n";
-    return 1;
+    using namespace flarecal::cli;
+    if (argc < 2) {
+        std::cerr << kUsageText;
+        return kUsage;
+    }
+    const std::string command = argv[1];
+    const std::vector<std::string> words(argv + 2, argv + argc);
+    if (command == "calc") {
+        return RunCalc(words);
+    }
+    if (command == "show") {
+        return RunShow(words);
+    }
+    if (command == "plot") {
+        return RunPlot(words);
+    }
+    if (command == "export") {
+        return RunExport(words);
+    }
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << kUsageText;
+        return kOk;
+    }
+    std::cerr << "flarecal-cli: unknown command '" << command << "'\n" << kUsageText;
+    return kUsage;
 }
