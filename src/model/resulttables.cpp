@@ -27,7 +27,7 @@ ResultTables::ResultTables(int points) : m_points(points)
     for (auto &table : m_text) {
         table.assign(static_cast<std::size_t>(points) + 1, "0.000000");
     }
-    m_text[PreviousSpl][0] = "0";
+    m_text[PreviousSpl][0] = std::string(1, '0');  // the flag: no SPL chart drawn yet
 }
 
 const std::string &ResultTables::Text(Column column, int i) const
