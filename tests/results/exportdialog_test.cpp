@@ -187,12 +187,15 @@ TEST_F(ExportDialogTest, ListsTheVisibleTextFilesOfTheFolder)
     EXPECT_FALSE(empty.SaveEnabled());
     EXPECT_FALSE(empty.DeleteEnabled());
 
-    for (const char *name : {"b.TXT", "a.txt", "C.Txt", "notes.md", "txt", ".hidden.txt"}) {
+    // On disk names are UTF-8: "\xC3\xA4" is an a-umlaut, which the list shows as the single byte
+    // \xE4; a name beyond ISO 8859-1 (a CJK character here) cannot be shown and is left out.
+    for (const char *name : {"b.TXT", "a.txt", "C.Txt", "notes.md", "txt", ".hidden.txt", "\xC3\xA4.txt",
+                             "\xE6\x97\xA5.txt"}) {
         Put(name, "x");
     }
     fs::create_directory(Folder() / "folder.txt");
     const ExportDialog dialog = Open();
-    EXPECT_EQ(dialog.Files(), (std::vector<std::string>{"a.txt", "b.TXT", "C.Txt"}));
+    EXPECT_EQ(dialog.Files(), (std::vector<std::string>{"a.txt", "b.TXT", "C.Txt", "\xE4.txt"}));
     EXPECT_FALSE(dialog.SaveEnabled());
     EXPECT_TRUE(dialog.DeleteEnabled());
 }
@@ -243,6 +246,9 @@ TEST_F(ExportDialogTest, SaveWritesTheContentUnderTheBuiltNameAndCloses)
     EXPECT_EQ(Read("design.txt"), "Length (cm)\r\n");
     EXPECT_EQ(Everything(), (std::set<std::string>{"EXPORT", "EXPORT/design.txt"}));
     EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+
+    OpenWith("\xC4rger").Save();  // a single-byte A-umlaut becomes a UTF-8 name on disk
+    EXPECT_EQ(Read("\xC3\xA4rger.txt"), "data\r\n");
 }
 
 TEST_F(ExportDialogTest, SavingTheSameNameInOtherLettersAsksToReplace)
