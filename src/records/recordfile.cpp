@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -266,7 +267,19 @@ void RecordFile::Compact(const StepHook &hook)
             live.push_back(View(record));
         }
     }
-    fileio::ReplaceFile(m_path, TempPathFor(m_path), live, kWhat, hook);
+    try {
+        fileio::ReplaceFile(m_path, TempPathFor(m_path), live, kWhat, hook);
+    } catch (const FileError &) {
+        // A failure after the rename (flushing the folder) leaves the compacted file in place;
+        // the open descriptor would then point at the old, unlinked one, so it is closed.
+        struct stat open {}, named {};
+        if (::fstat(fd, &open) != 0 || ::stat(m_path.c_str(), &named) != 0 || open.st_ino != named.st_ino ||
+            open.st_dev != named.st_dev) {
+            m_file.Close();
+            m_folderLock.Close();
+        }
+        throw;
+    }
     m_file.Close();
     m_folderLock.Close();
 }

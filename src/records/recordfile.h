@@ -84,8 +84,9 @@ public:
     int Append(const RecordBytes &bytes);
 
     /// The compaction at the end of the program: the live records, in order, replace the file
-    /// (through FLARECAL.DAT.TMP and an atomic rename), and the file is closed. On a failure the
-    /// file is left as it was, still open.
+    /// (through FLARECAL.DAT.TMP and an atomic rename), and the file is closed. A failure before
+    /// the rename leaves the file as it was, still open; one after it (flushing the folder)
+    /// leaves the compacted file, closed.
     void Compact(const StepHook &hook = {});
 
 private:

@@ -198,6 +198,31 @@ TEST(RecordFile, CompactionInterruptedAtAnyStepLosesNoLiveRecord)
     }
 }
 
+TEST(RecordFile, CompactionFailureLeavesNoStaleDescriptor)
+{
+    struct Case {
+        FileStep failingStep;
+        bool stillOpen;
+        std::vector<RecordBytes> after;
+    };
+    // Before the rename the old file is still the record file; after it, the old descriptor
+    // would write into a file that no longer has a name.
+    for (const Case &c : {Case{FileStep::Rename, true, kFile}, Case{FileStep::SyncFolder, false, Live(kFile)}}) {
+        SCOPED_TRACE(static_cast<int>(c.failingStep));
+        TempFolder folder;
+        WriteBytes(folder / kRecordFileName, Bytes(kFile));
+        RecordFile file = RecordFile::Open(folder.Path());
+        const StepHook failing = [&c](FileStep step) {
+            if (step == c.failingStep) {
+                throw FileError("disk failure");
+            }
+        };
+        EXPECT_THROW(file.Compact(failing), FileError);
+        EXPECT_EQ(file.IsOpen(), c.stillOpen);
+        EXPECT_EQ(SplitRecords(ReadBytes(folder / kRecordFileName)), c.after);
+    }
+}
+
 // What an interrupted old-style compaction (rename to FLARECAL.BAK, then copy the live records
 // into a new FLARECAL.DAT) can leave, and what the next start-up must make of it.
 struct OldCompactionCase {
