@@ -42,6 +42,16 @@ void UniqueFd::Close()
 namespace fileio {
 namespace {
 
+/// open(2) with close-on-exec, retried when a signal interrupts it; -1 and errno on failure.
+int OpenRetrying(const std::filesystem::path &path, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 /// Writes all of `bytes` at `offset`; returns 0, or the errno of the failure.
 int WriteAll(int fd, std::string_view bytes, std::uintmax_t offset)
 {
@@ -63,10 +73,7 @@ int WriteAll(int fd, std::string_view bytes, std::uintmax_t offset)
 
 UniqueFd Open(const std::filesystem::path &path, int flags, std::string_view what)
 {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenRetrying(path, flags);
     if (fd < 0) {
         throw FileFailure(what, path, "opened", errno);
     }
@@ -106,10 +113,7 @@ std::string ReadAt(int fd, std::uintmax_t offset, std::size_t length, std::strin
 
 std::string ReadWhole(const std::filesystem::path &path, std::string_view what)
 {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenRetrying(path, O_RDONLY);
     if (fd < 0) {
         if (errno == ENOENT) {
             return {};
@@ -160,14 +164,10 @@ void ReplaceFile(const std::filesystem::path &target, const std::filesystem::pat
         return FileFailure(what, target, "replaced", error);
     };
     step(FileStep::CreateTemp);
-    int fd;
-    do {
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+    UniqueFd out(OpenRetrying(temp, O_WRONLY | O_CREAT | O_TRUNC));
+    if (!out.Valid()) {
         throw fail(errno);
     }
-    UniqueFd out(fd);
     std::uintmax_t offset = 0;
     for (const std::string_view chunk : chunks) {
         step(FileStep::WriteTemp);

@@ -20,6 +20,23 @@ constexpr std::string_view kWhat = "record file";
 
 std::string_view View(const RecordBytes &record) { return {record.data(), record.size()}; }
 
+std::vector<RecordBytes> LiveRecords(const std::vector<RecordBytes> &records)
+{
+    std::vector<RecordBytes> live;
+    std::copy_if(records.begin(), records.end(), std::back_inserter(live), IsLive);
+    return live;
+}
+
+/// The records as the chunks of a replacement file; they point into `records`.
+std::vector<std::string_view> Chunks(const std::vector<RecordBytes> &records)
+{
+    std::vector<std::string_view> chunks;
+    for (const RecordBytes &record : records) {
+        chunks.push_back(View(record));
+    }
+    return chunks;
+}
+
 /// Takes the folder's lock for the life of a RecordFile. File systems without locks are used
 /// unlocked; only a lock held by someone else is refused.
 UniqueFd LockFolder(const std::filesystem::path &folder)
@@ -57,12 +74,10 @@ Recovery RecoverLocked(const std::filesystem::path &folder, const StepHook &hook
     const std::filesystem::path temp = TempPathFor(file);
 
     if (fileio::Exists(backup)) {
-        const std::vector<RecordBytes> saved = SplitRecords(fileio::ReadWhole(backup, "backup record file"));
-        std::vector<RecordBytes> live;
-        std::copy_if(saved.begin(), saved.end(), std::back_inserter(live), IsLive);
+        const std::vector<RecordBytes> live = LiveRecords(SplitRecords(fileio::ReadWhole(backup, "backup record file")));
         std::string liveBytes;
-        for (const RecordBytes &record : live) {
-            liveBytes += View(record);
+        for (const std::string_view chunk : Chunks(live)) {
+            liveBytes += chunk;
         }
         const std::string current = fileio::ReadWhole(file, kWhat);
 
@@ -84,11 +99,7 @@ Recovery RecoverLocked(const std::filesystem::path &folder, const StepHook &hook
             recovery = records.size() > held ? Recovery::MergedBackup : Recovery::None;
         }
         if (recovery != Recovery::None) {
-            std::vector<std::string_view> chunks;
-            for (const RecordBytes &record : records) {
-                chunks.push_back(View(record));
-            }
-            fileio::ReplaceFile(file, temp, chunks, kWhat, hook);
+            fileio::ReplaceFile(file, temp, Chunks(records), kWhat, hook);
         }
         if (hook) {
             hook(FileStep::RemoveBackup);
@@ -219,8 +230,7 @@ RecordBytes RecordFile::Read(int n) const
 {
     const int count = Count();
     if (n < 1 || n > count) {
-        throw FileError("Record " + std::to_string(n) + " is not in the record file " + m_path.string() + ", which holds " +
-                        std::to_string(count) + " records.");
+        throw FileError("Record " + std::to_string(n) + " is not in the record file " + m_path.string() + ".");
     }
     const std::string bytes =
         fileio::ReadAt(Descriptor(), static_cast<std::uintmax_t>(n - 1) * kRecordSize, kRecordSize, kWhat, m_path);
@@ -236,7 +246,7 @@ void RecordFile::Write(int n, const RecordBytes &bytes)
     const int count = CountRecords(size);
     if (n < 1 || n > count + 1) {
         throw FileError("Record " + std::to_string(n) + " cannot be written to the record file " + m_path.string() +
-                        ", which holds " + std::to_string(count) + " records.");
+                        ": it lies beyond the end.");
     }
     const std::uintmax_t offset = static_cast<std::uintmax_t>(n - 1) * kRecordSize;
     if (offset <= size) {
@@ -259,16 +269,10 @@ int RecordFile::Append(const RecordBytes &bytes)
 void RecordFile::Compact(const StepHook &hook)
 {
     const int fd = Descriptor();
-    const std::vector<RecordBytes> records =
-        SplitRecords(fileio::ReadAt(fd, 0, static_cast<std::size_t>(fileio::Size(fd, kWhat, m_path)), kWhat, m_path));
-    std::vector<std::string_view> live;
-    for (const RecordBytes &record : records) {
-        if (IsLive(record)) {
-            live.push_back(View(record));
-        }
-    }
+    const std::vector<RecordBytes> live = LiveRecords(
+        SplitRecords(fileio::ReadAt(fd, 0, static_cast<std::size_t>(fileio::Size(fd, kWhat, m_path)), kWhat, m_path)));
     try {
-        fileio::ReplaceFile(m_path, TempPathFor(m_path), live, kWhat, hook);
+        fileio::ReplaceFile(m_path, TempPathFor(m_path), Chunks(live), kWhat, hook);
     } catch (const FileError &) {
         // A failure after the rename (flushing the folder) leaves the compacted file in place;
         // the open descriptor would then point at the old, unlinked one, so it is closed.
