@@ -6,7 +6,7 @@
 // - a file that holds no record (shorter than 2 bytes, or missing) reads as "000";
 // - a byte missing from a record cut short reads as a blank;
 // - in the wavefront and resonance groups "0" and "1" select options 0 and 1 and any other
-//   byte selects option 2 (isophase, masked), as the calculation has always read them;
+//   byte selects option 2 (isophase, masked), as the calculation reads them;
 // - in the result window group "0" to "4" select their option and any other byte selects the
 //   Schematic Diagram, so the default window is always one of 2 to 6.
 // The Options dialog opens on these choices and OK writes them back as three valid digits.
