@@ -1,0 +1,41 @@
+#pragma once
+// The data folder that holds the record file, the settings file and the export folder. It is
+// $FLARECAL_HOME when that is set, otherwise Flarecal in the user's data folder
+// ($XDG_DATA_HOME, else ~/.local/share). The file names inside it are fixed.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace flarecal {
+
+inline constexpr std::string_view kRecordFileName = "FLARECAL.DAT";
+inline constexpr std::string_view kBackupFileName = "FLARECAL.BAK";  ///< left by an interrupted old-style compaction
+inline constexpr std::string_view kSettingsFileName = "FLARECAL.INI";
+inline constexpr std::string_view kExportFolderName = "EXPORT";
+/// Every file is replaced through "<name>.TMP" in the same folder, renamed over it when complete.
+inline constexpr std::string_view kTempSuffix = ".TMP";
+
+/// The environment variables that place the data folder; an empty text means unset.
+struct DataEnvironment {
+    std::string flarecalHome;  ///< FLARECAL_HOME: the data folder itself
+    std::string xdgDataHome;   ///< XDG_DATA_HOME: used only when absolute
+    std::string home;          ///< HOME
+};
+
+/// The data folder for `environment`. Throws FileError when none of the variables is usable.
+std::filesystem::path DataDirectoryFor(const DataEnvironment &environment);
+
+/// The data folder for this process's environment.
+std::filesystem::path DataDirectory();
+
+/// "<file>.TMP" beside `file`.
+std::filesystem::path TempPathFor(const std::filesystem::path &file);
+
+/// Creates the data folder (with its parents) and its export folder at start-up; folders that
+/// already exist are fine. Throws FileError when the data folder cannot be created or is not a
+/// folder (a file of that name). A failure to create the export folder is left to the export,
+/// which reports it when it writes there, so that designing still works.
+void CreateDataDirectory(const std::filesystem::path &folder);
+
+}  // namespace flarecal
