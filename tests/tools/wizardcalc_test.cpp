@@ -265,7 +265,6 @@ TEST(ComputeWizard, RejectsTargetOutsideFamily)
     WizardInput input = Input(Family::Conical, {150, 300, 20, 0}, 3, 0.5, kVel);
     input.target = 4;  // conical segments have no field 4
     EXPECT_THROW(ComputeWizard(Family::Conical, input), std::out_of_range);
-    input.target = 4;
     EXPECT_NO_THROW(ComputeWizard(Family::Hyperbolic, input));
 }
 
