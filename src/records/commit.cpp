@@ -169,12 +169,7 @@ void ClearFlareLabel(FieldSet &fields, int index)
 
 std::string CommitName(const FieldSet &fields, int index)
 {
-    if (IsLengthField(index)) {
-        std::string name(DefaultCaption(index));
-        name.pop_back();
-        return name;
-    }
-    std::string name = fields.Caption(index);
+    std::string name(IsLengthField(index) ? DefaultCaption(index) : std::string_view(fields.Caption(index)));
     if (!name.empty() && name.back() == ':') {
         name.pop_back();
     }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <numbers>
-#include <optional>
 #include <string>
+#include <utility>
 
 #include "model/checked.h"
 #include "model/fieldtext.h"

@@ -1,6 +1,7 @@
 #include "app/cli/design.h"
 
 #include <exception>
+#include <utility>
 
 #include "records/defaultrecord.h"
 #include "records/record.h"
