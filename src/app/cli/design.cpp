@@ -1,13 +1,15 @@
 #include "app/cli/design.h"
 
 #include <exception>
+#include <utility>
 
+#include "records/defaultrecord.h"
 #include "records/record.h"
 #include "records/recordfile.h"
 
 namespace flarecal::cli {
 
-std::optional<FieldSet> LoadDesign(const Args &args, std::string &error)
+std::optional<CheckedDesign> LoadCheckedDesign(const Args &args, std::string &error)
 {
     long n = 1;
     if (const auto record = args.Get("record")) {
@@ -19,12 +21,14 @@ std::optional<FieldSet> LoadDesign(const Args &args, std::string &error)
         n = *value;
     }
     const auto file = args.Get("data-file");
+    CheckedDesign design;
     if (!file) {
         if (n != 1) {
             error = "without --data-file there is only record 1, the built-in default record";
             return std::nullopt;
         }
-        return DefaultRecordFields();
+        design.fields = DefaultRecord(design.rules);
+        return design;
     }
     std::vector<RecordBytes> records;
     try {
@@ -38,9 +42,18 @@ std::optional<FieldSet> LoadDesign(const Args &args, std::string &error)
         error = *file + " has no record " + std::to_string(n);
         return std::nullopt;
     }
-    FieldSet fields;
-    ApplyRecord(DecodeRecord(records[static_cast<std::size_t>(*physical - 1)]), fields);
-    return fields;
+    ApplyRecord(DecodeRecord(records[static_cast<std::size_t>(*physical - 1)]), design.fields);
+    design.outcome = RunHornRules(design.fields, design.rules);
+    return design;
+}
+
+std::optional<FieldSet> LoadDesign(const Args &args, std::string &error)
+{
+    auto design = LoadCheckedDesign(args, error);
+    if (!design) {
+        return std::nullopt;
+    }
+    return std::move(design->fields);
 }
 
 }  // namespace flarecal::cli
