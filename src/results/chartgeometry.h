@@ -10,10 +10,6 @@
 
 namespace flarecal {
 
-/// The main window's fixed outer size in twips; every page is its client area.
-inline constexpr int kMainWindowWidth = 9600;
-inline constexpr int kMainWindowHeight = 7200;
-
 /// Shared chart geometry, in twips.
 struct ChartGeometry {
     int TPPX = 15;          ///< screen twips per pixel, horizontally
@@ -35,7 +31,7 @@ struct ChartGeometry {
 };
 
 /// The geometry for a screen of `twipsPerPixelX` by `twipsPerPixelY` twips per pixel and pages
-/// of `page`'s size, in this order: TPPX, TPPY, D, W, H, aspect, cwC (Courier New 9.75), X0, Y0,
+/// of `page`'s size (the client area of the main window), in this order: TPPX, TPPY, D, W, H, aspect, cwC (Courier New 9.75), X0, Y0,
 /// then cw and ch in MS Sans Serif 8.25. At 15 x 15: D 2415, W 7972, H 4650, 532 points.
 ChartGeometry ComputeChartGeometry(int twipsPerPixelX, int twipsPerPixelY, const Canvas &page);
 

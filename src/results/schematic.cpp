@@ -251,7 +251,7 @@ void DrawHornSegment(Canvas &canvas, const HornSegment &seg, const FlareContext 
     if (p.kind == Flare::Tractrix) {
         const int n = StepCount(seg.re - seg.rs, frame.radiusStep);
         const double dr = (seg.re - seg.rs) / n;
-        for (int i = 0; i <= n; ++i) {
+        for (int i = 1; i <= n; ++i) {  // i = 0 is the starting point itself
             const double r = seg.rs + i * dr;
             wallTo(seg.xs + p.Lt - TractrixX(r, flare.rm), r);
         }
@@ -260,7 +260,7 @@ void DrawHornSegment(Canvas &canvas, const HornSegment &seg, const FlareContext 
     const double length = seg.xe - seg.xs;
     const int n = StepCount(length, frame.profileStep);
     const double dx = length / n;
-    for (int i = 0; i <= n; ++i) {
+    for (int i = 1; i <= n; ++i) {
         const double x = i * dx;
         wallTo(seg.xs + x, RadiusAt(seg, p, flare, x));
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "results/testpages.h"
@@ -16,6 +18,7 @@ struct GeometryCase {
     const char *name;
     int tppx, tppy;
     int D, W, H, points;
+    friend void PrintTo(const GeometryCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class ChartGeometryTest : public ::testing::TestWithParam<GeometryCase> {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -72,6 +74,7 @@ struct ScaleCase {
     double top, bottom, step;
     int divisions, decimals;
     double factor;
+    friend void PrintTo(const ScaleCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class ChartScaleTest : public ::testing::TestWithParam<ScaleCase> {};
@@ -116,6 +119,7 @@ struct TitleCase {
     bool masking;
     const char *flareLabel;
     const char *title;
+    friend void PrintTo(const TitleCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class ChartTitleTest : public ::testing::TestWithParam<TitleCase> {};
