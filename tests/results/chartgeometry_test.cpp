@@ -11,8 +11,8 @@
 namespace flarecal {
 namespace {
 
-using testing::kPageHeight;
-using testing::kPageWidth;
+using testpages::kPageHeight;
+using testpages::kPageWidth;
 
 struct GeometryCase {
     const char *name;
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(PixelSizes, ChartGeometryTest,
 
 TEST(SampleMarker, SpansThePlotBelowItsTopEdgeOnlyWithinTheAxis)
 {
-    const ChartGeometry g = testing::StandardGeometry();
+    const ChartGeometry g = testpages::StandardGeometry();
     struct Case {
         double f;
         bool shown;

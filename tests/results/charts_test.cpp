@@ -17,8 +17,8 @@
 namespace flarecal {
 namespace {
 
-using testing::kPageHeight;
-using testing::kPageWidth;
+using testpages::kPageHeight;
+using testpages::kPageWidth;
 
 std::vector<DrawCall> LinesIn(const RecordingCanvas &canvas, Rgb colour)
 {
@@ -47,7 +47,7 @@ bool IsVertical(const DrawCall &line) { return line.x1 == line.x2; }
 // A run's state as the charts read it: default record fields and plausible tables.
 class ChartTest : public ::testing::Test {
 protected:
-    ChartTest() : tables(geometry.grid.count) { testing::FillPlausible(tables, extremes, geometry.grid); }
+    ChartTest() : tables(geometry.grid.count) { testpages::FillPlausible(tables, extremes, geometry.grid); }
 
     ChartSource Source() { return {tables, extremes, run, fields}; }
 
@@ -58,7 +58,7 @@ protected:
         return page;
     }
 
-    ChartGeometry geometry = testing::StandardGeometry();
+    ChartGeometry geometry = testpages::StandardGeometry();
     ResultTables tables;
     ChartExtremes extremes;
     RunOptions run;

@@ -10,8 +10,8 @@
 namespace flarecal {
 namespace {
 
-using testing::kPageHeight;
-using testing::kPageWidth;
+using testpages::kPageHeight;
+using testpages::kPageWidth;
 
 // Two runs in a row, as the calculation does them: the previous SPL is copied at the start
 // of each run, then the tables are filled and the SPL chart is drawn.
@@ -23,13 +23,13 @@ protected:
     {
         tables.KeepPreviousSpl();
         extremes.Reset();
-        testing::FillPlausible(tables, extremes, geometry.grid, splLevel);
+        testpages::FillPlausible(tables, extremes, geometry.grid, splLevel);
         page.Reset();
         const ChartSource source{tables, extremes, run, fields};
         DrawChartPage(page, 4, source, geometry, comparison);
     }
 
-    ChartGeometry geometry = testing::StandardGeometry();
+    ChartGeometry geometry = testpages::StandardGeometry();
     ResultTables tables;
     ChartExtremes extremes;
     RunOptions run;

@@ -17,8 +17,8 @@
 namespace flarecal {
 namespace {
 
-using testing::kPageHeight;
-using testing::kPageWidth;
+using testpages::kPageHeight;
+using testpages::kPageWidth;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -80,7 +80,7 @@ struct Drawn {
 Drawn DrawScreen(const FieldSet &fields)
 {
     Drawn d;
-    d.layout = DrawSchematic(d.page, fields, SchematicFrame::Screen(testing::StandardGeometry(), d.page));
+    d.layout = DrawSchematic(d.page, fields, SchematicFrame::Screen(testpages::StandardGeometry(), d.page));
     return d;
 }
 
@@ -321,7 +321,7 @@ TEST_P(SchematicHostileTest, NeverThrowsNorDrawsNonNumbers)
     const FieldSet fields = GetParam().design();
     Drawn d;
     ASSERT_NO_THROW(d = DrawScreen(fields));
-    EXPECT_TRUE(testing::AllFinite(d.page));
+    EXPECT_TRUE(testpages::AllFinite(d.page));
     for (double X = 0; X < kPageWidth; X += 97) {
         for (double Y = 0; Y < kPageHeight; Y += 101) {
             ASSERT_NO_THROW(IdentifyComponent(d.layout, X, Y));

@@ -9,7 +9,7 @@
 #include "results/chartgeometry.h"
 #include "results/recordingcanvas.h"
 
-namespace flarecal::testing {
+namespace flarecal::testpages {
 
 inline constexpr int kPageWidth = 9480;
 inline constexpr int kPageHeight = 6450;
@@ -60,4 +60,4 @@ inline bool AllFinite(const RecordingCanvas &canvas)
     return true;
 }
 
-}  // namespace flarecal::testing
+}  // namespace flarecal::testpages
