@@ -9,10 +9,10 @@ namespace flarecal {
 namespace {
 
 constexpr double kVersion = 1.0;
-constexpr int kMargin = 120;
+constexpr int kMargin = 240;
 constexpr int kColumnGap = 240;
 constexpr int kTextPadRight = 210;
-constexpr int kTextPadBottom = 90;
+constexpr int kTextPadBottom = 210;
 constexpr int kBeyondText = 30;
 
 }  // namespace

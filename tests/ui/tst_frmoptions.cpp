@@ -4,7 +4,7 @@
 #include <QRadioButton>
 
 #include "records/ui/qtdialogs.h"
-#include "records/ui/screen.h"
+#include "records/ui/qtsupport.h"
 #include "support/modal.h"
 #include "tools/optionchooser.h"
 #include "tools/ui/frmoptions.h"

@@ -8,7 +8,7 @@
 #include <QValidator>
 
 #include "records/promptdialog.h"
-#include "records/ui/screen.h"
+#include "records/ui/qtsupport.h"
 
 namespace flarecal {
 namespace {

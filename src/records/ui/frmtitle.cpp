@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "records/ui/logo.h"
-#include "records/ui/screen.h"
+#include "records/ui/qtsupport.h"
 
 namespace flarecal {
 namespace {

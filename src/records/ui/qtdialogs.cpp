@@ -5,7 +5,7 @@
 #include <QMessageBox>
 
 #include "records/ui/frminputbox.h"
-#include "records/ui/screen.h"
+#include "records/ui/qtsupport.h"
 #include "tools/ui/frmoptions.h"
 
 namespace flarecal {
@@ -51,7 +51,7 @@ std::vector<ButtonChoice> ButtonsOf(Buttons buttons)
 Answer QtDialogs::Message(const MessageRequest &request)
 {
     QMessageBox box(m_parent);
-    box.setObjectName(QStringLiteral("msgBox"));
+    box.setFont(QtFont(SansFont()));  // the font of the program's own windows
     box.setIcon(ToQIcon(request.icon));
     box.setWindowTitle(ToQString(request.title));
     box.setTextFormat(Qt::PlainText);

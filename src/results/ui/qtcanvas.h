@@ -6,15 +6,15 @@
 #include <QImage>
 #include <QPainter>
 
-#include "records/ui/screen.h"
+#include "records/ui/qtsupport.h"
 #include "results/canvas.h"
 
 namespace flarecal {
 
-/// Paints in twips on a device measured in pixels. A pixel here is a logical pixel of the device
-/// (1440 / its logical dpi twips); on a high-density page image each one is several device pixels,
-/// so text comes out at full resolution while lines, dots and rectangles cover the same whole
-/// pixels on every screen.
+/// Paints in twips on a device measured in pixels. A pixel here is a logical pixel of the device,
+/// 1440 / its logical dpi twips (a page from NewPageImage carries the screen's dpi, a printer its
+/// resolution). On a high-density page each one is several device pixels, so text comes out at
+/// full resolution while lines, dots and rectangles cover the same whole pixels on every screen.
 class QtCanvas : public Canvas {
 public:
     /// Paints on `device` (a page image or a printer) with a painter of its own.

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "records/ui/screen.h"
+#include "records/ui/qtsupport.h"
 #include "tools/optionslayout.h"
 
 namespace flarecal {

@@ -1,6 +1,7 @@
 #pragma once
-// What the windows need to know about the screen: twips per pixel, the fonts that stand in for
-// the program's font names, and placing a window in the middle of the screen.
+// What every window needs from Qt: twips per pixel of the screen, the fonts that stand in for
+// the program's font names, placing a window in the middle of the screen, and the single-byte texts
+// of the core as QStrings.
 
 #include <QFont>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "records/ui/screen.h"
+#include "records/ui/qtsupport.h"
 
 #include <cmath>
 
