@@ -8,12 +8,9 @@
 
 namespace flarecal {
 
-/// The keystroke filter of the text field: Backspace (character 8), the digits, the period and
-/// the comma pass; every other character is dropped.
-bool PromptKeyPasses(char key);
-
-/// True when every character of `text` is a digit, a period or a comma. Text that arrives in one
-/// piece (a paste, a drop) is taken only when it passes as a whole.
+/// The filter of the text field: true when every character of `text` is a digit, a period or a
+/// comma. A typed character passes when the text with it does; text that arrives in one piece (a
+/// paste, a drop) is taken only when it passes as a whole; Backspace and Delete always pass.
 bool PromptTextPasses(std::string_view text);
 
 /// The sizes the window measures, in twips.

@@ -5,13 +5,11 @@
 namespace flarecal {
 namespace {
 
-TEST(PromptDialog, KeyFilterPassesOnlyUnsignedDecimals)
+TEST(PromptDialog, FilterPassesOnlyUnsignedDecimals)
 {
-    for (const char key : std::string_view("0123456789.,\b")) {
-        EXPECT_TRUE(PromptKeyPasses(key)) << int(key);
-    }
-    for (const char key : std::string_view("-+eE aZ\t\r/:;")) {
-        EXPECT_FALSE(PromptKeyPasses(key)) << int(key);
+    EXPECT_TRUE(PromptTextPasses("0123456789.,"));
+    for (const char key : std::string_view("-+eE aZ\t\r\b/:;")) {
+        EXPECT_FALSE(PromptTextPasses(std::string(1, key))) << int(key);
     }
     EXPECT_TRUE(PromptTextPasses("12,5"));
     EXPECT_TRUE(PromptTextPasses(""));

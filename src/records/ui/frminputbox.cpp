@@ -15,9 +15,6 @@ namespace {
 
 // Wide enough for the longest converter prompt to wrap into three lines and for both buttons.
 constexpr int kTextWidth = 4800;
-// The usual command button of the program, 81 by 25 pixels at 96 dpi.
-constexpr int kButtonWidth = 1215;
-constexpr int kButtonHeight = 375;
 
 // The keystroke filter. Validating the whole text refuses a typed character and a paste alike
 // when they bring anything but digits, periods and commas; deleting always passes.
@@ -80,8 +77,9 @@ void FrmInputBox::Layout()
     sizes.textWidth = kTextWidth;
     sizes.promptHeight = metrics.TwipsY(m_lblPrompt->heightForWidth(textWidth));
     sizes.textHeight = metrics.TwipsY(m_txtInput->sizeHint().height());
-    sizes.buttonWidth = std::max(kButtonWidth, metrics.TwipsX(m_cmdOK->sizeHint().width()));
-    sizes.buttonHeight = std::max(kButtonHeight, metrics.TwipsY(m_cmdOK->sizeHint().height()));
+    const ButtonTwips button = ButtonSize(*m_cmdOK, metrics);
+    sizes.buttonWidth = button.width;
+    sizes.buttonHeight = button.height;
     const PromptLayout layout = LayoutPromptDialog(sizes);
     m_lblPrompt->setGeometry(metrics.Pixels(layout.prompt));
     m_txtInput->setGeometry(metrics.Pixels(layout.text));

@@ -1,6 +1,6 @@
 #include "records/ui/frmtitle.h"
 
-#include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include <QCloseEvent>
@@ -15,8 +15,6 @@ namespace flarecal {
 namespace {
 
 constexpr int kLogoSize = 1440;  // one inch
-constexpr int kButtonWidth = 1215;
-constexpr int kButtonHeight = 375;
 
 }  // namespace
 
@@ -66,8 +64,9 @@ void FrmTitle::Layout()
     sizes.headingHeight = metrics.TwipsY(m_lblHeading->sizeHint().height());
     sizes.textWidth = metrics.TwipsX(m_lblText->sizeHint().width());
     sizes.textHeight = metrics.TwipsY(m_lblText->sizeHint().height());
-    sizes.buttonWidth = std::max(kButtonWidth, metrics.TwipsX(m_cmdOK->sizeHint().width()));
-    sizes.buttonHeight = std::max(kButtonHeight, metrics.TwipsY(m_cmdOK->sizeHint().height()));
+    const ButtonTwips button = ButtonSize(*m_cmdOK, metrics);
+    sizes.buttonWidth = button.width;
+    sizes.buttonHeight = button.height;
     const TitleLayout layout = LayoutTitleWindow(sizes);
     m_imgLogo->setGeometry(metrics.Pixels(layout.logo));
     m_lblHeading->setGeometry(metrics.Pixels(layout.heading));
@@ -85,7 +84,7 @@ void FrmTitle::Mirror()
         unsetCursor();
     }
     if (m_state.White()) {
-        for (QWidget *widget : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_lblHeading), static_cast<QWidget *>(m_lblText)}) {
+        for (QWidget *widget : std::initializer_list<QWidget *>{this, m_lblHeading, m_lblText}) {
             QPalette white = widget->palette();
             white.setColor(QPalette::Window, Qt::white);
             widget->setPalette(white);

@@ -24,8 +24,6 @@ public:
     /// Help > About: shows the About box modally until OK, Enter or Esc.
     void About();
 
-    const TitleWindow &State() const { return m_state; }
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -60,8 +60,8 @@ QPixmap FlarecalLogo(int size, qreal devicePixelRatio)
 
     // Wavefronts leaving the mouth.
     painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0, 128, 128), 2.5, Qt::SolidLine, Qt::RoundCap));
     for (const double radius : {8.0, 14.0}) {
-        painter.setPen(QPen(QColor(0, 128, 128), 2.5, Qt::SolidLine, Qt::RoundCap));
         const QRectF circle(kMouthX - radius + 2, kAxis - radius * 2.2, radius * 2, radius * 4.4);
         painter.drawArc(circle, -40 * 16, 80 * 16);
     }

@@ -63,7 +63,7 @@ Answer QtDialogs::Message(const MessageRequest &request)
         standard |= choice.button;
     }
     box.setStandardButtons(standard);
-    // A default the box does not have falls back to its first button, as the old message box did.
+    // A default the box does not have falls back to its first button.
     QMessageBox::StandardButton defaultButton = choices.front().button;
     for (const ButtonChoice &choice : choices) {
         if (choice.answer == request.defaultButton) {

@@ -1,5 +1,6 @@
 #include "records/ui/qtsupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QGuiApplication>
@@ -21,6 +22,12 @@ QRect ScreenMetrics::Pixels(const TwipRect &rect) const
     const int top = PixelsY(rect.top);
     // Both edges land on the pixel grid, so neighbouring controls keep their distances.
     return {left, top, PixelsX(rect.Right()) - left, PixelsY(rect.Bottom()) - top};
+}
+
+ButtonTwips ButtonSize(const QWidget &button, const ScreenMetrics &metrics)
+{
+    const QSize hint = button.sizeHint();
+    return {std::max(1215, metrics.TwipsX(hint.width())), std::max(375, metrics.TwipsY(hint.height()))};
 }
 
 ScreenMetrics MetricsOf(const QScreen *screen)

@@ -27,6 +27,13 @@ struct ScreenMetrics {
     QRect Pixels(const TwipRect &rect) const;
 };
 
+/// The size of a command button of the program in twips: 1215 by 375 (81 by 25 pixels at 96 dpi),
+/// or what the style needs for `button` when that is larger.
+struct ButtonTwips {
+    int width = 0, height = 0;
+};
+ButtonTwips ButtonSize(const QWidget &button, const ScreenMetrics &metrics);
+
 /// The metrics of `screen`, or of the primary screen when it is null.
 ScreenMetrics MetricsOf(const QScreen *screen);
 /// The metrics of the screen `widget` is on.

@@ -11,12 +11,6 @@
 #include "tools/optionslayout.h"
 
 namespace flarecal {
-namespace {
-
-constexpr int kButtonWidth = 1215;
-constexpr int kButtonHeight = 375;
-
-}  // namespace
 
 FrmOptions::FrmOptions(const OptionRequest &request, QWidget *parent)
     : QDialog(parent),
@@ -85,8 +79,9 @@ void FrmOptions::Layout()
         }
     }
     sizes.optionHeight = metrics.TwipsY(optionHeight);
-    sizes.buttonWidth = std::max(kButtonWidth, metrics.TwipsX(m_cmdOK->sizeHint().width()));
-    sizes.buttonHeight = std::max(kButtonHeight, metrics.TwipsY(m_cmdOK->sizeHint().height()));
+    const ButtonTwips button = ButtonSize(*m_cmdOK, metrics);
+    sizes.buttonWidth = button.width;
+    sizes.buttonHeight = button.height;
     const OptionsLayout layout = LayoutOptionsDialog(m_request.left, sizes);
     for (std::size_t i = 0; i < layout.options.size(); ++i) {
         m_optOption[i]->setGeometry(metrics.Pixels(layout.options[i]));
