@@ -1,0 +1,15 @@
+#pragma once
+// Driving modal dialogs from a test: exec() does not return until the dialog closes, so the test
+// hands over what to do with the dialog before it opens it.
+
+#include <functional>
+
+class QWidget;
+
+namespace flarecal::test {
+
+/// Runs `action` on the modal dialog that is about to open, as soon as it is on screen. If none
+/// opens within five seconds the action is dropped and the test fails when it checks its results.
+void WhenModalOpens(std::function<void(QWidget *dialog)> action);
+
+}  // namespace flarecal::test
