@@ -1,5 +1,7 @@
 #include "results/schematic.h"
 
+#include "results/linepixels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -182,7 +184,8 @@ void FillRect(Canvas &canvas, std::vector<ShapeRect> &shapes, ShapeRect rect, Rg
 // Whether pixel (X, Y) is one of those a shape from (x1, y1) to (x2, y2) paints, corners included.
 bool Covers(const ShapeRect &shape, double X, double Y, double pixelX, double pixelY)
 {
-    const auto cell = [](double v, double pixel) { return std::floor(v / pixel); };
+    // The same twips-to-pixel rounding as the painted page, so the test matches every pixel drawn.
+    const auto cell = [](double v, double pixel) { return ToPixel(v, pixel); };
     const double column = cell(X, pixelX);
     const double row = cell(Y, pixelY);
     return column >= cell(std::min(shape.x1, shape.x2), pixelX) && column <= cell(std::max(shape.x1, shape.x2), pixelX) &&
