@@ -55,8 +55,9 @@ struct CalculationState {
     Impedance throat;         ///< the last throat impedance, normalised to S1
 };
 
-/// Stores S1 and S2 (fields 4 and 5) and, when the caption of field 6 is "HYP:" or "TRA:",
-/// builds the sub-segment table (for "HYP:" with plane areas when the wavefront is "Plane").
+/// Stores S1 and S2 (fields 4 and 5) and builds the sub-segment table of a tractrix horn
+/// ("TRA:") or of a finite hyperbolic-exponential one ("HYP:", plane areas when the wavefront
+/// is "Plane").
 void PrepareHorn(CalculationState &state, const FieldSet &fields);
 
 /// Sets the frequency state for `f` (Hz), evaluates the horn that `fields` show (values exactly

@@ -59,7 +59,8 @@ void PrepareHorn(CalculationState &state, const FieldSet &fields)
     const ParameterSet &p = state.parameters;
     horn.S1 = FieldValue(fields, field::S1);
     horn.S2 = FieldValue(fields, field::S2);
-    if (IsHyperbolic(fields)) {
+    if (IsHyperbolic(fields) && !InfiniteCase(fields)) {
+        // The infinite form never reads the table, so its length must not limit the horn.
         horn.table = HyperbolicTable(horn.S1, horn.S2, FieldValue(fields, field::L12), FieldValue(fields, field::FLA),
                                      p.c, p.ANG, state.options.wavefront == "Plane");
     } else if (IsTractrix(fields)) {

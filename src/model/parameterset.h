@@ -42,7 +42,7 @@ bool InfiniteCase(const FieldSet &fields);
 ParameterSet LoadParameterSet(const FieldSet &fields);
 
 /// VIN², and lt, Sb and the lining terms where their conditions hold; `derived` keeps its other
-/// values. `SD` enters the lining terms as the diaphragm area taken from the lined surface.
+/// values.
 void DeriveRunValues(const ParameterSet &parameters, DerivedValues &derived);
 
 }  // namespace flarecal

@@ -1,5 +1,6 @@
 // The driver side at one frequency: throat chamber, rear load, electro-mechanical coupling,
-// radiated power, SPL and displacement.
+// radiated power, SPL and displacement. Impedances here are in acoustical ohms (dyne·s/cm⁵),
+// carried as the (r, x) pair of Impedance.
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +15,8 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-struct Complex {
-    double re = 0;
-    double im = 0;
-};
-
 // The throat chamber between diaphragm and horn throat `Zt` (acoustical ohms).
-Complex FrontLoad(const CalculationState &state, bool horn, Complex Zt)
+Impedance FrontLoad(const CalculationState &state, bool horn, Impedance Zt)
 {
     const ParameterSet &p = state.parameters;
     if (p.VTC == 0 || p.ATC == 0 || !horn) {
@@ -30,8 +26,8 @@ Complex FrontLoad(const CalculationState &state, bool horn, Complex Zt)
     if (state.options.masking) {
         // A lumped compliance in parallel with the throat, worked at the diaphragm.
         const double SD2 = p.SD * p.SD;
-        const double Rm = SD2 * Zt.re;
-        const double Xm = SD2 * Zt.im;
+        const double Rm = SD2 * Zt.r;
+        const double Xm = SD2 * Zt.x;
         const double Cm = checked::Div(p.VTC, p.rho * p.c * p.c * SD2);
         const double Zm2 = checked::Finite(Rm * Rm + Xm * Xm);
         const double G = checked::Div(Rm, Zm2);
@@ -43,16 +39,15 @@ Complex FrontLoad(const CalculationState &state, bool horn, Complex Zt)
     const double theta = state.frequency.k * state.derived.lt;
     const double cs = std::cos(theta);
     const double sn = std::sin(theta);
-    const double Nr = rc * p.ATC * Zt.re * cs;
-    const double Ni = rc * (p.ATC * Zt.im * cs + rc * sn);
-    const double Dr = p.ATC * (-p.ATC * Zt.im * sn + rc * cs);
-    const double Di = p.ATC * p.ATC * Zt.re * sn;
-    const Impedance Zf = Quotient(Nr, Ni, Dr, Di);
-    return {Zf.r, Zf.x};
+    const double Nr = rc * p.ATC * Zt.r * cs;
+    const double Ni = rc * (p.ATC * Zt.x * cs + rc * sn);
+    const double Dr = p.ATC * (-p.ATC * Zt.x * sn + rc * cs);
+    const double Di = p.ATC * p.ATC * Zt.r * sn;
+    return Quotient(Nr, Ni, Dr, Di);
 }
 
 // The load on the back of the diaphragm: a radiating part weighted by w and a chamber part.
-Complex RearLoad(const CalculationState &state, bool horn)
+Impedance RearLoad(const CalculationState &state, bool horn)
 {
     const ParameterSet &p = state.parameters;
     const DerivedValues &d = state.derived;
@@ -72,17 +67,17 @@ Complex RearLoad(const CalculationState &state, bool horn)
         w = std::clamp(w, 0.0, 1.0);
     }
 
-    Complex Zr;
+    Impedance Zr;
     if (w > 0) {
         const double Ar = checked::Div(2 * p.SD, Wr);
         const Impedance z = PistonRadiation(Ar, fs.k);
         const double Z0 = checked::Div(rc, Ar);
-        Zr.re += w * checked::Div(Z0 * z.r * 2, Wr);
-        Zr.im += w * checked::Div(Z0 * z.x * 2, Wr);
+        Zr.r += w * checked::Div(Z0 * z.r * 2, Wr);
+        Zr.x += w * checked::Div(Z0 * z.x * 2, Wr);
     }
     if (w < 1) {
         if (state.options.masking) {
-            Zr.im += -checked::Div(p.rho * p.c * p.c, fs.omega * p.VRC);
+            Zr.x += -checked::Div(p.rho * p.c * p.c, fs.omega * p.VRC);
         } else {
             double t = checked::Tan(fs.k * p.LRC);
             if (t == 0) {
@@ -91,11 +86,11 @@ Complex RearLoad(const CalculationState &state, bool horn)
             const double wCR = fs.omega * d.Cb * d.Rl;
             const double Rch = p.TAL == 0 ? 0 : checked::Div(d.Rl, checked::Finite(wCR * wCR + d.F));
             const double Xch = -checked::Div(rc, d.Sb * t);
-            Zr.re += (1 - w) * Rch;
-            Zr.im += (1 - w) * Xch;
+            Zr.r += (1 - w) * Rch;
+            Zr.x += (1 - w) * Xch;
         }
     }
-    return {checked::Finite(Zr.re), checked::Finite(Zr.im)};
+    return {checked::Finite(Zr.r), checked::Finite(Zr.x)};
 }
 
 }  // namespace
@@ -109,13 +104,13 @@ Solution LoudspeakerSolution(const CalculationState &state, const FieldSet &fiel
     const double S1 = FieldValue(fields, field::S1);
 
     const double Z0 = checked::Div(p.rho * p.c, S1);
-    const Complex Zt{Z0 * state.throat.r, Z0 * state.throat.x};
-    const Complex Zf = FrontLoad(state, horn, Zt);
-    const Complex Zr = RearLoad(state, horn);
+    const Impedance Zt{Z0 * state.throat.r, Z0 * state.throat.x};
+    const Impedance Zf = FrontLoad(state, horn, Zt);
+    const Impedance Zr = RearLoad(state, horn);
 
     const double SD2 = checked::Finite(p.SD * p.SD);
-    const double Rm = checked::Finite(SD2 * (Zf.re + Zr.re) + p.RMS);
-    const double Xm = checked::Finite(SD2 * (Zf.im + Zr.im) + omega * p.MMD - checked::Div(1, omega * p.CMS));
+    const double Rm = checked::Finite(SD2 * (Zf.r + Zr.r) + p.RMS);
+    const double Xm = checked::Finite(SD2 * (Zf.x + Zr.x) + omega * p.MMD - checked::Div(1, omega * p.CMS));
 
     const double Zm2 = checked::Finite(Rm * Rm + Xm * Xm);
     const double BL2 = checked::Finite(p.BL * p.BL);
@@ -130,7 +125,7 @@ Solution LoudspeakerSolution(const CalculationState &state, const FieldSet &fiel
 
     // Power into the throat: the motional share of the input, split among the series
     // mechanical resistances in proportion; only the front part SD² Rf radiates.
-    const double P = checked::Div(checked::Finite(checked::Div(state.derived.VIN2, Zel2) * Rmot * SD2 * Zf.re), Rm);
+    const double P = checked::Div(checked::Finite(checked::Div(state.derived.VIN2, Zel2) * Rmot * SD2 * Zf.r), Rm);
 
     const double am = checked::Sqrt(state.horn.Sm / pi);
     const double A1 = 100 * (pi * pi) * (am + 200 / pi) + state.horn.Sm;  // spreading area at 1 m, cm²
@@ -138,7 +133,7 @@ Solution LoudspeakerSolution(const CalculationState &state, const FieldSet &fiel
     const double ratio = checked::Finite(I * p.rho * p.c / 4e-11);         // p² / p0²
     s.SPL = ratio == 0 ? -999.9999 : 10 * Log10(ratio);
 
-    const double u = Zf.re == 0 ? 0 : checked::Sqrt(checked::Div(P * 1e7, SD2 * Zf.re));  // rms velocity, cm/s
+    const double u = Zf.r == 0 ? 0 : checked::Sqrt(checked::Div(P * 1e7, SD2 * Zf.r));  // rms velocity, cm/s
     s.Xd = checked::Finite(checked::Div(u, omega) * 10);
     return s;
 }

@@ -9,6 +9,7 @@
 
 #include "model/checked.h"
 #include "model/fieldtext.h"
+#include "model/hypcutoff.h"
 #include "records/record.h"
 
 namespace flarecal {
@@ -115,6 +116,20 @@ TEST(SubSegmentTable, HyperbolicCountsAndWavefronts)
     const SubSegmentTable isophase = HyperbolicTable(100, 5000, 120, 0.6, 34400, 0.5, false);
     EXPECT_GT(isophase.A.back(), plane.A.back() + 1);
     EXPECT_EQ(TractrixTable(100, 3000, 120, 34400, 2).N, 100);
+}
+
+TEST(PrepareHorn, InfiniteHyperbolicHornIsNotLimitedByTheSubSegmentCount)
+{
+    // 300 m would need more sub-segments than a count can hold, but the infinite form uses none.
+    const FieldSet fields =
+        OneSegment("HYP:", "100.00", "5000.00", "30000.00", {{field::FLA, "0.60"}, {field::ANG, "0.0 x Pi"}});
+    const double fc = HypCutoff(100, 5000, 30000, 0.6, 34400);
+    CalculationState state = Prepared(fields, "", fc);
+    EXPECT_EQ(state.horn.table.N, 0);
+    const Impedance z = ThroatImpedance(state, fields, 400);
+    const Impedance expected = InfiniteHyperbolic(0.6, fc, 400);
+    EXPECT_EQ(z.r, expected.r);
+    EXPECT_EQ(z.x, expected.x);
 }
 
 TEST(ThroatImpedance, DirectRadiatorIsThePistonOfTheScaledArea)

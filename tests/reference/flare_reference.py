@@ -94,13 +94,17 @@ def design(name, ang, horn, labels, chambers, driver=None, wavefront=None, maski
     }
 
 
-def tractrix_length(S1, S2, F12, c):
-    """The axial length the tractrix rule derives (from the full mouth cut to two decimals)."""
+def tractrix_full_mouth(F12, c):
+    """The full-mouth area pi a², a = c / (2 pi F12), cut (not rounded) to two decimals."""
     a = c / (2 * PI * F12)
-    full = math.floor(100 * PI * a * a) / 100
-    a = math.sqrt(full / PI)
+    return math.floor(100 * PI * a * a) / 100
+
+
+def tractrix_length(S1, S2, F12, c):
+    """The axial length the tractrix rule derives, from the radius of the cut full mouth."""
+    a = math.sqrt(tractrix_full_mouth(F12, c) / PI)
     X = lambda r: a * math.acosh(a / r) - math.sqrt(a * a - r * r)
-    return X(math.sqrt(S1 / PI)) - X(math.sqrt(S2 / PI)), full
+    return X(math.sqrt(S1 / PI)) - X(math.sqrt(S2 / PI))
 
 
 PLAIN = ("L23:", "L34:", "L45:")
@@ -113,9 +117,7 @@ AT_CUTOFF = {4: 100, 5: 10660.78, 6: 112.06}
 AT_CUTOFF_AIR = {1: 34080.07}
 AT_CUTOFF_HZ = 113
 
-TRA_L, _ = tractrix_length(100, 3000, 120, 34400)
-TRA_FULL_L, TRA_FULL = tractrix_length(100, 1, 120, 34400)
-TRA_FULL_L, _ = tractrix_length(100, TRA_FULL, 120, 34400)
+TRA_FULL = tractrix_full_mouth(120, 34400)
 
 DESIGNS = [
     design("Default", 0.5, DEFAULT_HORN, ("CON:", "EXP:", "L34:", "L45:"), DEFAULT_CHAMBERS,
@@ -162,10 +164,10 @@ DESIGNS = [
            (0, 0, 0, 0, 0, 0), wavefront="isophase", at=(200,)),
     design("HyperbolicCylindrical", 2, {4: 300, 5: 300, 6: 80, 11: 1}, ("HYP:",) + PLAIN,
            (0, 0, 0, 0, 0, 0), wavefront="isophase", at=(200,)),
-    design("Tractrix", 2, {4: 100, 5: 3000, 6: TRA_L, 7: 120}, ("TRA:",) + PLAIN,
-           (30, 40, 400, 25, 3, 300), at=(150,)),
-    design("TractrixFullMouth", 2, {4: 100, 5: TRA_FULL, 6: TRA_FULL_L, 7: 120}, ("TRA:",) + PLAIN,
-           (0, 0, 0, 0, 0, 0), at=(150,)),
+    design("Tractrix", 2, {4: 100, 5: 3000, 6: tractrix_length(100, 3000, 120, 34400), 7: 120},
+           ("TRA:",) + PLAIN, (30, 40, 400, 25, 3, 300), at=(150,)),
+    design("TractrixFullMouth", 2, {4: 100, 5: TRA_FULL, 6: tractrix_length(100, TRA_FULL, 120, 34400), 7: 120},
+           ("TRA:",) + PLAIN, (0, 0, 0, 0, 0, 0), at=(150,)),
     design("NoDriveVoltage", 0.5, DEFAULT_HORN, ("CON:", "EXP:", "L34:", "L45:"), DEFAULT_CHAMBERS,
            driver={27: 0}, at=(100,)),
 ]

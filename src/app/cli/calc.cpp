@@ -1,10 +1,10 @@
 // flarecal-cli calc: sweep a design from 10 Hz to 20 kHz, or evaluate it at one frequency, and
 // write the chart data file.
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
