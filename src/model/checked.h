@@ -27,8 +27,12 @@ inline double Finite(double value, const char *what = "overflow")
     return value;
 }
 
+/// Quotient; a zero denominator is a fault, and so is an operand that already overflowed (a
+/// finite number divided by inf would otherwise come out as a plausible 0).
 inline double Div(double numerator, double denominator)
 {
+    Finite(numerator);
+    Finite(denominator);
     if (denominator == 0) {
         throw CalculationError("division by zero");
     }

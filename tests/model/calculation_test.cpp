@@ -1,0 +1,268 @@
+#include "model/calculation.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/checked.h"
+#include "model/fieldtext.h"
+#include "model/hypcutoff.h"
+#include "records/record.h"
+
+namespace flarecal {
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+using Texts = std::vector<std::pair<int, std::string>>;
+
+// The default record with some field texts and captions replaced.
+FieldSet Design(const Texts &texts, const Texts &captions = {})
+{
+    FieldSet fields = DefaultRecordFields();
+    for (const auto &[index, text] : texts) {
+        fields.SetText(index, RightAlign(text));
+    }
+    for (const auto &[label, caption] : captions) {
+        fields.SetCaption(label, caption);
+    }
+    return fields;
+}
+
+// Only segment 1 of the default record's horn, with its own areas, length and flare label.
+FieldSet OneSegment(const std::string &flare, const std::string &S1, const std::string &S2, const std::string &L,
+                    Texts more = {})
+{
+    Texts texts{{field::S1, S1}, {field::S2, S2}, {field::L12, L}, {field::S2b, "0.00"}, {field::S3, "0.00"},
+                {field::L23, "0.00"}};
+    texts.insert(texts.end(), more.begin(), more.end());
+    return Design(texts, {{field::L12, flare}, {field::L23, "L23:"}});
+}
+
+CalculationState Prepared(const FieldSet &fields, std::string wavefront = "", double hypCutoff = 0)
+{
+    RunOptions options;
+    options.wavefront = std::move(wavefront);
+    return PrepareRun(fields, options, hypCutoff);
+}
+
+TEST(ParameterSet, ConvertsToCentimetreGramSecond)
+{
+    const ParameterSet p = LoadParameterSet(Design({{field::CMS, "1.00E-03"}, {field::BL, "10.00"},
+                                                    {field::VRC, "2.00"}, {field::RMS, "3.00"}, {field::LE, "1.00"}}));
+    EXPECT_DOUBLE_EQ(p.CMS, 1e-6);
+    EXPECT_DOUBLE_EQ(p.BL, 1e7);
+    EXPECT_DOUBLE_EQ(p.VRC, 2000);
+    EXPECT_DOUBLE_EQ(p.RMS, 3000);
+    EXPECT_DOUBLE_EQ(p.LE, 1e-3);
+    EXPECT_EQ(p.c, 34400);
+    EXPECT_EQ(p.rho, 0.001205);
+}
+
+TEST(ParameterSet, ReadsTheSolidAngleFromThreeCharacters)
+{
+    struct Case {
+        const char *text;
+        double ANG;
+        bool infinite;
+    };
+    for (const Case c : {Case{"0.0 x Pi", 4, true}, Case{"0.5 x Pi", 0.5, false}, Case{"4.0 x Pi", 4, false},
+                         Case{"2.0 x Pi", 2, false}}) {
+        const FieldSet fields = Design({{field::ANG, c.text}});
+        EXPECT_EQ(LoadParameterSet(fields).ANG, c.ANG) << c.text;
+        EXPECT_EQ(InfiniteCase(fields), c.infinite) << c.text;
+    }
+}
+
+TEST(DeriveRunValues, KeepsValuesWhoseConditionDoesNotHold)
+{
+    DerivedValues d;
+    d.lt = 11;
+    d.Sb = 22;
+    d.Rl = 33;
+    ParameterSet p = LoadParameterSet(Design({{field::ATC, "0.00"}, {field::LRC, "0.00"}}));
+    DeriveRunValues(p, d);
+    EXPECT_EQ(d.lt, 11);
+    EXPECT_EQ(d.Sb, 22);
+    EXPECT_EQ(d.Rl, 33);
+    EXPECT_DOUBLE_EQ(d.VIN2, 2.83 * 2.83);
+
+    p = LoadParameterSet(Design({{field::TAL, "0.00"}}));  // a chamber without lining
+    DeriveRunValues(p, d);
+    EXPECT_DOUBLE_EQ(d.lt, 3000 / 855.3);
+    EXPECT_DOUBLE_EQ(d.Sb, 43000.0 / 20);
+    EXPECT_EQ(d.Rl, 33);
+}
+
+TEST(SubSegmentTable, HyperbolicCountsAndWavefronts)
+{
+    struct Case {
+        double L;
+        int N;
+    };
+    for (const Case c : {Case{500, 611}, Case{50, 100}, Case{26837, 32767}}) {
+        EXPECT_EQ(HyperbolicTable(100, 5000, c.L, 0.6, 34400, 2, true).N, c.N) << c.L;
+    }
+    EXPECT_THROW(HyperbolicTable(100, 5000, 26838, 0.6, 34400, 2, true), CalculationError);
+
+    const SubSegmentTable plane = HyperbolicTable(100, 5000, 120, 0.6, 34400, 0.5, true);
+    for (int i = 1; i <= plane.N; ++i) {
+        ASSERT_NEAR(plane.D[static_cast<std::size_t>(i)], 120.0 / plane.N, 1e-12) << i;
+    }
+    EXPECT_NEAR(plane.A.back(), 2 * 5000 / 0.5, 1e-6);
+    const SubSegmentTable isophase = HyperbolicTable(100, 5000, 120, 0.6, 34400, 0.5, false);
+    EXPECT_GT(isophase.A.back(), plane.A.back() + 1);
+    EXPECT_EQ(TractrixTable(100, 3000, 120, 34400, 2).N, 100);
+}
+
+TEST(PrepareHorn, InfiniteHyperbolicHornIsNotLimitedByTheSubSegmentCount)
+{
+    // 300 m would need more sub-segments than a count can hold, but the infinite form uses none.
+    const FieldSet fields =
+        OneSegment("HYP:", "100.00", "5000.00", "30000.00", {{field::FLA, "0.60"}, {field::ANG, "0.0 x Pi"}});
+    const double fc = HypCutoff(100, 5000, 30000, 0.6, 34400);
+    CalculationState state = Prepared(fields, "", fc);
+    EXPECT_EQ(state.horn.table.N, 0);
+    const Impedance z = ThroatImpedance(state, fields, 400);
+    const Impedance expected = InfiniteHyperbolic(0.6, fc, 400);
+    EXPECT_EQ(z.r, expected.r);
+    EXPECT_EQ(z.x, expected.x);
+}
+
+TEST(ThroatImpedance, DirectRadiatorIsThePistonOfTheScaledArea)
+{
+    const FieldSet fields = OneSegment("L12:", "855.30", "0.00", "0.00", {{field::ANG, "1.0 x Pi"}});
+    CalculationState state = Prepared(fields);
+    const Impedance z = ThroatImpedance(state, fields, 250);
+    const Impedance piston = PistonRadiation(2 * 855.3 / 1.0, 2 * pi * 250 / 34400);
+    EXPECT_EQ(z.r, piston.r);
+    EXPECT_EQ(z.x, piston.x);
+    EXPECT_EQ(state.horn.lastSegment, 4);
+    EXPECT_EQ(state.horn.Sm, 855.3);
+}
+
+TEST(ThroatImpedance, InfiniteCaseReplacesOnlyTheLastSegment)
+{
+    const FieldSet fields = Design({{field::ANG, "0.0 x Pi"}});
+    CalculationState state = Prepared(fields);
+    const double f = 300, k = 2 * pi * f / 34400;
+    const Impedance z = ThroatImpedance(state, fields, f);
+    const Impedance expected = ConicalTransform(InfiniteExponential(300, 4500, 150, k), 150, 300, 20, k);
+    EXPECT_EQ(z.r, expected.r);
+    EXPECT_EQ(z.x, expected.x);
+    EXPECT_EQ(state.horn.lastSegment, 8);
+    EXPECT_EQ(state.horn.Sm, 4500);
+}
+
+TEST(ThroatImpedance, IgnoresTheDerivedFieldsAndTheComment)
+{
+    FieldSet fields = DefaultRecordFields();
+    CalculationState state = Prepared(fields);
+    const PointResult before = EvaluateAt(state, fields, 700);
+    for (const int derived : {field::CIR, field::F12, field::F23, field::F34, field::F45}) {
+        fields.SetText(derived, std::string(kInvalid));
+    }
+    fields.SetText(field::Comment, "anything");
+    const PointResult after = EvaluateAt(state, fields, 700);
+    EXPECT_EQ(after.throat.r, before.throat.r);
+    EXPECT_EQ(after.solution.SPL, before.solution.SPL);
+}
+
+TEST(Sweep, FillsTheTablesAndExtremesFromTheHeldText)
+{
+    const FieldSet fields = DefaultRecordFields();
+    CalculationState state = Prepared(fields);
+    const FrequencyGrid grid;
+    ResultTables tables(grid.count);
+    ChartExtremes extremes;
+    std::vector<double> progress;
+    Sweep(state, fields, grid, tables, extremes, [&](double percent) { progress.push_back(percent); });
+
+    ASSERT_EQ(progress.size(), 532u);
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_NEAR(progress.back(), 7965 * 100.0 / 7972, 1e-12);
+    EXPECT_EQ(tables.Text(ResultTables::Frequency, 1), "10.000000");
+    EXPECT_EQ(tables.Text(ResultTables::Frequency, 532), "19867.199185");
+
+    ChartExtremes expected;
+    for (int i = 1; i <= grid.count; ++i) {
+        expected.Update(ChartExtremes::Impedance, ValueOr(tables.Text(ResultTables::Ra, i), 0));
+        expected.Update(ChartExtremes::Impedance, ValueOr(tables.Text(ResultTables::Xa, i), 0));
+        expected.Update(ChartExtremes::Spl, ValueOr(tables.Text(ResultTables::Spl, i), 0));
+        expected.Update(ChartExtremes::Ze, ValueOr(tables.Text(ResultTables::Ze, i), 0));
+        expected.Update(ChartExtremes::Xd, ValueOr(tables.Text(ResultTables::Xd, i), 0));
+    }
+    EXPECT_EQ(extremes.maximum, expected.maximum);
+    EXPECT_EQ(extremes.minimum, expected.minimum);
+    // The state is left at the last point, ready for the sample to overwrite.
+    EXPECT_EQ(FormatFixed(state.frequency.f, 6), "19867.199185");
+}
+
+// Every kind of undefined operation must stop the run with CalculationError where it arises;
+// nothing the run stored may be inf or NaN, and the tables keep what the previous run left.
+struct FaultCase {
+    const char *name;
+    FieldSet fields;
+    std::string wavefront;
+    const char *reason;  // part of the error's description
+};
+
+void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
+
+class CalculationFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(CalculationFault, StopsTheRunWithoutLeakingInfOrNaN)
+{
+    const FrequencyGrid grid;
+    ResultTables tables(grid.count);
+    ChartExtremes extremes;
+    const FieldSet standard = DefaultRecordFields();
+    CalculationState previous = Prepared(standard);
+    Sweep(previous, standard, grid, tables, extremes);
+    const ResultTables before = tables;
+
+    const FaultCase &c = GetParam();
+    try {
+        CalculationState state = Prepared(c.fields, c.wavefront);
+        Sweep(state, c.fields, grid, tables, extremes);
+        ADD_FAILURE() << "no CalculationError";
+    } catch (const CalculationError &e) {
+        EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+    for (int column = ResultTables::Frequency; column <= ResultTables::Xd; ++column) {
+        for (int i = 1; i <= grid.count; ++i) {
+            const auto col = static_cast<ResultTables::Column>(column);
+            ASSERT_EQ(tables.Text(col, i), before.Text(col, i)) << column << " " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, CalculationFault,
+    ::testing::Values(
+        // a cone whose apex lies at infinity
+        FaultCase{"ConicalEqualAreas", OneSegment("CON:", "300.00", "300.00", "20.00"), "", "division by zero"},
+        // T = -1 leaves the flare equation without its square term
+        FaultCase{"HyperbolicFlareMinusOne",
+                  OneSegment("HYP:", "100.00", "5000.00", "120.00", {{field::FLA, "-1.00"}}), "Plane",
+                  "division by zero"},
+        // the mouth radius lies beyond the tractrix full mouth
+        FaultCase{"TractrixBeyondFullMouth",
+                  OneSegment("TRA:", "100.00", "7000.00", "50.00", {{field::F12, "120.00"}}), "", "square root"},
+        // a contracting exponential segment below its cutoff
+        FaultCase{"ContractingExponentialBelowCutoff", OneSegment("EXP:", "4500.00", "300.00", "150.00"), "",
+                  "logarithm"},
+        // SD² times the throat load exceeds the range of a double
+        FaultCase{"DiaphragmAreaOverflow", Design({{field::SD, "1.00E+99"}}), "", "overflow"},
+        // 270 m of horn needs more sub-segments than a 16-bit count holds
+        FaultCase{"SubSegmentCountBeyond16Bits",
+                  OneSegment("HYP:", "100.00", "5000.00", "27000.00", {{field::FLA, "0.60"}}), "Plane", "32767"},
+        // a field that does not hold a number never enters the model as a silent zero
+        FaultCase{"FieldNotANumber", Design({{field::VEL, std::string(kInvalid)}}), "", "not a number"}),
+    [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace flarecal
