@@ -226,8 +226,7 @@ TEST(CalcFailure, CalculationErrorLeavesTheOutFileAlone)
 {
     const Scratch scratch;
     FieldSet fields = DefaultRecordFields();
-    fields.SetText(5, RightAlign("150.00"));  // a conical segment with equal areas
-    fields.SetText(8, RightAlign("150.00"));
+    fields.SetText(23, "  7.1 Ox");  // RE that is not a number, as another program might write it
     const fs::path design = WriteDesign(scratch, fields);
     const fs::path out = scratch.Dir() / "chart.txt";
     std::ofstream(out) << "earlier results";
@@ -242,6 +241,21 @@ TEST(CalcFailure, CalculationErrorLeavesTheOutFileAlone)
         EXPECT_EQ(ReadFile(out), "earlier results");
         EXPECT_FALSE(fs::exists(out.string() + ".part"));
     }
+}
+
+TEST(CalcRefusal, DesignTheRulesBlockIsRefusedWithItsMessage)
+{
+    const Scratch scratch;
+    FieldSet fields = DefaultRecordFields();
+    fields.SetText(5, RightAlign("150.00"));  // a conical segment with equal areas
+    fields.SetText(8, RightAlign("150.00"));
+    const fs::path design = WriteDesign(scratch, fields);
+    const fs::path out = scratch.Dir() / "chart.txt";
+    const CliRun run = scratch.Calc({"--data-file", design.string(), "--out", out.string()});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "ERROR:\nS2 = S1 for CON\n"
+                       " Horn segment 1 mouth area S2 must be greater than throat area S1 for conical flare\n");
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST(CalcFailure, BadArgumentsAreRefusedWithAClearMessage)

@@ -1,16 +1,14 @@
 // flarecal-cli calc: sweep a design from 10 Hz to 20 kHz, or evaluate it at one frequency, and
 // write the chart data file.
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <system_error>
 
 #include "app/cli/args.h"
 #include "app/cli/commands.h"
 #include "app/cli/design.h"
+#include "app/cli/output.h"
 #include "model/calculation.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
@@ -39,32 +37,6 @@ std::optional<double> SampleFrequency(const std::string &text, std::string &erro
     return RoundHalfAway(*value, 0);
 }
 
-// Writes `data` to `out` only as a whole: into a temporary file beside it, renamed into place.
-bool WriteFileAtomically(const std::filesystem::path &out, const std::string &data, std::string &error)
-{
-    std::filesystem::path temporary = out;
-    temporary += ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << data;
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            error = "cannot write " + out.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, out, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        error = "cannot write " + out.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int RunCalc(const std::vector<std::string> &words)
@@ -91,10 +63,14 @@ int RunCalc(const std::vector<std::string> &words)
             return Fail(error);
         }
     }
-    const auto fields = LoadDesign(*args, error);
-    if (!fields) {
+    const auto design = LoadCheckedDesign(*args, error);
+    if (!design) {
         return Fail(error);
     }
+    if (const int refused = RefuseBlockedDesign(*design); refused != kOk) {
+        return refused;
+    }
+    const FieldSet *fields = &design->fields;
 
     std::ostringstream data;
     try {
@@ -127,7 +103,7 @@ int RunCalc(const std::vector<std::string> &words)
     }
 
     if (const auto out = args->Get("out")) {
-        if (!WriteFileAtomically(*out, data.str(), error)) {
+        if (!WriteOutputFile(*out, data.str(), error)) {
             return Fail(error);
         }
         return kOk;

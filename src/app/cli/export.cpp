@@ -3,9 +3,9 @@
 #include "app/cli/args.h"
 #include "app/cli/commands.h"
 #include "app/cli/design.h"
+#include "app/cli/output.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
-#include "results/exportfolder.h"
 #include "results/horndata.h"
 
 namespace flarecal::cli {
@@ -15,22 +15,6 @@ int Fail(int status, const std::string &message)
 {
     std::cerr << "flarecal-cli export: " << message << "\n";
     return status;
-}
-
-std::string Reason(FileFault fault)
-{
-    switch (fault) {
-    case FileFault::AccessDenied:
-        return "access is denied";
-    case FileFault::FolderMissing:
-        return "the folder does not exist";
-    case FileFault::DiskFull:
-        return "the disk is full";
-    case FileFault::None:
-    case FileFault::Failed:
-        break;
-    }
-    return "the file could not be written";
 }
 
 }  // namespace
@@ -62,10 +46,15 @@ int RunExport(const std::vector<std::string> &words)
     if (!out) {
         return Fail(kUsage, "--out FILE is required");
     }
-    const auto fields = LoadDesign(*args, error);
-    if (!fields) {
+    const auto design = LoadCheckedDesign(*args, error);
+    if (!design) {
         return Fail(kUsage, error);
     }
+    // Export is offered only after a calculation, so a design the rules block has no export.
+    if (const int refused = RefuseBlockedDesign(*design); refused != kOk) {
+        return refused;
+    }
+    const FieldSet *fields = &design->fields;
     // As in the program, a direct radiator (no segment 1 mouth) has no horn data.
     if (ValueOr(fields->Text(field::S2), 0) == 0) {
         return Fail(kDesignBlocked, "the design is a direct radiator: it has no horn to export");
@@ -79,8 +68,8 @@ int RunExport(const std::vector<std::string> &words)
     if (content.empty()) {
         return Fail(kDesignBlocked, "no horn segment has both a length and a flare type");
     }
-    if (const FileFault fault = ReplaceFile(*out, content); fault != FileFault::None) {
-        return Fail(kUsage, "cannot write " + *out + ": " + Reason(fault));
+    if (!WriteOutputFile(*out, content, error)) {
+        return Fail(kUsage, error);
     }
     return kOk;
 }
