@@ -97,28 +97,9 @@ char DigitAt(const Decimal &d, int i)
     return d.digits[static_cast<std::size_t>(i)];
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
-
-double RoundHalfAway(double value, int decimals)
+// The fixed-point text of a decimal with `decimals` places, leading zero, no minus sign on zero.
+std::string FixedText(const Decimal &d, int decimals)
 {
-    if (!std::isfinite(value)) {
-        return value;
-    }
-    const std::string text = FormatFixed(value, decimals);
-    double result = 0;
-    std::from_chars(text.data(), text.data() + text.size(), result);
-    return result;
-}
-
-std::string FormatFixed(double value, int decimals)
-{
-    if (!std::isfinite(value)) {
-        return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
-    }
-    Decimal d = ShortestDecimal(value);
-    RoundDigits(d, d.point + decimals);
     std::string out;
     if (d.negative && !d.digits.empty()) {
         out.push_back('-');
@@ -137,6 +118,50 @@ std::string FormatFixed(double value, int decimals)
         }
     }
     return out;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+double RoundHalfAway(double value, int decimals)
+{
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    const std::string text = FormatFixed(value, decimals);
+    double result = 0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result;
+}
+
+double CutDecimals(double value, int decimals)
+{
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    Decimal d = ShortestDecimal(value);
+    const int keep = d.point + decimals;
+    if (keep <= 0) {
+        return 0;
+    }
+    if (static_cast<std::size_t>(keep) < d.digits.size()) {
+        d.digits.resize(static_cast<std::size_t>(keep));
+    }
+    const std::string text = FixedText(d, decimals);
+    double result = 0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result == 0 ? 0 : result;  // no negative zero
+}
+
+std::string FormatFixed(double value, int decimals)
+{
+    if (!std::isfinite(value)) {
+        return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
+    }
+    Decimal d = ShortestDecimal(value);
+    RoundDigits(d, d.point + decimals);
+    return FixedText(d, decimals);
 }
 
 std::string FormatExponent(double value, int decimals, bool alwaysSign)

@@ -28,6 +28,12 @@ inline constexpr std::size_t kFieldWidth = 8;
 /// reads back as `value` (so 2.675 rounds to 2.68, as the user who typed 2.675 expects).
 double RoundHalfAway(double value, int decimals);
 
+/// Cuts `value` towards zero at `decimals` places (Int(100 x) / 100 for two decimals), working on
+/// the shortest decimal text that reads back as `value`, so that 66.82 stays 66.82 although
+/// 100 x 66.82 is 6681.999... in binary. A value that already has no more decimals comes back
+/// unchanged, so `CutDecimals(x, 2) != x` tells that something was cut.
+double CutDecimals(double value, int decimals);
+
 /// Fixed-point text with `decimals` places ("0", "0.0", "0.0000" ...), rounded half away from
 /// zero on the shortest decimal form, leading zero, no thousands separator, no minus sign on a
 /// value that rounds to zero. Values too large for fixed point are still written in full.

@@ -425,7 +425,7 @@ void Tractrix(FieldSet &fields, RuleState &state)
 
     // The full mouth, where the flare tangent reaches 90 degrees, cut (not rounded) to two decimals.
     double a = checked::Div(vel, 2 * pi * F);
-    const double fullMouth = std::floor(checked::Finite(100 * pi * (a * a))) / 100;
+    const double fullMouth = CutDecimals(checked::Finite(pi * (a * a)), 2);
     if (S2 > fullMouth) {
         invalidate();
         Post(state, "ERROR:", "S2 > " + Plain(fullMouth),

@@ -1,6 +1,5 @@
 #include "tools/wizardcalc.h"
 
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -42,28 +41,6 @@ std::string CannotBeGreater(const std::string &name) { return name + " cannot be
 std::string Invalid(const std::string &text) { return "Invalid result.  " + text; }
 
 double Round2(double value) { return RoundHalfAway(checked::Finite(value), 2); }
-
-// Int(100 x) / 100 for x >= 0, taken on the shortest decimal form of x so that a value such as
-// 0.29 (whose 100 x is 28.999999999999996 in binary) keeps its last digit. `anythingCut` tells
-// whether a non-zero digit was dropped.
-struct Cut {
-    double value = 0;
-    bool anythingCut = false;
-};
-
-Cut CutToHundredths(double x)
-{
-    char buffer[400];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, checked::Finite(x), std::chars_format::fixed);
-    std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
-    Cut cut;
-    if (const auto point = text.find('.'); point != std::string_view::npos && text.size() > point + 3) {
-        cut.anythingCut = text.find_first_not_of('0', point + 3) != std::string_view::npos;
-        text = text.substr(0, point + 3);
-    }
-    std::from_chars(text.data(), text.data() + text.size(), cut.value);
-    return cut;
-}
 
 // Each field from 0 to `lastField` other than the target must hold at least 0.01.
 void RequireLowest(const WizardInput &in, int lastField)
@@ -354,7 +331,7 @@ struct Tractrix {
 double FullMouthRadius(double F, double VEL) { return checked::Div(VEL, 2 * pi * F); }
 
 // Full mouth area cut to two decimals, the area the rules compare mouths with.
-double FullMouthArea(double a) { return CutToHundredths(pi * a * a).value; }
+double FullMouthArea(double a) { return CutDecimals(checked::Finite(pi * a * a), 2); }
 
 std::string FullMouthLimit(const char *area, double A)
 {
@@ -400,7 +377,7 @@ WizardResult TractrixSegment(const WizardInput &in)
             horn.a = Tractrix::Radius(A);
             const double longest = horn.X(Tractrix::Radius(St));
             if (longest < L) {
-                Fail("L12 cannot be greater than " + Fixed2(CutToHundredths(longest).value) + " cm for given F12", 2);
+                Fail("L12 cannot be greater than " + Fixed2(CutDecimals(longest, 2)) + " cm for given F12", 2);
             }
             x = Halve(St, A, [&](double S2) { return horn.Length(St, S2) < L; });
             if (Round2(x) <= St) {
@@ -421,14 +398,14 @@ WizardResult TractrixSegment(const WizardInput &in)
             break;
         default: {
             // The shortest tractrix between the two areas is the one whose mouth is its full mouth.
-            A = CutToHundredths(Sm).value;
+            A = CutDecimals(Sm, 2);
             horn.a = Tractrix::Radius(A);
             const double r1 = Tractrix::Radius(St);
             const double r2 = horn.a;
             const double shortest = horn.X(r1) - horn.X(r2);
             if (shortest > L) {
-                const Cut cut = CutToHundredths(shortest);
-                const double up = cut.anythingCut ? cut.value + 0.01 : cut.value;
+                const double cut = CutDecimals(shortest, 2);
+                const double up = cut != shortest ? cut + 0.01 : cut;
                 Fail("L12 cannot be less than " + Fixed2(up) + " cm for given S1 and S2", 2);
             }
             // a = VEL / (2 pi F) read the other way gives the cutoff of this full mouth.

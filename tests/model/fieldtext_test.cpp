@@ -61,6 +61,34 @@ TEST(FormatFixed, RoundsHalfAwayOnShortestDecimal)
     EXPECT_DOUBLE_EQ(RoundHalfAway(1.004, 2), 1.0);
 }
 
+TEST(CutDecimals, CutsTheShortestDecimalTowardsZero)
+{
+    struct Case {
+        double value;
+        int decimals;
+        double cut;
+    };
+    const Case cases[] = {
+        {66.82, 2, 66.82},        // 100 x 66.82 is 6681.999... in binary; Int of it would lose a digit
+        {0.29, 2, 0.29},          // 100 x 0.29 is 28.999999999999996
+        {9416.879, 2, 9416.87},   // cut, not rounded
+        {999.999999, 2, 999.99},
+        {-1.239, 2, -1.23},       // towards zero
+        {0.0049, 2, 0},
+        {-0.0049, 2, 0},          // without a negative zero
+        {1234.5, 2, 1234.5},
+        {5e-7, 6, 0},
+        {12.3456, 0, 12},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(CutDecimals(c.value, c.decimals), c.cut) << c.value << " at " << c.decimals;
+        EXPECT_FALSE(std::signbit(CutDecimals(c.value, c.decimals)) && c.cut == 0) << c.value;
+    }
+    // Nothing cut leaves the value as it was, so a caller can tell whether digits were dropped.
+    EXPECT_EQ(CutDecimals(306.87, 2), 306.87);
+    EXPECT_NE(CutDecimals(306.871, 2), 306.871);
+}
+
 struct ParseCase {
     const char *name;
     const char *text;
