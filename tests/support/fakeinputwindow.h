@@ -9,7 +9,7 @@
 #include "records/commit.h"
 #include "records/defaultrecord.h"
 #include "records/editmode.h"
-#include "support/scripteddialogs.h"
+#include "scripteddialogs.h"
 #include "tools/hornrules.h"
 #include "tools/inputwindow.h"
 
