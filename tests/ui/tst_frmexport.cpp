@@ -174,10 +174,12 @@ void tst_FrmExport::typedNameDecidesSave()
 
 void tst_FrmExport::blankAndWideCharactersAreNeverTaken()
 {
+    Put("my horn.txt");
     Open();
     QTest::keyClicks(Name(), QStringLiteral("my horn"));
     QCOMPARE(Name()->text(), QStringLiteral("myhorn"));
-    for (const QString &typed : {QStringLiteral("\u00e9"), QStringLiteral("\u20ac")}) {  // é fits one byte, € does not
+    // An e acute fits one byte, a euro sign does not.
+    for (const QString &typed : {QStringLiteral("\u00e9"), QStringLiteral("\u20ac")}) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
         QApplication::sendEvent(Name(), &press);
     }
@@ -189,6 +191,13 @@ void tst_FrmExport::blankAndWideCharactersAreNeverTaken()
     QCOMPARE(Name()->text(), QStringLiteral("abmyhorn\u00e9"));
     QCOMPARE(Name()->cursorPosition(), 2);  // after what was pasted
     QVERIFY(Button("cmdSave")->isEnabled());
+
+    // A listed name with a blank keeps it through later typing; Save then names the fault.
+    ClickEntry("my horn.txt");
+    QTest::keyClicks(Name(), QStringLiteral("2 "));
+    QCOMPARE(Name()->text(), QStringLiteral("my horn.txt2"));
+    QTest::mouseClick(Button("cmdSave"), Qt::LeftButton);
+    QCOMPARE(m_dialogs.LastMessage(), std::string("File name cannot contain a blank or a control character."));
 }
 
 void tst_FrmExport::saveWritesTheFileAndCloses()

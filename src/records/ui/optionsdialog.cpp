@@ -1,7 +1,5 @@
 #include "records/ui/optionsdialog.h"
 
-#include <algorithm>
-
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,9 +11,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "records/dialogs.h"
 #include "records/fileio.h"
-#include "records/ui/dialogfont.h"
+#include "records/ui/dialogsupport.h"
 
 namespace flarecal {
 namespace {
@@ -29,6 +29,7 @@ constexpr int kGroupGap = 12;       // between the last option of a group and th
 constexpr int kButtonGap = 16;      // above OK and Cancel
 constexpr int kMinimumLine = 32;    // the shortest etched line beside the longest heading
 constexpr int kButtonWidth = 75;
+constexpr int kButtonSpacing = 6;   // between OK and Cancel
 
 /// The etched rule beside a heading: a dark grey line with a white one just below, across the
 /// middle of the widget's height, which is the heading's height.
@@ -49,8 +50,6 @@ protected:
         painter.fillRect(0, y + 1, width(), 1, Qt::white);
     }
 };
-
-QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -116,6 +115,7 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
     connect(ok, &QPushButton::clicked, this, &OptionsDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &OptionsDialog::reject);
     auto *buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(kButtonSpacing);
     buttonRow->addStretch();
     buttonRow->addWidget(ok);
     buttonRow->addWidget(cancel);

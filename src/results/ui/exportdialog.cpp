@@ -12,34 +12,52 @@
 #include <algorithm>
 #include <utility>
 
-#include "records/ui/dialogfont.h"
+#include "records/ui/dialogsupport.h"
 
 namespace flarecal {
 namespace {
 
-QString Latin1(const std::string &text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
-
-/// The key filter of the name field, for typed, pasted and dropped text alike: a blank is never
-/// taken, and neither is a character that a single-byte name cannot hold.
+/// The key filter of the name field, for typed, pasted and dropped text alike: of what an edit
+/// brings in, a blank is never taken, and neither is a character that a single-byte name cannot
+/// hold. What the field held before stays as it was.
 class KeyFilter : public QValidator {
 public:
     using QValidator::QValidator;
 
+    /// The text the field holds now, the base against which the next edit is seen.
+    void Reset(const QString &text) { m_before = text; }
+
     State validate(QString &input, int &position) const override
     {
-        QString kept;
-        int keptBefore = 0;
-        for (qsizetype i = 0; i < input.size(); ++i) {
+        // The edit replaced what lies between the parts that the texts before and after share.
+        const qsizetype shared = std::min(m_before.size(), input.size());
+        qsizetype head = 0;
+        while (head < shared && m_before[head] == input[head]) {
+            ++head;
+        }
+        qsizetype tail = 0;
+        while (tail < shared - head && m_before[m_before.size() - 1 - tail] == input[input.size() - 1 - tail]) {
+            ++tail;
+        }
+        QString kept = input.left(head);
+        int dropped = 0;  // before the cursor
+        for (qsizetype i = head; i < input.size() - tail; ++i) {
             const char16_t c = input[i].unicode();
             if (c <= 0xFF && ExportDialog::AcceptsKey(static_cast<char>(c))) {
                 kept.append(input[i]);
-                keptBefore += i < position ? 1 : 0;
+            } else if (i < position) {
+                ++dropped;
             }
         }
+        position -= dropped;
+        kept.append(input.right(tail));
         input = kept;
-        position = keptBefore;
+        m_before = kept;
         return Acceptable;
     }
+
+private:
+    mutable QString m_before;
 };
 
 template <class Widget>
@@ -58,15 +76,15 @@ public:
     explicit ExportNameField(QWidget *parent) : QLineEdit(parent), m_filter(new KeyFilter(this))
     {
         setValidator(m_filter);
+        setTextMargins(2, 0, 2, 0);  // the field is only 19 pixels high: keep the text off its frame
     }
 
     /// Shows a text of the model, which may hold what the key filter would not let in (a file
     /// of the list with a blank in its name); the model decides about it on Save.
     void Show(const QString &text)
     {
-        setValidator(nullptr);
+        m_filter->Reset(text);
         setText(text);
-        setValidator(m_filter);
     }
 
 protected:
@@ -168,7 +186,8 @@ ExportWindow::ExportWindow(std::filesystem::path folder, int currentWindow, Dial
         }
     };
     // A click on the entry already selected copies its name again; the arrow keys select too.
-    connect(m_files, &QListWidget::itemClicked, this, [this, clickFile](QListWidgetItem *item) { clickFile(m_files->row(item)); });
+    connect(m_files, &QListWidget::itemClicked, this,
+            [this, clickFile](QListWidgetItem *item) { clickFile(m_files->row(item)); });
     connect(m_files, &QListWidget::itemSelectionChanged, this, [this, clickFile] {
         const QList<QListWidgetItem *> selected = m_files->selectedItems();
         if (!selected.isEmpty()) {
