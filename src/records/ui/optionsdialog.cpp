@@ -15,7 +15,7 @@
 
 #include "records/dialogs.h"
 #include "records/fileio.h"
-#include "records/ui/dialogsupport.h"
+#include "records/ui/qtsupport.h"
 
 namespace flarecal {
 namespace {
@@ -57,9 +57,9 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
     : QDialog(parent), m_file(std::move(settingsFile)), m_state(m_file), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmSettings"));
-    setWindowTitle(Latin1(kOptionsCaption));
+    setWindowTitle(ToQString(kOptionsCaption));
     setModal(true);
-    setFont(DialogFont());
+    setFont(QtFont(SansFont()));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -74,8 +74,8 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
         }
         // The heading is exactly as wide as its caption, trailing blanks included, so that the
         // blanks stand between the words and the line.
-        auto *heading = new QLabel(Latin1(spec.heading), this);
-        heading->setObjectName(Latin1(spec.headingName));
+        auto *heading = new QLabel(ToQString(spec.heading), this);
+        heading->setObjectName(ToQString(spec.headingName));
         heading->setTextFormat(Qt::PlainText);
         heading->setFixedWidth(heading->fontMetrics().horizontalAdvance(heading->text()));
         auto *line = new EtchedLine(this);
@@ -92,8 +92,8 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
         column->setSpacing(kOptionGap);
         auto *buttons = new QButtonGroup(this);
         for (std::size_t i = 0; i < spec.captions.size(); ++i) {
-            auto *option = new QRadioButton(Latin1(spec.captions[i]), this);
-            option->setObjectName(QStringLiteral("%1_%2").arg(Latin1(spec.optionName)).arg(i));
+            auto *option = new QRadioButton(ToQString(spec.captions[i]), this);
+            option->setObjectName(QStringLiteral("%1_%2").arg(ToQString(spec.optionName)).arg(i));
             option->installEventFilter(this);
             buttons->addButton(option, static_cast<int>(i));
             column->addWidget(option, 0, Qt::AlignLeft);
@@ -104,10 +104,10 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
     }
 
     layout->addSpacing(kButtonGap);
-    auto *ok = new QPushButton(Latin1(kOptionsOk), this);
+    auto *ok = new QPushButton(ToQString(kOptionsOk), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(Latin1(kOptionsCancel), this);
+    auto *cancel = new QPushButton(ToQString(kOptionsCancel), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     for (QPushButton *button : {ok, cancel}) {
         button->setMinimumWidth(kButtonWidth);

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "records/ui/dialogsupport.h"
+#include "records/ui/qtsupport.h"
 
 namespace flarecal {
 namespace {
@@ -117,9 +117,9 @@ ExportWindow::ExportWindow(std::filesystem::path folder, int currentWindow, Dial
     : QDialog(parent), m_model(std::move(folder), currentWindow, dialogs, std::move(writer))
 {
     setObjectName(QStringLiteral("frmExport"));
-    setWindowTitle(Latin1(m_model.Caption()));
+    setWindowTitle(ToQString(m_model.Caption()));
     setModal(true);
-    setFont(DialogFont());
+    setFont(QtFont(SansFont()));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(grey);
@@ -158,7 +158,7 @@ ExportWindow::ExportWindow(std::filesystem::path folder, int currentWindow, Dial
     QRect folderArea = pixels(layout.lblFolderPath);
     folderArea.setRight(width() - margin - 1);
     m_folder = Place(new QLabel(this), "lblFolderPath", folderArea);
-    const QString folderCaption = Latin1(m_model.FolderCaption());
+    const QString folderCaption = ToQString(m_model.FolderCaption());
     m_folder->setText(m_folder->fontMetrics().elidedText(folderCaption, Qt::ElideMiddle, folderArea.width()));
     m_folder->setToolTip(folderCaption);
 
@@ -176,7 +176,7 @@ ExportWindow::ExportWindow(std::filesystem::path folder, int currentWindow, Dial
     });
 
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_model.TextChanged(text.toLatin1().toStdString());
+        m_model.TextChanged(FromQString(text));
         Mirror();
     });
     const auto clickFile = [this](int row) {
@@ -226,14 +226,14 @@ void ExportWindow::Mirror(DialogCode result)
         done(result);
         return;
     }
-    const QString text = Latin1(m_model.Text());
+    const QString text = ToQString(m_model.Text());
     if (m_name->text() != text) {
         m_name->Show(text);
     }
 
     QStringList files;
     for (const std::string &file : m_model.Files()) {
-        files.append(Latin1(file));
+        files.append(ToQString(file));
     }
     QStringList shown;
     for (int row = 0; row < m_files->count(); ++row) {
