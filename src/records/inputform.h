@@ -107,6 +107,10 @@ struct FieldSelection {
     unsigned serial = 0;
 };
 
+/// The field with tab index `tabIndex` (0 to 34): 0, 4, 5, 6, 7, 9, 10, 11, 13 ... 34, 1, 2, 8,
+/// 12, 16, 3. The command buttons follow the fields.
+int FieldAtTabIndex(int tabIndex);
+
 /// Characters of the keystroke filter.
 inline constexpr char kBackspace = '\b';
 inline constexpr char kEnter = '\r';
