@@ -59,8 +59,6 @@ void FrmPrint::SetPercent(double percent)
     m_pnlMessage->repaint();
 }
 
-int FrmPrint::Percent() const { return m_pnlMessage->value(); }
-
 void FrmPrint::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

@@ -25,7 +25,6 @@ public:
     /// Fills the progress bar to `percent` (0 to 100); it is repainted at once when the whole
     /// percentage changes.
     void SetPercent(double percent);
-    int Percent() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
