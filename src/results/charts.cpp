@@ -163,17 +163,26 @@ ChartAxis ChartScale(int n, const ChartExtremes &extremes)
     return axis;
 }
 
+std::string ImpedanceMultiplier(const FieldSet &fields)
+{
+    const double multiplier = checked::Div(ValueOr(fields.Text(field::VEL), 0) * ValueOr(fields.Text(field::DEN), 0),
+                                           ValueOr(fields.Text(field::S1), 0));
+    return FormatFixed(multiplier, 4);
+}
+
+bool IsophaseWavefront(const RunOptions &run, const FieldSet &fields)
+{
+    return run.wavefront == "Isophase" || fields.FlareLabel(field::L12) == "TRA:";
+}
+
 std::string ChartTitle(int n, double factor, const RunOptions &run, const FieldSet &fields)
 {
     CheckChartNumber(n);
     std::string title;
     switch (n) {
-    case 3: {
-        const double multiplier = checked::Div(ValueOr(fields.Text(field::VEL), 0) * ValueOr(fields.Text(field::DEN), 0),
-                                               ValueOr(fields.Text(field::S1), 0));
-        title = "Acoustical Impedance (ohms) - Multiply by " + FormatFixed(multiplier, 4);
+    case 3:
+        title = "Acoustical Impedance (ohms) - Multiply by " + ImpedanceMultiplier(fields);
         break;
-    }
     case 4:
         title = "SPL Response (dB)";
         break;
@@ -187,8 +196,7 @@ std::string ChartTitle(int n, double factor, const RunOptions &run, const FieldS
         }
         break;
     }
-    const bool isophase = run.wavefront == "Isophase" || fields.FlareLabel(field::L12) == "TRA:";
-    title += isophase ? " - Isophase Wavefront" : " - Plane Wavefront";
+    title += IsophaseWavefront(run, fields) ? " - Isophase Wavefront" : " - Plane Wavefront";
     if (n != 3) {
         title += run.masking ? " - Resonances Masked" : " - Resonances Not Masked";
     }

@@ -61,6 +61,14 @@ struct ChartAxis {
 /// 10^floor(1 - log10 maximum) for a maximum between 0 and 0.8 mm (0.05 -> 100).
 ChartAxis ChartScale(int n, const ChartExtremes &extremes);
 
+/// VEL x DEN / S1 of the input fields formatted "0.0000": the factor that turns the normalised
+/// throat impedance into acoustical ohms. CalculationError when S1 is 0.
+std::string ImpedanceMultiplier(const FieldSet &fields);
+
+/// True when the run's curves belong to an isophase wavefront: chosen for a hyperbolic-exponential
+/// horn, or always for a tractrix horn (segment 1 labelled "TRA:").
+bool IsophaseWavefront(const RunOptions &run, const FieldSet &fields);
+
 /// The title of chart `n` with display `factor`: the unit, the multiplier VEL x DEN / S1 of
 /// the impedance chart, the displacement chart's divide-by factor, the wavefront and, for
 /// charts 4 to 6, the masking suffix. CalculationError when S1 is 0.

@@ -18,7 +18,8 @@ constexpr const char *kLimitText = "99999.99";
 
 std::string Shown(double value) { return FormatField(value, Pattern::Fixed2); }
 std::string Plain(double value) { return Format(value, Pattern::Fixed2); }
-const std::string kZeroShown = Shown(0);
+// A literal, so rules run from another file's static initialisation still find it.
+constexpr const char *kZeroShown = "    0.00";
 
 // Limits are compared on the two decimals a field shows, so 99999.994 still passes.
 bool AboveLimit(double value) { return RoundHalfAway(value, 2) > kLimit; }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cliharness.h"
 #include "model/fieldtext.h"
 #include "records/record.h"
 
@@ -21,16 +22,11 @@ namespace flarecal {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CliRun;
+using testing::ReadFile;
+using testing::RunCli;
 
 const std::string kDesigns = std::string(FLARECAL_FIXTURES_DIR) + "/designs.dat";
-
-std::string ReadFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Split(const std::string &text, const std::string &separator)
 {
@@ -43,12 +39,6 @@ std::vector<std::string> Split(const std::string &text, const std::string &separ
     return parts;
 }
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 // A scratch folder per test, removed afterwards.
 class Scratch {
 public:
@@ -60,20 +50,7 @@ public:
     ~Scratch() { fs::remove_all(m_dir); }
     const fs::path &Dir() const { return m_dir; }
 
-    CliRun Calc(const std::vector<std::string> &args) const
-    {
-        std::string command = std::string("'") + FLARECAL_CLI_PATH + "' calc";
-        for (const std::string &arg : args) {
-            command += " '" + arg + "'";
-        }
-        command += " >'" + (m_dir / "stdout").string() + "' 2>'" + (m_dir / "stderr").string() + "'";
-        CliRun run;
-        const int status = std::system(command.c_str());
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(m_dir / "stdout");
-        run.err = ReadFile(m_dir / "stderr");
-        return run;
-    }
+    CliRun Calc(const std::vector<std::string> &args) const { return RunCli("calc", args); }
 
 private:
     fs::path m_dir;

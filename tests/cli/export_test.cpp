@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/fieldtext.h"
+#include "cli/cliharness.h"
 #include "records/record.h"
 #include "results/horndata.h"
 
@@ -31,17 +32,11 @@ protected:
     // Runs flarecal-cli with `arguments` (already quoted where needed); returns the exit status.
     int Run(const std::string &arguments)
     {
-        const std::string command =
-            std::string("'") + FLARECAL_CLI_PATH + "' " + arguments + " 2>'" + (m_dir / "stderr").string() + "'";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        m_last = testing::RunCli(arguments);
+        return m_last.status;
     }
 
-    std::string Read(const fs::path &file) const
-    {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string Read(const fs::path &file) const { return testing::ReadFile(file); }
 
     std::string Path(const std::string &name) const { return "'" + (m_dir / name).string() + "'"; }
 
@@ -56,11 +51,12 @@ protected:
     }
 
     fs::path m_dir;
+    testing::CliRun m_last;  // the last run: its standard error tells why it failed
 };
 
 TEST_F(CliExport, WritesTheHornDataOfTheDefaultRecord)
 {
-    ASSERT_EQ(Run("export --horn --out " + Path("horn.txt")), 0) << Read(m_dir / "stderr");
+    ASSERT_EQ(Run("export --horn --out " + Path("horn.txt")), 0) << m_last.err;
     const std::string written = Read(m_dir / "horn.txt");
     EXPECT_EQ(written, HornData(DefaultRecordFields(), 34400));
     // Conical 20 cm (step 0.2) and exponential 150 cm (step 2): 101 and 76 rows, two headings, one empty line.
@@ -84,7 +80,7 @@ TEST_F(CliExport, WritesTheChosenRecordOfADataFile)
     WriteRecords("FLARECAL.DAT", {DefaultRecordFields(), tractrix});
 
     ASSERT_EQ(Run("export --data-file " + Path("FLARECAL.DAT") + " --record 2 --horn --out " + Path("t.txt")), 0)
-        << Read(m_dir / "stderr");
+        << m_last.err;
     EXPECT_EQ(Read(m_dir / "t.txt"), HornData(tractrix, 34400));
     EXPECT_EQ(Read(m_dir / "t.txt").substr(0, 12), "Length (cm)\t");
 }
@@ -116,7 +112,7 @@ TEST_F(CliExport, FailsWithoutTouchingTheOutput)
     for (const Case &c : cases) {
         std::ofstream(m_dir / "keep.txt", std::ios::binary) << "keep";
         EXPECT_EQ(Run(c.arguments), c.status) << c.arguments;
-        EXPECT_NE(Read(m_dir / "stderr"), "") << c.arguments;
+        EXPECT_NE(m_last.err, "") << c.arguments;
         EXPECT_EQ(Read(m_dir / "keep.txt"), "keep") << c.arguments;
     }
     EXPECT_FALSE(fs::exists(m_dir / "missing"));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/fieldtext.h"
+#include "cli/cliharness.h"
 #include "records/defaultrecord.h"
 #include "records/record.h"
 
@@ -19,47 +20,14 @@ namespace flarecal {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::CliRun;
+using testing::RunCli;
 
 fs::path ScratchDir()
 {
     const fs::path dir = fs::path(::testing::TempDir()) / ("flarecal-show-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     return dir;
-}
-
-CliRun RunCli(const std::string &arguments)
-{
-    const fs::path err = ScratchDir() / "stderr.txt";
-    const std::string command = std::string("'") + FLARECAL_CLI_PATH + "' " + arguments + " 2>'" + err.string() + "'";
-    CliRun run;
-    FILE *pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run " << command;
-        return run;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.out.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = Slurp(err);
-    return run;
 }
 
 std::string F2(double value) { return FormatField(value, Pattern::Fixed2); }

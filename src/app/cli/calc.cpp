@@ -9,10 +9,10 @@
 #include "app/cli/commands.h"
 #include "app/cli/design.h"
 #include "app/cli/output.h"
+#include "app/cli/run.h"
 #include "model/calculation.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
-#include "model/hypcutoff.h"
 #include "results/chartdata.h"
 
 namespace flarecal::cli {
@@ -42,20 +42,12 @@ std::optional<double> SampleFrequency(const std::string &text, std::string &erro
 int RunCalc(const std::vector<std::string> &words)
 {
     std::string error;
-    const auto args = ParseArgs(words, {"data-file", "record", "wavefront", "masking", "at", "out"}, error);
+    std::set<std::string> names = kRunOptionNames;
+    names.insert({"at", "out"});
+    const auto args = ParseArgs(words, names, error);
     if (!args) {
         return Fail(error);
     }
-    RunOptions options;
-    const auto wavefront = args->Get("wavefront");
-    if (wavefront && *wavefront != "plane" && *wavefront != "isophase") {
-        return Fail("--wavefront takes plane or isophase, not '" + *wavefront + "'");
-    }
-    const std::string masking = args->Get("masking").value_or("off");
-    if (masking != "on" && masking != "off") {
-        return Fail("--masking takes on or off, not '" + masking + "'");
-    }
-    options.masking = masking == "on";
     std::optional<double> at;
     if (const auto text = args->Get("at")) {
         at = SampleFrequency(*text, error);
@@ -63,45 +55,22 @@ int RunCalc(const std::vector<std::string> &words)
             return Fail(error);
         }
     }
-    const auto design = LoadCheckedDesign(*args, error);
-    if (!design) {
-        return Fail(error);
+    // The sample is offered only after a complete run, so --at sweeps first as well.
+    SweepRun run;
+    if (const int status = RunSweep(*args, "calc", run); status != kOk) {
+        return status;
     }
-    if (const int refused = RefuseBlockedDesign(*design); refused != kOk) {
-        return refused;
-    }
-    const FieldSet *fields = &design->fields;
-
     std::ostringstream data;
     try {
-        const bool hyperbolic = fields->Caption(field::L12) == "HYP:";
-        if (hyperbolic && !InfiniteCase(*fields)) {
-            if (!wavefront) {
-                return Fail("a finite hyperbolic-exponential horn needs --wavefront plane or --wavefront isophase");
-            }
-            options.wavefront = *wavefront == "plane" ? "Plane" : "Isophase";
-        }
-        const double hypCutoff =
-            hyperbolic ? HypCutoff(FieldValue(*fields, field::S1), FieldValue(*fields, field::S2),
-                                   FieldValue(*fields, field::L12), FieldValue(*fields, field::FLA),
-                                   FieldValue(*fields, field::VEL))
-                       : 0;
-        CalculationState state = PrepareRun(*fields, options, hypCutoff);
-        const FrequencyGrid grid;
-        ResultTables tables(grid.count);
-        ChartExtremes extremes;
-        // The sample is offered only after a complete run, so --at sweeps first as well.
-        Sweep(state, *fields, grid, tables, extremes);
         if (at) {
-            WriteChartDataPoint(data, EvaluateAt(state, *fields, *at));
+            WriteChartDataPoint(data, EvaluateAt(run.state, run.design.fields, *at));
         } else {
-            WriteChartData(data, tables);
+            WriteChartData(data, run.tables);
         }
     } catch (const CalculationError &) {
         std::cerr << kInvalidResult << '\n';
         return kCalculationFailed;
     }
-
     if (const auto out = args->Get("out")) {
         if (!WriteOutputFile(*out, data.str(), error)) {
             return Fail(error);

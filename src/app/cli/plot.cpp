@@ -1,14 +1,77 @@
+// flarecal-cli plot: a result page of a design drawn into an image, through the same drawing
+// code as the program's pages.
+
 #include <iostream>
+#include <sstream>
 
 #include "app/cli/args.h"
 #include "app/cli/commands.h"
+#include "app/cli/output.h"
+#include "app/cli/pngpage.h"
+#include "app/cli/run.h"
+#include "model/checked.h"
+#include "results/resultpages.h"
+#include "results/svgcanvas.h"
 
 namespace flarecal::cli {
+namespace {
 
-int RunPlot(const std::vector<std::string> &)
+int Fail(const std::string &message)
 {
-    std::cerr << "flarecal-cli: 'plot' is not available yet\n";
+    std::cerr << "flarecal-cli plot: " << message << '\n';
     return kUsage;
+}
+
+bool EndsWith(const std::string &text, const std::string &suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+int RunPlot(const std::vector<std::string> &words)
+{
+    std::string error;
+    std::set<std::string> names = kRunOptionNames;
+    names.insert({"page", "out"});
+    const auto args = ParseArgs(words, names, error);
+    if (!args) {
+        return Fail(error);
+    }
+    const auto pageText = args->Get("page");
+    const auto page = pageText ? ParseWhole(*pageText, 2, 6) : std::nullopt;
+    if (!page) {
+        return Fail("--page takes a result page from 2 (schematic) to 6 (displacement)");
+    }
+    const auto out = args->Get("out");
+    if (!out || !(EndsWith(*out, ".png") || EndsWith(*out, ".svg"))) {
+        return Fail("--out takes an image file name ending in .png or .svg");
+    }
+    SweepRun run;
+    if (const int status = RunSweep(*args, "plot", run); status != kOk) {
+        return status;
+    }
+    const auto draw = [&](Canvas &canvas) {
+        ChartGeometry geometry = ComputeChartGeometry(15, 15, canvas);
+        SplComparison comparison;
+        const ChartSource source{run.tables, run.extremes, run.state.options, run.design.fields};
+        DrawResultPage(canvas, static_cast<int>(*page), source, geometry, comparison);
+    };
+    try {
+        if (EndsWith(*out, ".svg")) {
+            SvgCanvas canvas(kPageWidth, kPageHeight);
+            draw(canvas);
+            if (!WriteOutputFile(*out, canvas.Document(), error)) {
+                return Fail(error);
+            }
+        } else if (!WritePngPage(*out, kPageWidth, kPageHeight, draw, error)) {
+            return Fail(error);
+        }
+    } catch (const CalculationError &) {
+        std::cerr << "Invalid result.  Change input data.\n";
+        return kCalculationFailed;
+    }
+    return kOk;
 }
 
 }  // namespace flarecal::cli

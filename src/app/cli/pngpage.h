@@ -1,0 +1,17 @@
+#pragma once
+// Drawing a page into a PNG file, where the build has Qt's painting; SVG needs nothing but the core.
+
+#include <functional>
+#include <string>
+
+#include "results/canvas.h"
+
+namespace flarecal::cli {
+
+/// Draws a page of `width` by `height` twips at 15 twips per pixel with `draw` and writes it to
+/// `path` as PNG. Returns false with `error` set when PNG output is not built in or the file
+/// cannot be written.
+bool WritePngPage(const std::string &path, int width, int height, const std::function<void(Canvas &)> &draw,
+                  std::string &error);
+
+}  // namespace flarecal::cli

@@ -1,0 +1,310 @@
+// The record commands of the input form: loading and storing the record shown, the save prompt,
+// Previous, Next, the jumps to the first and last record, Add, Edit and Delete.
+
+#include "model/fieldtext.h"
+#include "records/inputformdetail.h"
+
+namespace flarecal {
+
+using Kind = FocusTarget::Kind;
+
+void InputForm::LoadRecord()
+{
+    m_buffer = m_file->Read(m_currentRecord);
+    ApplyRecord(DecodeRecord(m_buffer), m_fields);
+    RunRules();
+}
+
+void InputForm::StoreRecord()
+{
+    const RecordBytes bytes = EncodeRecord(RecordFromFields(m_fields, m_buffer[kDeleteFlagOffset]));
+    m_file->Write(m_currentRecord, bytes);
+    m_buffer = bytes;
+}
+
+int InputForm::FindLive(int from, int step) const
+{
+    for (int n = from + step; n >= 1 && n <= m_recordCount; n += step) {
+        if (IsLive(m_file->Read(n))) {
+            return n;
+        }
+    }
+    // The counters say there is one; only a change behind the program's back can take it away.
+    throw FileError("The record file " + m_file->Path().string() + " no longer holds the record looked for.");
+}
+
+bool InputForm::ConfirmChanges()
+{
+    if (!m_recordChanged) {
+        return true;
+    }
+    MoveFocus(FocusTarget::On(Kind::PicDummy));
+    const Answer answer = m_dialogs.Message(
+        {"Save changes to current record?", "Confirm Changes", Icon::Question, Buttons::YesNoCancel, Answer::Yes});
+    if (answer == Answer::Cancel) {
+        if (EditMode()) {
+            MoveFocus(FocusTarget::OnField(m_edit.lastField));
+        }
+        return false;
+    }
+    if (answer == Answer::Yes) {
+        StoreRecord();
+    } else {
+        LoadRecord();
+    }
+    m_recordChanged = false;
+    return true;
+}
+
+void InputForm::Next()
+{
+    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !ButtonEnabled(Kind::CmdNext)) {
+        return;
+    }
+    Transaction transaction(*this);
+    try {
+        if (CommitPending() && ConfirmChanges()) {
+            InvalidateResults();
+            SetEditMode(false);
+            SetButton(Kind::CmdPrevious, true);
+            m_currentRecord = FindLive(m_currentRecord, +1);
+            LoadRecord();
+            ++m_displayIndex;
+            UpdateCounter();
+            if (m_displayIndex == m_liveCount) {
+                MoveFocus(FocusTarget::On(Kind::CmdPrevious));
+                SetButton(Kind::CmdNext, false);
+            } else {
+                MoveFocus(FocusTarget::On(Kind::CmdNext));
+            }
+            SetButton(Kind::CmdEdit, true);
+            SetButton(Kind::CmdDelete, true);
+            if (m_rules.calculateEnabled) {
+                m_frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
+            }
+        }
+    } catch (const FileError &error) {
+        transaction.Restore();
+        ReportFileError(error);
+    }
+    SettleFocus();
+}
+
+void InputForm::Previous()
+{
+    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !ButtonEnabled(Kind::CmdPrevious)) {
+        return;
+    }
+    Transaction transaction(*this);
+    try {
+        if (CommitPending() && ConfirmChanges()) {
+            InvalidateResults();
+            SetEditMode(false);
+            SetButton(Kind::CmdNext, true);
+            m_currentRecord = FindLive(m_currentRecord, -1);
+            LoadRecord();
+            --m_displayIndex;
+            UpdateCounter();
+            if (m_displayIndex == 1) {
+                MoveFocus(FocusTarget::On(Kind::CmdNext));
+                SetButton(Kind::CmdPrevious, false);
+                SetButton(Kind::CmdEdit, false);
+                SetButton(Kind::CmdDelete, false);
+            } else {
+                MoveFocus(FocusTarget::On(Kind::CmdPrevious));
+                SetButton(Kind::CmdEdit, true);
+            }
+            if (m_rules.calculateEnabled) {
+                m_frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
+            }
+        }
+    } catch (const FileError &error) {
+        transaction.Restore();
+        ReportFileError(error);
+    }
+    SettleFocus();
+}
+
+void InputForm::FirstRecord()
+{
+    SetButton(Kind::CmdNext, true);
+    m_currentRecord = 1;
+    LoadRecord();
+    m_displayIndex = 1;
+    UpdateCounter();
+    MoveFocus(FocusTarget::On(Kind::CmdNext));
+    SetButton(Kind::CmdPrevious, false);
+    SetButton(Kind::CmdEdit, false);
+    SetButton(Kind::CmdDelete, false);
+}
+
+void InputForm::LastRecord()
+{
+    SetButton(Kind::CmdPrevious, true);
+    m_currentRecord = FindLive(m_recordCount + 1, -1);
+    LoadRecord();
+    m_displayIndex = m_liveCount;
+    UpdateCounter();
+    MoveFocus(FocusTarget::On(Kind::CmdPrevious));
+    SetButton(Kind::CmdNext, false);
+    SetButton(Kind::CmdEdit, true);
+    SetButton(Kind::CmdDelete, true);
+}
+
+bool InputForm::EndEditBySaving(bool pageDown)
+{
+    Kind target = pageDown ? Kind::CmdNext : Kind::CmdPrevious;
+    if (!ButtonEnabled(target)) {
+        target = pageDown ? Kind::CmdPrevious : Kind::CmdNext;
+    }
+    MoveFocus(FocusTarget::On(target));
+    m_status.text.clear();
+    if (!CommitPending()) {
+        return false;
+    }
+    StoreRecord();
+    SetEditMode(false);
+    LoadRecord();
+    if (pageDown) {
+        SetButton(Kind::CmdEdit, true);
+    }
+    return true;
+}
+
+void InputForm::PageKey(bool pageDown, KeyModifiers modifiers)
+{
+    Transaction transaction(*this);
+    try {
+        if (EditMode() && !EndEditBySaving(pageDown)) {
+            return;
+        }
+        const int held = int{modifiers.shift} + int{modifiers.ctrl} + int{modifiers.alt};
+        if (held == 1) {
+            if (pageDown && ButtonEnabled(Kind::CmdNext)) {
+                LastRecord();
+            } else if (!pageDown && ButtonEnabled(Kind::CmdPrevious)) {
+                FirstRecord();
+            }
+        } else if (held == 0) {
+            if (pageDown) {
+                Next();
+            } else {
+                Previous();
+            }
+        }
+        InvalidateResults();
+    } catch (const FileError &error) {
+        transaction.Restore();
+        ReportFileError(error);
+    }
+}
+
+void InputForm::EnterEditMode()
+{
+    m_entryMode = "Edit";
+    SetEditMode(true);
+    MoveFocus(FocusTarget::OnField(field::ANG));
+    ShowFieldNote(field::ANG);
+    m_commentColour = m_fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed : palette::Black;
+    SetButton(Kind::CmdEdit, false);
+}
+
+void InputForm::Edit()
+{
+    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !ButtonEnabled(Kind::CmdEdit)) {
+        return;
+    }
+    EnterEditMode();
+    SettleFocus();
+}
+
+void InputForm::Add()
+{
+    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !ButtonEnabled(Kind::CmdAdd)) {
+        return;
+    }
+    Transaction transaction(*this);
+    try {
+        m_entryMode = "Add";
+        if (CommitPending() && ConfirmChanges()) {
+            SetEditMode(true);
+            MoveFocus(FocusTarget::OnField(field::ANG));
+            ShowFieldNote(field::ANG);
+            m_commentColour = palette::LightRed;
+            m_fields.SetText(kCommentField, std::string(kNewRecordComment));
+            ++m_recordCount;
+            m_currentRecord = m_recordCount;
+            StoreRecord();
+            m_recordChanged = false;
+            ++m_liveCount;
+            m_displayIndex = m_liveCount;
+            UpdateCounter();
+            SetButton(Kind::CmdPrevious, true);
+            SetButton(Kind::CmdDelete, true);
+            SetButton(Kind::CmdNext, false);
+            SetButton(Kind::CmdEdit, false);
+            if (m_liveCount >= kMaxLiveRecords) {
+                SetButton(Kind::CmdAdd, false);
+            }
+        }
+    } catch (const FileError &error) {
+        transaction.Restore();
+        ReportFileError(error);
+    }
+    SettleFocus();
+}
+
+void InputForm::Delete()
+{
+    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !ButtonEnabled(Kind::CmdDelete)) {
+        return;
+    }
+    Transaction transaction(*this);
+    try {
+        if (CommitPending()) {
+            m_status.text = std::string(ButtonNote(Kind::CmdDelete));
+            const Answer answer =
+                m_dialogs.Message({"Are you sure you want to delete the current record?", "Confirm Record Delete",
+                                   Icon::Question, Buttons::YesNo, Answer::No});
+            if (answer != Answer::Yes) {
+                if (EditMode()) {
+                    MoveFocus(FocusTarget::OnField(m_edit.lastField));
+                }
+            } else {
+                // The results go whatever the rules say: a schematic of a deleted record is no use.
+                m_frame.InvalidateResults(true);
+                SetButton(Kind::CmdEdit, true);
+                SetEditMode(false);
+                m_recordChanged = false;
+                m_buffer[kDeleteFlagOffset] = kDeletedFlag;
+                StoreRecord();
+                if (m_displayIndex < m_liveCount) {
+                    m_currentRecord = FindLive(m_currentRecord, +1);
+                } else {
+                    m_currentRecord = FindLive(m_currentRecord, -1);
+                    --m_displayIndex;
+                }
+                LoadRecord();
+                --m_liveCount;
+                UpdateCounter();
+                if (m_displayIndex == 1) {
+                    SetButton(Kind::CmdPrevious, false);
+                    SetButton(Kind::CmdEdit, false);
+                    SetButton(Kind::CmdDelete, false);
+                }
+                if (m_displayIndex == m_liveCount) {
+                    SetButton(Kind::CmdNext, false);
+                }
+                if (m_liveCount < kMaxLiveRecords) {
+                    SetButton(Kind::CmdAdd, true);
+                }
+            }
+        }
+    } catch (const FileError &error) {
+        transaction.Restore();
+        ReportFileError(error);
+    }
+    SettleFocus();
+}
+
+}  // namespace flarecal

@@ -1,0 +1,87 @@
+// flarecal-cli plot, run as a user runs it: result pages drawn into image files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cli/cliharness.h"
+
+namespace flarecal {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::RunCli;
+
+class CliPlot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/flarecal-plot-XXXXXX";
+        m_dir = ::mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    std::string File(const std::string &name) const { return (m_dir / name).string(); }
+
+    fs::path m_dir;
+};
+
+// Width and height from the IHDR chunk of a PNG file.
+std::pair<int, int> PngSize(const std::string &bytes)
+{
+    const auto word = [&bytes](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    return {word(16), word(20)};
+}
+
+TEST_F(CliPlot, DrawsEveryResultPageOfTheDefaultRecord)
+{
+    struct Page {
+        int number;
+        const char *title;
+    };
+    for (const Page page : {Page{2, "Schematic Diagram - Axisymmetric Design"},
+                            Page{3, "Acoustical Impedance (ohms) - Multiply by 0.2763 - Plane Wavefront"},
+                            Page{4, "SPL Response (dB) - Plane Wavefront - Resonances Not Masked"},
+                            Page{5, "Electrical Impedance (ohms) - Plane Wavefront - Resonances Not Masked"},
+                            Page{6, "Diaphragm Displacement (mm)"}}) {
+        const std::string svg = File("page" + std::to_string(page.number) + ".svg");
+        const auto run = RunCli("plot", {"--page", std::to_string(page.number), "--out", svg});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string document = ReadFile(svg);
+        EXPECT_EQ(document.rfind("<?xml", 0) == 0 || document.rfind("<svg", 0) == 0, true);
+        EXPECT_NE(document.find(page.title), std::string::npos) << page.number;
+    }
+}
+
+TEST_F(CliPlot, WritesPngOfThePageSize)
+{
+    const std::string png = File("spl.png");
+    const auto run = RunCli("plot", {"--page", "4", "--masking", "on", "--out", png});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string bytes = ReadFile(png);
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    EXPECT_EQ(PngSize(bytes), std::make_pair(640, 458));
+}
+
+TEST_F(CliPlot, RefusesBadArgumentsAndWritesNothing)
+{
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"--page", "1", "--out", File("a.png")},
+                                                 std::vector<std::string>{"--page", "7", "--out", File("a.png")},
+                                                 std::vector<std::string>{"--page", "3", "--out", File("a.bmp")},
+                                                 std::vector<std::string>{"--page", "3"},
+                                                 std::vector<std::string>{"--page", "3", "--out", File("a.png"),
+                                                                          "--data-file", File("missing.dat")}}) {
+        const auto run = RunCli("plot", args);
+        EXPECT_EQ(run.status, 1) << args[1];
+        EXPECT_NE(run.err, "");
+    }
+    EXPECT_TRUE(fs::is_empty(m_dir));
+}
+
+}  // namespace
+}  // namespace flarecal
