@@ -1,6 +1,7 @@
 #pragma once
 // What the design tools (the horn segment wizard and the parameter converters) need of the input
-// parameters window. The input form implements it; tests use a fake over a FieldSet.
+// parameters window. InputFormAccess (tools/inputformaccess.h) implements it on the input form;
+// tests use a fake over a FieldSet.
 
 #include "model/fieldset.h"
 #include "records/dialogs.h"
