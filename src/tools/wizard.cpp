@@ -101,7 +101,7 @@ Family FamilyOf(std::string_view code)
     throw std::invalid_argument("unknown wizard family code");
 }
 
-// The throat field of the segment the wizard works on: the FLA field 11 of a
+// The throat field of the segment the wizard shows and saves: the FLA field 11 of a
 // hyperbolic-exponential horn belongs to segment 1.
 int BaseIndex(int f) { return f == field::FLA ? field::S1 : 4 * (f / 4); }
 
@@ -127,8 +127,7 @@ std::string WizardFamilyCode(const FieldSet &fields, int f, std::string_view ans
 }
 
 WizardForm::WizardForm(InputWindowAccess &window, std::string_view code)
-    : m_window(window), m_code(code), m_family(FamilyOf(code)), m_field(window.Edit().lastField),
-      m_base(BaseIndex(m_field))
+    : m_window(window), m_code(code), m_family(FamilyOf(code)), m_base(BaseIndex(window.Edit().lastField))
 {
     SetUp();
     MoveFocus(WizardFocus::OnField(0));

@@ -111,8 +111,7 @@ private:
     InputWindowAccess &m_window;
     std::string m_code;
     Family m_family = Family::Conical;
-    int m_field = 0;  // the input field the wizard was opened for
-    int m_base = 4;   // the throat field of its segment
+    int m_base = 4;  // the throat field of the segment of the input field the wizard was opened for
     std::string m_caption;
     std::array<std::string, kWizardFields> m_label;
     std::array<std::string, kWizardFields> m_text;
