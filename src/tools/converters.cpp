@@ -154,7 +154,7 @@ struct ThieleSmall {
     std::string Limit(double value) const { return Format(value, pattern); }
 };
 
-const ThieleSmall &SpecOf(Converter converter)
+const ThieleSmall &ThieleSmallOf(Converter converter)
 {
     static const ThieleSmall kCms{
         field::CMS, "CMS", Pattern::ExpSigned, false, 9.99e-99, 9.99e99,
@@ -240,16 +240,16 @@ void ParameterConverters::ConvertParameter(InputWindowAccess &window)
     }
 }
 
-ParameterConverters::Run ParameterConverters::ConvertThieleSmall(InputWindowAccess &window, Converter converter)
+ParameterConverters::Run ParameterConverters::ConvertThieleSmall(InputWindowAccess &window, Converter which)
 {
-    const ThieleSmall &spec = SpecOf(converter);
+    const ThieleSmall &converter = ThieleSmallOf(which);
     FieldSet &fields = window.Fields();
     const EditState &edit = window.Edit();
-    ConverterFlags &flags = FlagsOf(converter);
-    const int f = spec.field;
-    const std::string N = spec.name;
-    const std::string lo = spec.Limit(spec.lowest);
-    const std::string hi = spec.Limit(spec.highest);
+    ConverterFlags &flags = FlagsOf(which);
+    const int f = converter.field;
+    const std::string N = converter.name;
+    const std::string lo = converter.Limit(converter.lowest);
+    const std::string hi = converter.Limit(converter.highest);
     flags.prompting = false;
 
     const auto fail = [&](const std::string &message) { return Fail(window, flags, f, message); };
@@ -270,25 +270,25 @@ ParameterConverters::Run ParameterConverters::ConvertThieleSmall(InputWindowAcce
     if (!value) {
         return fail(stage);
     }
-    if (spec.Displayed(*value) < spec.lowest) {
+    if (converter.Displayed(*value) < converter.lowest) {
         return fail(N + " cannot be less than " + lo);
     }
-    if (spec.Displayed(*value) > spec.highest) {
+    if (converter.Displayed(*value) > converter.highest) {
         return fail(N + " cannot be greater than " + hi);
     }
 
     if (!flags.confirmed) {
-        if (!Confirmed(window, spec.question, f)) {
+        if (!Confirmed(window, converter.question, f)) {
             return Run::Done;
         }
-        fields.SetText(f, spec.Written(*value));
+        fields.SetText(f, converter.Written(*value));
     }
     flags.confirmed = false;
 
     Answers answers{};
-    for (std::size_t i = 0; i < spec.asked.size(); ++i) {
-        const Quantity &q = spec.asked[i];
-        const std::string reply = AskFor(window, spec.question.title, q, stage);
+    for (std::size_t i = 0; i < converter.asked.size(); ++i) {
+        const Quantity &q = converter.asked[i];
+        const std::string reply = AskFor(window, converter.question.title, q, stage);
         if (reply.empty()) {
             window.SetFocus(FocusTarget::OnField(f));
             return Run::Done;
@@ -302,15 +302,15 @@ ParameterConverters::Run ParameterConverters::ConvertThieleSmall(InputWindowAcce
 
     double result = 0;
     try {
-        result = spec.formula(fields, answers);
+        result = converter.formula(fields, answers);
     } catch (const CalculationError &) {
         return fail(stage);
     }
-    const double shown = spec.Displayed(result);
-    if (shown < spec.lowest || shown > spec.highest) {
+    const double shown = converter.Displayed(result);
+    if (shown < converter.lowest || shown > converter.highest) {
         return fail(N + " must be between " + lo + " and " + hi);
     }
-    fields.SetText(f, spec.Written(result));
+    fields.SetText(f, converter.Written(result));
     window.SetFocus(FocusTarget::OnField(f));
     return Run::Done;
 }

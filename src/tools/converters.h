@@ -39,7 +39,7 @@ private:
     Run ConvertToBl(InputWindowAccess &window) { return ConvertThieleSmall(window, Converter::Bl); }
     Run ConvertToRms(InputWindowAccess &window) { return ConvertThieleSmall(window, Converter::Rms); }
     // The course the four Thiele-Small converters share.
-    Run ConvertThieleSmall(InputWindowAccess &window, Converter converter);
+    Run ConvertThieleSmall(InputWindowAccess &window, Converter which);
     static Run Fail(InputWindowAccess &window, ConverterFlags &flags, int f, const std::string &message);
     ConverterFlags &FlagsOf(Converter converter) { return m_flags.at(static_cast<std::size_t>(converter)); }
 
