@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs what Flarecal needs, builds it and runs every test.
+# Installs what Flarecal needs, builds it and runs every test: once in the release build, once
+# built with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$top/scripts/install-deps.sh"
-bash "$top/scripts/build.sh" default
 cd "$top"
-ctest --preset default -j "$(nproc)"
+jobs=$(nproc)
+for preset in default sanitize; do
+    echo "== $preset build"
+    bash "$top/scripts/build.sh" "$preset"
+    ctest --preset "$preset" -j "$jobs"
+done

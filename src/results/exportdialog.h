@@ -13,17 +13,9 @@
 #include <vector>
 
 #include "records/dialogs.h"
+#include "records/twiprect.h"
 
 namespace flarecal {
-
-/// Position and size of a control or window, in twips.
-struct TwipRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const TwipRect &, const TwipRect &) = default;
-};
 
 /// Where frmExport and its controls stand once the dialog has loaded. `dialog` is the outer
 /// window on a screen of the given size; the controls are relative to its client area.

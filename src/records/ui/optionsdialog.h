@@ -1,0 +1,45 @@
+#pragma once
+// frmSettings, the Options dialog: one group of option buttons per choice of the settings file
+// (wavefront surface, chamber resonances, default result window). The choices themselves live
+// in OptionsDialogState; this window shows them and forwards focus and clicks to it.
+
+#include <QDialog>
+
+#include <array>
+#include <filesystem>
+#include <vector>
+
+#include "records/settingsfile.h"
+
+class QRadioButton;
+
+namespace flarecal {
+
+class Dialogs;
+
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    /// Opens on the choices of `settingsFile`, centred on the screen. Throws FileError when the
+    /// file cannot be read. `dialogs` tells of a failure to write the file on OK.
+    OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialogs, QWidget *parent = nullptr);
+
+    /// OK: writes the selected options as the first record of the settings file and closes.
+    /// When the file cannot be written the dialog says so and stays open.
+    void accept() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Choose(int group, int option);
+    void Mirror();
+
+    SettingsFile m_file;
+    OptionsDialogState m_state;
+    Dialogs &m_dialogs;
+    std::array<std::vector<QRadioButton *>, 3> m_options;  // optSetting1 to optSetting3
+};
+
+}  // namespace flarecal

@@ -1,0 +1,72 @@
+#pragma once
+// What the result pages keep between their drawing and the user's actions on them: the chart
+// geometry measured at start-up, the schematic's component layout and the caption of
+// lblComponent, the SPL axis and availability of Compare, and the single-frequency sample.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "model/calculation.h"
+#include "model/fieldset.h"
+#include "records/dialogs.h"
+#include "results/chartgeometry.h"
+#include "results/comparison.h"
+#include "results/resultpages.h"
+#include "results/windowframe.h"
+
+namespace flarecal {
+
+/// The run a page is drawn from.
+struct RunView {
+    ResultTables &tables;
+    const ChartExtremes &extremes;
+    const RunOptions &options;
+    const FieldSet &fields;
+};
+
+class ResultViews {
+public:
+    /// Shows or hides the sample marker of chart window `window` (3 to 6); nothing means hide.
+    using MarkerHandler = std::function<void(int window, std::optional<MarkerLine> marker)>;
+
+    /// The chart geometry of a screen of `twipsPerPixelX` by `twipsPerPixelY` twips per pixel,
+    /// measured on `page` (a page surface of the main window), as start-up computes it once.
+    void Setup(int twipsPerPixelX, int twipsPerPixelY, const Canvas &page);
+
+    const ChartGeometry &Geometry() const { return m_geometry; }
+
+    /// Draws result page `window` (2 to 6) of `run` on `page` and updates `frame`: drawing the
+    /// schematic disables and hides View Schematic; drawing the SPL chart decides Compare.
+    /// CalculationError as the chart titles raise it.
+    void Draw(Canvas &page, int window, const RunView &run, WindowFrame &frame);
+
+    /// The mouse moved to (x, y) twips over page 2: the caption of lblComponent is updated
+    /// (it stays as it is over a mouth that is not the last, and before the first drawing).
+    void MouseOverSchematic(double x, double y);
+    const std::string &ComponentCaption() const { return m_component; }
+    /// Where lblComponent stands on page 2 (twips), once the schematic has been drawn.
+    double ComponentLeft() const { return m_layout ? m_layout->labelLeft : 0; }
+    double ComponentTop() const { return m_layout ? m_layout->labelTop : 0; }
+
+    /// Tools > Compare on `page4`, the SPL page: draws the previous response under the current
+    /// one and disables Compare in `frame`. Does nothing while Compare is unavailable.
+    void Compare(Canvas &page4, const ResultTables &tables, WindowFrame &frame);
+
+    /// Tools > Sample in chart window `window`: asks for a frequency from 1 to 20000 Hz until the
+    /// user cancels, evaluates the last run at it and shows the value of the window's chart,
+    /// with the marker shown while the answer is.
+    void Sample(int window, CalculationState &state, const FieldSet &fields, Dialogs &dialogs,
+                const MarkerHandler &marker) const;
+
+    /// The answer text of the sample at `f` Hz (a whole number) in `window`, from `point`.
+    static std::string SampleAnswer(int window, const PointResult &point);
+
+private:
+    ChartGeometry m_geometry;
+    SplComparison m_comparison;
+    std::optional<SchematicLayout> m_layout;
+    std::string m_component;
+};
+
+}  // namespace flarecal
