@@ -162,6 +162,9 @@ void InputForm::MoveFocus(FocusTarget target)
         }
     }
     m_focus = target;
+    if (target.kind != FocusTarget::PicDummy) {
+        m_resting = target;
+    }
     GetFocus(target);
 }
 
@@ -213,26 +216,42 @@ void InputForm::LoseFocus(FocusTarget target)
     m_frame.SetToolEnabled(Tool::Convert, false);
 }
 
+FocusTarget InputForm::NextInTabOrder(FocusTarget from) const
+{
+    // The fields by tab index, then the buttons left to right, wrapping round.
+    std::vector<FocusTarget> order;
+    for (const int f : kTabOrder) {
+        order.push_back(FocusTarget::OnField(f));
+    }
+    for (const FocusTarget::Kind b : kButtonRow) {
+        order.push_back(FocusTarget::On(b));
+    }
+    const auto at = std::find(order.begin(), order.end(), from);
+    const std::size_t start = at == order.end() ? 0 : static_cast<std::size_t>(at - order.begin()) + 1;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const FocusTarget candidate = order[(start + k) % order.size()];
+        if (CanTakeFocus(candidate)) {
+            return candidate;
+        }
+    }
+    return FocusTarget::On(FocusTarget::PicDummy);
+}
+
 void InputForm::SettleFocus()
 {
-    for (int guard = 0; guard < 4 && !CanTakeFocus(m_focus); ++guard) {
-        // Tab order: the fields by tab index, then the buttons left to right, wrapping round.
-        std::vector<FocusTarget> order;
-        for (const int f : kTabOrder) {
-            order.push_back(FocusTarget::OnField(f));
+    // Each move runs handlers that may disable controls again, hence a few rounds at most.
+    for (int round = 0; round < 4; ++round) {
+        FocusTarget next;
+        if (m_focus.kind == FocusTarget::PicDummy) {
+            // picDummy only takes the focus on the way: it goes back where it came from.
+            next = CanTakeFocus(m_resting) ? m_resting : NextInTabOrder(m_resting);
+        } else if (!CanTakeFocus(m_focus)) {
+            next = NextInTabOrder(m_focus);
+        } else {
+            return;
         }
-        for (const FocusTarget::Kind b : kButtonRow) {
-            order.push_back(FocusTarget::On(b));
-        }
-        const auto at = std::find(order.begin(), order.end(), m_focus);
-        const std::size_t start = at == order.end() ? 0 : static_cast<std::size_t>(at - order.begin()) + 1;
-        FocusTarget next = FocusTarget::On(FocusTarget::PicDummy);
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            const FocusTarget candidate = order[(start + k) % order.size()];
-            if (CanTakeFocus(candidate)) {
-                next = candidate;
-                break;
-            }
+        if (next.kind == FocusTarget::PicDummy) {
+            return;  // nothing else can take it
         }
         MoveFocus(next);
     }
@@ -591,7 +610,6 @@ void InputForm::Close()
         m_closed = true;
         return;
     }
-    MoveFocus(FocusTarget::On(FocusTarget::PicDummy));
     m_closed = true;
     try {
         m_file->Compact();

@@ -18,12 +18,13 @@
 // become disabled (Esc or Delete disabling what had the focus), the focus goes on, with the
 // usual handlers, to the next control in tab order that can take it: the fields in their tab
 // order, then the command buttons from left to right (Previous, Next, Edit, Add, Delete,
-// Calculate), wrapping round; picDummy when nothing can.
+// Calculate), wrapping round; picDummy when nothing can. picDummy itself is only a way station:
+// an event that leaves the focus there gives it back to the control that had it last.
 //
 // Rejected entries. A failed commit sets fieldRejected, and the command that caused the commit
 // does nothing. The flag is cleared when a field or a command button receives the focus and at
-// the start of every menu command and key command, so that a later action works once the field
-// shows an accepted text again. A button's click is the second half of the action that moved the
+// the start of every menu command and of PgUp and PgDn, so that a later action works once the
+// field shows an accepted text again. A button's click is the second half of the action that moved the
 // focus to the button, so it sees the flag that this move left.
 //
 // While a calculation runs, every event but the host's own repainting is refused.
@@ -297,6 +298,7 @@ private:
     bool CanTakeFocus(FocusTarget target) const;
     void GetFocus(FocusTarget target);
     void LoseFocus(FocusTarget target);
+    FocusTarget NextInTabOrder(FocusTarget from) const;
     void SettleFocus();
 
     // Shared steps (inputform.cpp).
@@ -362,6 +364,7 @@ private:
     RecordBytes m_buffer{};
 
     FocusTarget m_focus = FocusTarget::On(FocusTarget::PicDummy);
+    FocusTarget m_resting = FocusTarget::On(FocusTarget::CmdCalculate);  // the last control but picDummy
     std::optional<FocusTarget> m_losing;  // the control whose losing-focus handler runs
     unsigned m_focusMoves = 0;
     int m_commitDepth = 0;

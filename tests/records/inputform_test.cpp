@@ -244,6 +244,42 @@ TEST(Windows, ViewSchematicDrawsPageTwoAndF2TogglesWithIt)
     EXPECT_FALSE(f.form->Frame().ToolEnabled(Tool::Schematic)) << "the schematic still matches the values shown";
 }
 
+TEST(Windows, FullResultsCycleThroughAllSixPages)
+{
+    // A direct radiator in a closed box: no horn to export from the schematic.
+    FieldSet design = DefaultRecord();
+    for (int i = field::S2; i <= field::F45; ++i) {
+        design.SetText(i, "    0.00");
+    }
+    for (const int length : {6, 10, 14, 18}) {
+        design.SetCaption(length, std::string(DefaultCaption(length)));
+    }
+    design.SetText(field::S1, "  855.30");
+    FormFixture f;
+    f.StartWith({RecordWithComment("old"), EncodeRecord(RecordFromFields(design, ' '))}, "014");
+    f.form->Next();
+    f.form->Calculate();
+    ASSERT_EQ(f.form->Frame().CurrentWindow(), 6);
+
+    struct Step {
+        KeyModifiers modifiers;
+        int window;
+    };
+    const KeyModifiers plain, shift{true, false, false}, ctrl{false, true, false}, alt{false, false, true};
+    const Step steps[] = {{plain, 1}, {shift, 6}, {ctrl, 1}, {alt, 2}, {shift, 1}, {shift, 6}, {plain, 1}};
+    for (const Step &step : steps) {
+        f.form->KeyDown(Key::F2, step.modifiers);
+        EXPECT_EQ(f.form->Frame().CurrentWindow(), step.window);
+        EXPECT_EQ(f.form->Frame().ToolEnabled(Tool::Export), step.window != 2) << step.window;
+    }
+    f.form->WindowMenu(2);
+    EXPECT_FALSE(f.form->Frame().ToolEnabled(Tool::Export));
+    f.form->WindowMenu(5);
+    EXPECT_TRUE(f.form->Frame().ToolEnabled(Tool::Export));
+    f.form->ToolCommand(Tool::Sample);
+    EXPECT_EQ(f.host.calls.back(), "sample 5");
+}
+
 TEST(Windows, WindowMenuSettlesAPendingEntryFirst)
 {
     EditingFixture f;

@@ -500,6 +500,23 @@ TEST(FileFailure, AFailedAddLeavesTheWindowAndTheFileAsTheyWere)
     EXPECT_EQ(f.StoredRecord(3).comment, "NEW RECORD");
 }
 
+TEST(FileFailure, ARecordGoneFromTheFileIsReportedAndNothingMoves)
+{
+    FormFixture f;
+    f.StartWithLive(3);
+    f.form->Next();
+    std::filesystem::resize_file(f.RecordFile(), 2 * kRecordSize);  // cut short behind the program's back
+    f.form->KeyDown(Key::End);
+
+    ASSERT_EQ(f.dialogs.MessageTexts().size(), 1u);
+    EXPECT_NE(f.dialogs.LastMessage().find("FLARECAL.DAT"), std::string::npos) << f.dialogs.LastMessage();
+    EXPECT_EQ(f.form->CounterText(), "Record 2 of 3");
+    EXPECT_EQ(f.Comment(), "A");
+    EXPECT_EQ(f.Buttons(), "PNEAD");
+    f.form->Previous();
+    EXPECT_EQ(f.form->CounterText(), "Record 1 of 3");
+}
+
 // ---- End of the program -------------------------------------------------------------------------
 
 TEST(Exit, AsksAndCompactsTheFile)
@@ -513,6 +530,7 @@ TEST(Exit, AsksAndCompactsTheFile)
     EXPECT_EQ(asked.text, "Are you sure you want to exit Flarecal?");
     EXPECT_EQ(asked.title, "Confirm Exit");
     EXPECT_EQ(asked.defaultButton, Answer::Yes);
+    EXPECT_EQ(f.form->Focus(), FocusTarget::On(Kind::CmdCalculate)) << "back from picDummy";
 
     f.dialogs.AnswerMessage(Answer::Yes);
     EXPECT_TRUE(f.form->FileExit());
