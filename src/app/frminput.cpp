@@ -432,6 +432,9 @@ void FrmInput::Help()
 void FrmInput::About()
 {
     if (m_about != nullptr) {
+        // The title window was made before this one; without a window manager to raise it, it
+        // would come up underneath.
+        m_about->raise();
         m_about->About();
         BackInFront();
     }

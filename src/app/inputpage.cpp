@@ -41,6 +41,8 @@ constexpr int kButtonHeight = 375;
 constexpr int kCounterWidth = 1800;
 constexpr int kStatusHeight = 330;
 
+const QColor kDisabledText(80, 80, 80);
+
 // Tab order of the fields: the field at each tab index 0 to 34. The command buttons follow.
 constexpr std::array<int, kFieldCount> kTabOrder = {0,  4,  5,  6,  7,  9,  10, 11, 13, 14, 15, 17,
                                                     18, 19, 20, 24, 21, 25, 22, 26, 23, 27, 28, 31,
@@ -149,6 +151,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override
     {
         QLineEdit::mouseMoveEvent(event);
+        event->accept();  // the page under the field must not see the pointer too
         noteAsked();
         m_events.Forward([this](InputForm &form) { form.MouseOverField(m_index); });
     }
@@ -196,6 +199,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override
     {
         QLabel::mouseMoveEvent(event);
+        event->accept();  // the page under the label must not see the pointer too
         if (hover) {
             hover();
         }
@@ -259,6 +263,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override
     {
         QPushButton::mouseMoveEvent(event);
+        event->accept();  // the page under the button must not see the pointer too
         noteAsked();
         m_events.Forward([this](InputForm &form) { form.MouseOverButton(m_kind); });
     }
@@ -297,7 +302,7 @@ class StatusPanelWidget : public QFrame {
 public:
     explicit StatusPanelWidget(QWidget *parent) : QFrame(parent), m_text(new QLabel(this)), m_bar(new QProgressBar(this))
     {
-        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         m_text->setObjectName(QStringLiteral("pnlMessageText"));
         m_text->setTextFormat(Qt::PlainText);
         m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -339,9 +344,12 @@ InputPage::InputPage(FormEvents &events, const ScreenMetrics &metrics, QWidget *
     setObjectName(QStringLiteral("picChild1"));
     setFont(QtFont(SansFont()));
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, ToQColor(palette::PageBackground));
-    setPalette(background);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, ToQColor(palette::PageBackground));
+    // Outside edit mode every field is disabled, yet its value is what the user reads: a dark
+    // grey keeps it legible, and the grey field background still tells it from an open field.
+    colours.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+    setPalette(colours);
     setMouseTracking(true);
     Build(metrics);
     SetTabOrder();
@@ -433,7 +441,7 @@ void InputPage::Build(const ScreenMetrics &metrics)
     for (std::size_t b = 0; b < kButtons.size(); ++b) {
         if (kButtons[b] == FocusTarget::CmdCalculate) {
             auto *counter = new ForwardingLabel(this);
-            counter->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            counter->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
             counter->setAlignment(Qt::AlignCenter);
             counter->setTextFormat(Qt::PlainText);
             counter->setMouseTracking(true);
@@ -524,8 +532,12 @@ void InputPage::Mirror(const InputForm &form)
     }
     m_lblHp[35]->setAttribute(Qt::WA_TransparentForMouseEvents, fields.Enabled(field::L12));
 
+    const QColor commentColour = ToQColor(form.CommentColour());
     QPalette comment = m_txtHp[kCommentField]->palette();
-    comment.setColor(QPalette::Text, ToQColor(form.CommentColour()));
+    comment.setColor(QPalette::Active, QPalette::Text, commentColour);
+    comment.setColor(QPalette::Inactive, QPalette::Text, commentColour);
+    comment.setColor(QPalette::Disabled, QPalette::Text,
+                     form.CommentColour() == palette::Black ? kDisabledText : commentColour);
     m_txtHp[kCommentField]->setPalette(comment);
 
     m_lblMsg1->setText(ToQString(form.Rules().heading));

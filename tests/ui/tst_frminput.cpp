@@ -70,7 +70,11 @@ private slots:
     void pageKeysMoveOneRecordEach();
     void flareKeysChooseTheFlare_data();
     void flareKeysChooseTheFlare();
+    void doubleClicksOnLabels();
+    void notesFollowThePointer();
     void calculateAsksAboutMaskingAndShowsTheResults();
+    void calculateShowsProgressAndTheBusyPointer();
+    void calculationErrorLeavesTheWindowUsable();
     void functionKeysAndEscapeSwitchPages();
     void menuShortcutsFollowTheMenus();
     void optionsAreSavedAndUsedByTheNextCalculate();
@@ -125,6 +129,13 @@ private:
     QString FocusAfterBox() const
     {
         return QTest::qWaitForWindowActive(m_window.get()) ? FocusName() : QStringLiteral("<window not active>");
+    }
+    /// A double-click as the system delivers it: press, release, double-click, release.
+    static void DoubleClick(QWidget *widget)
+    {
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QTest::mouseDClick(widget, Qt::LeftButton);
+        QTest::mouseRelease(widget, Qt::LeftButton);
     }
     /// Answers the next message box with `button` and keeps its text.
     void AnswerBox(QMessageBox::StandardButton button);
@@ -466,6 +477,47 @@ void tst_FrmInput::flareKeysChooseTheFlare()
     }
 }
 
+void tst_FrmInput::doubleClicksOnLabels()
+{
+    QTest::mouseClick(Button("cmdAdd"), Qt::LeftButton);
+    DoubleClick(Label(10));  // EXP: becomes CON:
+    QCOMPARE(Label(10)->text(), QStringLiteral("CON:"));
+    QCOMPARE(FocusName(), QStringLiteral("txtHp10"));
+    DoubleClick(Label(0));  // 0.5 x Pi steps on to 1.0 x Pi
+    QCOMPARE(Field(0)->text(), QStringLiteral("1.0 x Pi"));
+    QCOMPARE(FocusName(), QStringLiteral("txtHp0"));
+    DoubleClick(Field(0));
+    QCOMPARE(Field(0)->text(), QStringLiteral("2.0 x Pi"));
+    QCOMPARE(Field(0)->selectedText(), QStringLiteral("2.0 x Pi"));
+}
+
+void tst_FrmInput::notesFollowThePointer()
+{
+    // The pointer moves as the system's cursor does: its move comes through the event queue.
+    const auto note = [this] { return Child<QLabel>(QStringLiteral("pnlMessageText"))->text(); };
+    QTest::mouseMove(Label(1));
+    QTRY_COMPARE(note(), QStringLiteral(" VEL   Velocity of sound in air  (cm/sec)"));
+    QTest::mouseMove(Child<QWidget>(QStringLiteral("pnlCounter")));
+    QTRY_COMPARE(note(), QStringLiteral(" Record number"));
+    QTest::mouseMove(Button("cmdAdd"));
+    QTRY_COMPARE(note(), QStringLiteral(" Add new record"));
+    // Over the page itself the note goes, and the same control shows it again.
+    QTest::mouseMove(Child<QWidget>(QStringLiteral("picChild1")), QPoint(5, 5));
+    QTRY_COMPARE(note(), QString());
+    QTest::mouseMove(Button("cmdAdd"));
+    QTRY_COMPARE(note(), QStringLiteral(" Add new record"));
+
+    // A tractrix makes L12 a derived, disabled field: label 35 over it still shows its note.
+    QTest::mouseClick(Button("cmdAdd"), Qt::LeftButton);
+    Type(6, QStringLiteral("t"));
+    QVERIFY(!Field(6)->isEnabled());
+    QTest::mouseMove(Child<QWidget>(QStringLiteral("picChild1")), QPoint(5, 5));
+    QTest::mouseMove(Field(6)->parentWidget(), Field(6)->geometry().center());
+    QTRY_COMPARE(note(), QStringLiteral(" TRA   Tractrix horn axial length  (cm)"));
+    QTest::mouseMove(Child<QWidget>(QStringLiteral("lblMsg2")));
+    QTRY_COMPARE(note(), QStringLiteral(" Tractrix horn flare cutoff frequency F12 not specified"));
+}
+
 // ---- Calculate and the result pages ---------------------------------------------------------------
 
 void tst_FrmInput::calculateAsksAboutMaskingAndShowsTheResults()
@@ -489,6 +541,47 @@ void tst_FrmInput::calculateAsksAboutMaskingAndShowsTheResults()
         QVERIFY2(Page(window)->Image() != blank, qPrintable(Page(window)->objectName()));
     }
     QVERIFY(!Child<QWidget>(QStringLiteral("pnlMessageProgress"))->isVisible());
+}
+
+void tst_FrmInput::calculateShowsProgressAndTheBusyPointer()
+{
+    std::ofstream(m_folder / std::string(flarecal::kSettingsFileName), std::ios::binary | std::ios::trunc) << "012";
+    // The sweep lets timers run while it repaints: this one looks at the window meanwhile.
+    bool sawProgress = false;
+    bool sawBusyPointer = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        sawProgress = sawProgress || Child<QWidget>(QStringLiteral("pnlMessageProgress"))->isVisible();
+        const QCursor *cursor = QApplication::overrideCursor();
+        sawBusyPointer = sawBusyPointer || (cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+    });
+    watch.start(0);
+    QTest::mouseClick(Button("cmdCalculate"), Qt::LeftButton);
+    watch.stop();
+    QVERIFY(sawProgress);
+    QVERIFY(sawBusyPointer);
+    QCOMPARE(PageInFront(), QStringLiteral("picChild4"));
+    QVERIFY(!Child<QWidget>(QStringLiteral("pnlMessageProgress"))->isVisible());
+}
+
+void tst_FrmInput::calculationErrorLeavesTheWindowUsable()
+{
+    // A settings file that cannot be read ends the run with the calculation's message.
+    const std::filesystem::path settings = m_folder / std::string(flarecal::kSettingsFileName);
+    std::filesystem::remove(settings);
+    std::filesystem::create_directory(settings);
+    AnswerBox(QMessageBox::Ok);
+    QTest::mouseClick(Button("cmdCalculate"), Qt::LeftButton);
+    QCOMPARE(m_boxes, QStringList{QStringLiteral("Invalid result.  Change input data.")});
+    QCOMPARE(PageInFront(), QStringLiteral("picChild1"));
+    QVERIFY(!Action(QStringLiteral("mnuChild2"))->isVisible());
+    QVERIFY(!Child<QWidget>(QStringLiteral("pnlMessageProgress"))->isVisible());
+    QVERIFY(!Field(0)->isEnabled());  // record 1 is not opened for editing
+
+    std::filesystem::remove(settings);
+    std::ofstream(settings, std::ios::binary) << "000";
+    CalculateDefault();
+    QCOMPARE(PageInFront(), QStringLiteral("picChild2"));
 }
 
 void tst_FrmInput::functionKeysAndEscapeSwitchPages()
@@ -667,11 +760,15 @@ void tst_FrmInput::exitCompactsTheRecordFile()
     QTest::mouseClick(Button("cmdDelete"), Qt::LeftButton);  // "Design 2" goes
     QCOMPARE(RecordBytes().size(), 3 * flarecal::kRecordSize);
 
-    // "Are you sure you want to exit Flarecal?", then the file is compacted.
+    // "Are you sure you want to exit Flarecal?": No keeps the window, Yes compacts the file.
     m_boxes.clear();
+    AnswerBox(QMessageBox::No);
+    m_window->close();
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(RecordBytes().size(), 3 * flarecal::kRecordSize);
     AnswerBox(QMessageBox::Yes);
     Action(QStringLiteral("mnuFileExit"))->trigger();
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Are you sure you want to exit Flarecal?")});
+    QCOMPARE(m_boxes, QStringList(2, QStringLiteral("Are you sure you want to exit Flarecal?")));
     QVERIFY(!m_window->isVisible());
     const std::string bytes = RecordBytes();
     QCOMPARE(bytes.size(), 2 * flarecal::kRecordSize);
