@@ -342,12 +342,20 @@ void tst_FrmInput::rejectedEntryIsReportedAndRestored()
     QCOMPARE(Field(1)->text(), QStringLiteral("34400.00"));
     QCOMPARE(Field(1)->selectedText(), QStringLiteral("34400.00"));
 
-    // A command needing the commit does nothing while the entry is rejected; a good one passes.
+    // Clicking another field commits too: the box comes up and the focus stays.
+    Type(1, QStringLiteral("0"));
+    AnswerBox(QMessageBox::Ok);
+    QTest::mouseClick(Field(2), Qt::LeftButton);
+    QCOMPARE(m_boxes.size(), 2);
+    QCOMPARE(FocusAfterBox(), QStringLiteral("txtHp1"));
+    QCOMPARE(Field(1)->selectedText(), QStringLiteral("34400.00"));
+
+    // Once the field holds an accepted value the focus moves on.
     Type(1, QStringLiteral("34000"));
     Press(Qt::Key_Tab);
     QCOMPARE(Field(1)->text(), QStringLiteral("34000.00"));
     QCOMPARE(FocusName(), QStringLiteral("txtHp2"));
-    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.size(), 2);
 }
 
 // ---- Record commands ----------------------------------------------------------------------------
