@@ -380,7 +380,7 @@ void FrmInput::Compare()
         QtCanvas canvas(spl->Image());
         m_views.Compare(canvas, m_form.Tables(), m_form.Frame());
     }
-    spl->Show();
+    spl->ImageChanged();
 }
 
 void FrmInput::Export()

@@ -41,8 +41,6 @@ public:
     /// The tool windows that live elsewhere in the program.
     void SetToolWindows(ToolWindows tools) { m_tools = std::move(tools); }
 
-    const InputForm &Form() const { return m_form; }
-
     // FormHost
     void DrawPage(int page) override;
     void Refresh() override;

@@ -357,24 +357,36 @@ InputPage::InputPage(FormEvents &events, const ScreenMetrics &metrics, QWidget *
 
 void InputPage::Build(const ScreenMetrics &metrics)
 {
-    const auto noteAsked = [this] { NoteAsked(); };
     const auto place = [&metrics](QWidget *widget, const QString &name, TwipRect rect) {
         widget->setObjectName(name);
         widget->setGeometry(metrics.Pixels(rect));
     };
+    // A label whose note the pointer over it asks the form for with `hover`.
+    const auto newLabel = [this, &place](const QString &name, TwipRect rect, Qt::Alignment alignment,
+                                         std::function<void(InputForm &)> hover) {
+        auto *label = new ForwardingLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(alignment);
+        label->setMouseTracking(true);
+        label->hover = [this, hover = std::move(hover)] {
+            NoteAsked();
+            m_events.Forward(hover);
+        };
+        place(label, name, rect);
+        return label;
+    };
 
-    // The fields first, so that the labels stand above them (label 35 lies over L12).
+    // The fields first, so that label 35 stands above the L12 field.
     for (int i = 0; i < kFieldCount; ++i) {
         auto *field = new FieldEdit(i, m_events, this);
-        field->noteAsked = noteAsked;
+        field->noteAsked = [this] { NoteAsked(); };
         m_txtHp[static_cast<std::size_t>(i)] = field;
     }
     const QFont fixedPitch = FieldFont(*m_txtHp[0], metrics.PixelsX(kFieldWidth));
-    for (int i = 0; i < kFieldCount - 1; ++i) {
+    for (int i = 0; i < kCommentField; ++i) {
         const auto [row, column] = GridCell(i);
-        const int left = ColumnLeft(column) + kLabelWidth + kLabelGap;
         place(m_txtHp[static_cast<std::size_t>(i)], QStringLiteral("txtHp%1").arg(i),
-              {left, RowTop(row), kFieldWidth, kFieldHeight});
+              {ColumnLeft(column) + kLabelWidth + kLabelGap, RowTop(row), kFieldWidth, kFieldHeight});
         m_txtHp[static_cast<std::size_t>(i)]->setFont(fixedPitch);
     }
     const int commentLeft = kGridLeft + kLabelWidth + kLabelGap;
@@ -383,49 +395,32 @@ void InputPage::Build(const ScreenMetrics &metrics)
     m_txtHp[kCommentField]->setMaxLength(static_cast<int>(kCommentLength));
 
     for (int i = 0; i < kLabelCount; ++i) {
-        auto *label = new ForwardingLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setMouseTracking(true);
-        label->hover = [this, i, noteAsked] {
-            noteAsked();
-            m_events.Forward([i](InputForm &form) { form.MouseOverLabel(i); });
-        };
-        label->click = [this, i] { m_events.Forward([i](InputForm &form) { form.ClickLabel(i); }); };
-        label->doubleClick = [this, i] { m_events.Forward([i](InputForm &form) { form.DoubleClickLabel(i); }); };
-        TwipRect rect;
+        TwipRect rect{kGridLeft, kCommentTop, kLabelWidth, kFieldHeight};  // the comment's
         if (i < kCommentField) {
             const auto [row, column] = GridCell(i);
             rect = {ColumnLeft(column), RowTop(row), kLabelWidth, kFieldHeight};
-        } else if (i == kCommentField) {
-            rect = {kGridLeft, kCommentTop, kLabelWidth, kFieldHeight};
-        } else {
+        } else if (i > kCommentField) {
             const auto [row, column] = GridCell(field::L12);  // label 35 lies exactly over the L12 field
             rect = {ColumnLeft(column) + kLabelWidth + kLabelGap, RowTop(row), kFieldWidth, kFieldHeight};
         }
-        place(label, QStringLiteral("lblHp%1").arg(i), rect);
+        ForwardingLabel *label = newLabel(QStringLiteral("lblHp%1").arg(i), rect, Qt::AlignRight | Qt::AlignVCenter,
+                                          [i](InputForm &form) { form.MouseOverLabel(i); });
+        label->click = [this, i] { m_events.Forward([i](InputForm &form) { form.ClickLabel(i); }); };
+        label->doubleClick = [this, i] { m_events.Forward([i](InputForm &form) { form.DoubleClickLabel(i); }); };
         label->setText(ToQString(DefaultCaption(i)));
         m_lblHp[static_cast<std::size_t>(i)] = label;
     }
 
     // The message area stands in rows 8 and 9 of the fourth column, where labels and fields would be.
-    const auto message = [&](const char *name, int row) {
-        auto *label = new ForwardingLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        label->setMouseTracking(true);
-        label->hover = [this, noteAsked] {
-            noteAsked();
-            m_events.Forward([](InputForm &form) { form.MouseOverMessage(); });
-        };
-        place(label, QLatin1String(name), {ColumnLeft(3) + kLabelGap, RowTop(row), kColumnWidth - kLabelGap, kFieldHeight});
-        return label;
+    const auto overMessage = [](InputForm &form) { form.MouseOverMessage(); };
+    const auto messageRect = [](int row) {
+        return TwipRect{ColumnLeft(3) + kLabelGap, RowTop(row), kColumnWidth - kLabelGap, kFieldHeight};
     };
-    m_lblMsg1 = message("lblMsg1", 7);
+    m_lblMsg1 = newLabel(QStringLiteral("lblMsg1"), messageRect(7), Qt::AlignLeft | Qt::AlignVCenter, overMessage);
+    m_lblMsg2 = newLabel(QStringLiteral("lblMsg2"), messageRect(8), Qt::AlignLeft | Qt::AlignVCenter, overMessage);
     QFont bold = m_lblMsg1->font();
     bold.setBold(true);
     m_lblMsg1->setFont(bold);
-    m_lblMsg2 = message("lblMsg2", 8);
 
     // The separator between the horn segments (rows 2 to 5) and the driver parameters.
     auto *separator = new QFrame(this);
@@ -435,46 +430,36 @@ void InputPage::Build(const ScreenMetrics &metrics)
 
     // The command row across the grid's width: five buttons, the counter, and Calculate ending
     // at the grid's right edge; the counter takes what the whole pixels of the gaps leave.
+    using Command = void (InputForm::*)();
+    constexpr std::array<Command, kButtons.size()> commands = {&InputForm::Previous, &InputForm::Next,
+                                                               &InputForm::Edit,     &InputForm::Add,
+                                                               &InputForm::Delete,   &InputForm::Calculate};
     const int gaps = static_cast<int>(kButtons.size());
     const int gap = (kGridRight - kGridLeft - gaps * kButtonWidth - kCounterWidth) / gaps / 15 * 15;
     int left = kGridLeft;
     for (std::size_t b = 0; b < kButtons.size(); ++b) {
         if (kButtons[b] == FocusTarget::CmdCalculate) {
-            auto *counter = new ForwardingLabel(this);
-            counter->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-            counter->setAlignment(Qt::AlignCenter);
-            counter->setTextFormat(Qt::PlainText);
-            counter->setMouseTracking(true);
-            counter->hover = [this, noteAsked] {
-                noteAsked();
-                m_events.Forward([](InputForm &form) { form.MouseOverCounter(); });
-            };
             const int calculateLeft = kGridRight - kButtonWidth;
-            place(counter, QStringLiteral("pnlCounter"), {left, kButtonTop, calculateLeft - gap - left, kButtonHeight});
-            m_pnlCounter = counter;
+            m_pnlCounter = newLabel(QStringLiteral("pnlCounter"), {left, kButtonTop, calculateLeft - gap - left, kButtonHeight},
+                                    Qt::AlignCenter, [](InputForm &form) { form.MouseOverCounter(); });
+            m_pnlCounter->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
             left = calculateLeft;
         }
         auto *button = new CommandButton(kButtons[b], m_events, QLatin1String(kButtonCaptions[b]), this);
-        button->noteAsked = noteAsked;
+        button->noteAsked = [this] { NoteAsked(); };
         place(button, QLatin1String(kButtonNames[b]), {left, kButtonTop, kButtonWidth, kButtonHeight});
+        const Command command = commands[b];
+        connect(button, &QPushButton::clicked, this,
+                [this, command] { m_events.Forward([command](InputForm &form) { (form.*command)(); }); });
         m_cmd[b] = button;
         left += kButtonWidth + gap;
     }
-    connect(m_cmd[0], &QPushButton::clicked, this, [this] { m_events.Forward([](InputForm &f) { f.Previous(); }); });
-    connect(m_cmd[1], &QPushButton::clicked, this, [this] { m_events.Forward([](InputForm &f) { f.Next(); }); });
-    connect(m_cmd[2], &QPushButton::clicked, this, [this] { m_events.Forward([](InputForm &f) { f.Edit(); }); });
-    connect(m_cmd[3], &QPushButton::clicked, this, [this] { m_events.Forward([](InputForm &f) { f.Add(); }); });
-    connect(m_cmd[4], &QPushButton::clicked, this, [this] { m_events.Forward([](InputForm &f) { f.Delete(); }); });
-    connect(m_cmd[5], &QPushButton::clicked, this, [this] { m_events.Forward([](InputForm &f) { f.Calculate(); }); });
 
     m_pnlMessage = new StatusPanelWidget(this);
     place(m_pnlMessage, QStringLiteral("pnlMessage"), {0, kPageHeight - kStatusHeight, kPageWidth, kStatusHeight});
 
     m_picDummy = new FocusSink(m_events, this);
     m_picDummy->setObjectName(QStringLiteral("picDummy"));
-
-    // Label 35 takes the pointer over L12 only while that field is disabled.
-    m_lblHp[35]->raise();
 }
 
 void InputPage::SetTabOrder()

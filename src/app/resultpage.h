@@ -22,11 +22,10 @@ public:
     /// Page `window` (2 schematic diagram, 3 to 6 charts) for the screen of `metrics`, empty.
     ResultPage(int window, const ScreenMetrics &metrics, QWidget *parent = nullptr);
 
-    /// The persistent image, drawn on by the calculation and by Compare; Show it after drawing.
+    /// The persistent image. Compare draws on it and then calls ImageChanged.
     QImage &Image() { return m_image; }
     void SetImage(QImage image);
-    /// Repaints the page from its image.
-    void Show() { update(); }
+    void ImageChanged() { update(); }
 
     /// lblComponent (page 2 only): its caption, at (left, top) twips.
     void ShowComponent(const QString &caption, double left, double top);
