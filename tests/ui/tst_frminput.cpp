@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,6 +80,7 @@ private slots:
     void menuShortcutsFollowTheMenus();
     void optionsAreSavedAndUsedByTheNextCalculate();
     void compareAfterTwoRuns();
+    void exportWritesWhatTheWindowShows();
     void sampleShowsTheValueAndTheMarker();
     void pointerOverTheSchematicNamesTheComponent();
     void exitCompactsTheRecordFile();
@@ -695,6 +697,38 @@ void tst_FrmInput::compareAfterTwoRuns()
     }
     QVERIFY(grey);
     QVERIFY(!Action(QStringLiteral("mnuToolsCompare"))->isEnabled());
+}
+
+void tst_FrmInput::exportWritesWhatTheWindowShows()
+{
+    CalculateDefault();
+    const auto save = [this](const QString &name) {
+        bool saved = false;
+        WhenModalOpens([&saved, name](QWidget *dialog) {
+            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("txtFileBox"));
+            field->selectAll();
+            QTest::keyClicks(field, name);
+            dialog->findChild<QPushButton *>(QStringLiteral("cmdSave"))->click();
+            saved = true;
+        });
+        Press(Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(saved);
+    };
+    const std::filesystem::path folder = m_folder / std::string(flarecal::kExportFolderName);
+
+    // The schematic diagram exports the horn profile: one block per segment.
+    save(QStringLiteral("horn"));
+    const std::string horn = ReadBytes(folder / "horn.txt");
+    QVERIFY(horn.starts_with("Length (cm)\tRadius (cm)\tArea (sq cm)\tAngle (deg)\r\n0.000000\t"));
+    QVERIFY(horn.find("\r\n\r\nLength (cm)") != std::string::npos);
+
+    // A chart exports the result tables: a heading and one line per frequency from 10 Hz.
+    Press(Qt::Key_F2);
+    save(QStringLiteral("Chart.dat"));
+    const std::string chart = ReadBytes(folder / "chart.txt");
+    QVERIFY(chart.starts_with("Freq (hertz)\tRa (ohms)\tXa (ohms)\tSPL (dB)\tZe (ohms)\tXd (mm)\r\n10.000000\t"));
+    // 532 frequencies on a screen of 15 twips per pixel, as the offscreen one is.
+    QCOMPARE(std::count(chart.begin(), chart.end(), '\n'), std::ptrdiff_t{1 + 532});
 }
 
 void tst_FrmInput::sampleShowsTheValueAndTheMarker()
