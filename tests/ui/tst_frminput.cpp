@@ -352,12 +352,20 @@ void tst_FrmInput::rejectedEntryIsReportedAndRestored()
     QCOMPARE(FocusAfterBox(), QStringLiteral("txtHp1"));
     QCOMPARE(Field(1)->selectedText(), QStringLiteral("34400.00"));
 
+    // A command button commits first, and its command does nothing after a rejected entry.
+    Type(1, QStringLiteral("0"));
+    AnswerBox(QMessageBox::Ok);
+    QTest::mouseClick(Button("cmdPrevious"), Qt::LeftButton);
+    QCOMPARE(m_boxes.size(), 3);
+    QCOMPARE(FocusAfterBox(), QStringLiteral("txtHp1"));
+    QCOMPARE(Child<QLabel>(QStringLiteral("pnlCounter"))->text(), QStringLiteral("Record 2 of 2"));
+
     // Once the field holds an accepted value the focus moves on.
     Type(1, QStringLiteral("34000"));
     Press(Qt::Key_Tab);
     QCOMPARE(Field(1)->text(), QStringLiteral("34000.00"));
     QCOMPARE(FocusName(), QStringLiteral("txtHp2"));
-    QCOMPARE(m_boxes.size(), 2);
+    QCOMPARE(m_boxes.size(), 3);
 }
 
 // ---- Record commands ----------------------------------------------------------------------------
