@@ -27,7 +27,10 @@ constexpr std::array<FocusTarget::Kind, 6> kButtonRow = {FocusTarget::CmdPreviou
 
 bool IsButton(FocusTarget target) { return target.kind >= FocusTarget::CmdPrevious; }
 
-bool IsWizardField(int index) { return (index >= 4 && index <= 6) || (index >= 8 && index <= 14) || (index >= 16 && index <= 18); }
+bool IsWizardField(int index)
+{
+    return (index >= 4 && index <= 6) || (index >= 8 && index <= 14) || (index >= 16 && index <= 18);
+}
 
 bool IsConvertField(int index) { return index == 7 || index == 21 || index == 22 || index == 24 || index == 25; }
 
@@ -92,11 +95,15 @@ bool InputForm::Start()
     ApplyRecord(RecordFromFields(DefaultRecordFields(), ' '), m_fields);
     AfterRules(CheckConExp(m_fields, m_rules));
 
+    const auto refuse = [this](const FileError &error) {
+        m_file.reset();  // closes the file and gives the folder's lock back
+        m_dialogs.Error(std::string(error.what()) + "  Flarecal cannot start.");
+        return false;
+    };
     try {
         CreateDataDirectory(m_dataFolder);
     } catch (const FileError &error) {
-        m_dialogs.Error(std::string(error.what()) + "  Flarecal cannot start.");
-        return false;
+        return refuse(error);
     }
     try {
         SettingsFile(m_dataFolder / kSettingsFileName).Initialise();
@@ -118,9 +125,7 @@ bool InputForm::Start()
             m_liveCount += IsLive(m_file->Read(n)) ? 1 : 0;
         }
     } catch (const FileError &error) {
-        m_file.reset();  // closes the file and gives the folder's lock back
-        m_dialogs.Error(std::string(error.what()) + "  Flarecal cannot start.");
-        return false;
+        return refuse(error);
     }
 
     m_buttons.fill(false);
@@ -182,9 +187,7 @@ void InputForm::GetFocus(FocusTarget target)
     m_edit.fieldRejected = false;
     SelectAll(i);
     m_edit.entryText = m_fields.Text(i);
-    if (m_fields.Enabled(i)) {
-        ShowFieldNote(i);
-    }
+    ShowFieldNote(i);  // only an enabled field can have received the focus
     if (IsWizardField(i)) {
         m_frame.SetToolEnabled(Tool::Wizard, true);
     }
@@ -323,15 +326,12 @@ RuleOutcome InputForm::RunRules() { return AfterRules(RunHornRules(m_fields, m_r
 
 CommitResult InputForm::CommitEntry(int index)
 {
-    ++m_commitDepth;
-    CommitResult result;
-    try {
-        result = CommitField(m_fields, m_edit, m_rules, m_dialogs, *this, index);
-    } catch (...) {
-        --m_commitDepth;
-        throw;
-    }
-    --m_commitDepth;
+    struct Depth {
+        int &depth;
+        explicit Depth(int &d) : depth(++d) {}
+        ~Depth() { --depth; }
+    } committing(m_commitDepth);
+    const CommitResult result = CommitField(m_fields, m_edit, m_rules, m_dialogs, *this, index);
     SyncCalculatePermission(result.rules);
     return result;
 }

@@ -24,8 +24,8 @@
 // Rejected entries. A failed commit sets fieldRejected, and the command that caused the commit
 // does nothing. The flag is cleared when a field or a command button receives the focus and at
 // the start of every menu command and of PgUp and PgDn, so that a later action works once the
-// field shows an accepted text again. A button's click is the second half of the action that moved the
-// focus to the button, so it sees the flag that this move left.
+// field shows an accepted text again. A button's click is the second half of the action that
+// moved the focus to the button, so it sees the flag that this move left.
 //
 // While a calculation runs, every event but the host's own repainting is refused.
 
@@ -107,6 +107,10 @@ struct FieldSelection {
     unsigned serial = 0;
 };
 
+/// The field with tab index `tabIndex` (0 to 34): 0, 4, 5, 6, 7, 9, 10, 11, 13 ... 34, 1, 2, 8,
+/// 12, 16, 3. The command buttons follow the fields.
+int FieldAtTabIndex(int tabIndex);
+
 /// Characters of the keystroke filter.
 inline constexpr char kBackspace = '\b';
 inline constexpr char kEnter = '\r';
@@ -130,8 +134,8 @@ public:
     /// the live records counted, the buttons and counter set, window 1 in front and the focus on
     /// cmdCalculate. Returns false when the program cannot start: the data folder cannot be
     /// created or is a file, the record file cannot be opened, read or written, or another
-    /// Flarecal holds the folder. The reason has been shown, nothing in the file has been
-    /// changed, and the application should then end without showing the window. A settings
+    /// Flarecal holds the folder. The reason has been shown, no record of the file has been
+    /// lost, and the application should then end without showing the window. A settings
     /// file that cannot be initialised is reported but does not stop the start (Calculate
     /// reports it again).
     bool Start();

@@ -38,8 +38,7 @@ private:
     FocusTarget m_focus;
 };
 
-/// The field with tab index `tabIndex` (0 to 34), and the tab index of `field`.
-int FieldAtTabIndex(int tabIndex);
+/// The tab index (0 to 34) of `field`.
 int TabIndexOf(int field);
 
 /// True when `text` is a number equal to zero.

@@ -44,7 +44,7 @@ void StartOn(FormFixture &f, const FieldSet &design, const std::string &settings
     ASSERT_TRUE(f.form->ButtonEnabled(Kind::CmdCalculate)) << f.form->Rules().note;
 }
 
-std::vector<std::string> Column6(const ResultTables &tables, Column column)
+std::vector<std::string> ColumnTexts(const ResultTables &tables, Column column)
 {
     std::vector<std::string> texts;
     for (int i = 1; i <= tables.Points(); ++i) {
@@ -76,9 +76,10 @@ TEST(Calculate, ListsEveryResultAndShowsTheDefaultWindow)
         EXPECT_TRUE(frame.WindowEntryChecked(c.window));
         EXPECT_EQ(frame.Caption(), WindowFrame::Title(c.window));
         EXPECT_EQ(f.host.calls, (std::vector<std::string>{"draw 2", "draw 3", "draw 4", "draw 5", "draw 6"}));
-        EXPECT_EQ(f.host.captions, (std::vector<std::string>{"Flarecal - Schematic Diagram", "Flarecal - Acoustical Impedance",
-                                                             "Flarecal - SPL Response", "Flarecal - Electrical Impedance",
-                                                             "Flarecal - Diaphragm Displacement"}))
+        EXPECT_EQ(f.host.captions,
+                  (std::vector<std::string>{"Flarecal - Schematic Diagram", "Flarecal - Acoustical Impedance",
+                                            "Flarecal - SPL Response", "Flarecal - Electrical Impedance",
+                                            "Flarecal - Diaphragm Displacement"}))
             << "the caption tracks the drawing";
         EXPECT_FALSE(frame.ToolEnabled(Tool::Schematic));
         EXPECT_EQ(frame.ToolVisible(Tool::Compare), c.window == 4);
@@ -113,7 +114,8 @@ TEST(Calculate, TheWorkedExampleLandsInTheResultTables)
     // state the run left evaluates 500 Hz itself to the worked values, as the sample does.
     int nearest = 1;
     for (int i = 1; i <= tables.Points(); ++i) {
-        if (std::abs(tables.Value(Column::Frequency, i) - 500) < std::abs(tables.Value(Column::Frequency, nearest) - 500)) {
+        const auto distance = [&tables](int point) { return std::abs(tables.Value(Column::Frequency, point) - 500); };
+        if (distance(i) < distance(nearest)) {
             nearest = i;
         }
     }
@@ -135,14 +137,14 @@ TEST(Calculate, KeepsTheResponseOfTheRunBeforeForCompare)
     FormFixture f;
     f.StartWithLive(2, "010");
     f.form->Calculate();
-    const std::vector<std::string> first = Column6(f.form->Tables(), Column::Spl);
+    const std::vector<std::string> first = ColumnTexts(f.form->Tables(), Column::Spl);
     f.form->WindowMenu(1);
     f.form->Next();
     f.form->Edit();
     f.Type(field::VIN, "5");
     f.form->Calculate();
-    EXPECT_EQ(Column6(f.form->Tables(), Column::PreviousSpl), first);
-    EXPECT_NE(Column6(f.form->Tables(), Column::Spl), first);
+    EXPECT_EQ(ColumnTexts(f.form->Tables(), Column::PreviousSpl), first);
+    EXPECT_NE(ColumnTexts(f.form->Tables(), Column::Spl), first);
 }
 
 // ---- When nothing runs --------------------------------------------------------------------------
@@ -242,9 +244,9 @@ TEST(Calculate, ACancelledQuestionChangesOnlyThePreviousResponse)
         }
         f.form->Calculate();
         for (const Column column : {Column::Frequency, Column::Ra, Column::Xa, Column::Spl, Column::Ze, Column::Xd}) {
-            EXPECT_EQ(Column6(f.form->Tables(), column), Column6(before, column));
+            EXPECT_EQ(ColumnTexts(f.form->Tables(), column), ColumnTexts(before, column));
         }
-        EXPECT_EQ(Column6(f.form->Tables(), Column::PreviousSpl), Column6(before, Column::Spl));
+        EXPECT_EQ(ColumnTexts(f.form->Tables(), Column::PreviousSpl), ColumnTexts(before, Column::Spl));
         EXPECT_EQ(f.form->Extremes().maximum, extremes.maximum);
         EXPECT_EQ(f.form->Options().wavefront, "Plane") << "the options of the last run stay";
         EXPECT_EQ(f.host.calls.size(), draws);
@@ -309,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MaskingCase{"HornWithBothChambers", false, 43, 20, 3000, 855.3,
                     "Do you want to mask throat chamber and rear compression chamber resonances?"},
-        MaskingCase{"HornWithThroatChamber", false, 0, 20, 3000, 855.3, "Do you want to mask throat chamber resonances?"},
+        MaskingCase{"HornWithThroatChamber", false, 0, 20, 3000, 855.3,
+                    "Do you want to mask throat chamber resonances?"},
         MaskingCase{"HornWithRearChamber", false, 43, 20, 0, 855.3,
                     "Do you want to mask rear compression chamber resonances?"},
         MaskingCase{"HornWithoutChamberLengthOrArea", false, 43, 0, 3000, 0, ""},
@@ -395,8 +398,8 @@ TEST(CalculationError, DuringTheSweepKeepsTheResultsOfTheRunBefore)
 
     EXPECT_EQ(f.dialogs.LastMessage(), "Invalid result.  Change input data.");
     EXPECT_EQ(f.host.calls.size(), draws);
-    EXPECT_EQ(Column6(f.form->Tables(), Column::Spl), Column6(before, Column::Spl));
-    EXPECT_EQ(Column6(f.form->Tables(), Column::Ra), Column6(before, Column::Ra));
+    EXPECT_EQ(ColumnTexts(f.form->Tables(), Column::Spl), ColumnTexts(before, Column::Spl));
+    EXPECT_EQ(ColumnTexts(f.form->Tables(), Column::Ra), ColumnTexts(before, Column::Ra));
     EXPECT_TRUE(f.form->Frame().WindowEntryVisible(6)) << "the listed results are still whole";
     EXPECT_EQ(f.form->Frame().CurrentWindow(), 1);
     EXPECT_TRUE(f.form->EditMode());

@@ -57,7 +57,8 @@ TEST_P(KeystrokeFilterTest, PassesOnlyWhatTheFieldAccepts)
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, KeystrokeFilterTest,
-    ::testing::Values(FilterCase{"AngleTakesFive", field::ANG, '5', '5'}, FilterCase{"AngleRefusesThree", field::ANG, '3', {}},
+    ::testing::Values(FilterCase{"AngleTakesFive", field::ANG, '5', '5'},
+                      FilterCase{"AngleRefusesThree", field::ANG, '3', {}},
                       FilterCase{"AngleTakesComma", field::ANG, ',', ','},
                       FilterCase{"BackspaceAlwaysPasses", field::ANG, kBackspace, kBackspace},
                       FilterCase{"NumberRefusesLetters", field::VEL, 'a', {}},
@@ -202,7 +203,8 @@ TEST_P(ArrowKeyTest, MovesByColumnSkippingLockedFields)
 
 INSTANTIATE_TEST_SUITE_P(
     Grid, ArrowKeyTest,
-    ::testing::Values(ArrowCase{"DownInAColumn", 'c', 4, Key::Down, 8}, ArrowCase{"DownFromDenToL12", 'c', 2, Key::Down, 6},
+    ::testing::Values(ArrowCase{"DownInAColumn", 'c', 4, Key::Down, 8},
+                      ArrowCase{"DownFromDenToL12", 'c', 2, Key::Down, 6},
                       ArrowCase{"DownFromDenPastTractrix", 't', 2, Key::Down, 22},
                       ArrowCase{"DownFromS1PastHyperbolic", 'h', 4, Key::Down, 20},
                       ArrowCase{"DownFromF12OfTractrix", 't', 7, Key::Down, 23},
@@ -281,7 +283,8 @@ TEST(AngleCycle, StepsThroughTheFiveAnglesFromLabelOrField)
         EXPECT_EQ(shown, (std::vector<std::string>{"1.0 x Pi", "2.0 x Pi", "4.0 x Pi", "0.0 x Pi", "0.5 x Pi"}));
         EXPECT_EQ(f.form->Focus(), FocusTarget::OnField(field::ANG));
         EXPECT_EQ(f.form->Status().text, " ANG   Pi / 2 steradians solid radiation angle  (eighth space = corner)");
-        EXPECT_EQ(expressions, (std::vector<std::string>{"", "", "", "Infinite horn", ""})) << "the rules run every step";
+        EXPECT_EQ(expressions, (std::vector<std::string>{"", "", "", "Infinite horn", ""}))
+            << "the rules run every step";
     }
 }
 

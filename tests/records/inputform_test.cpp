@@ -113,7 +113,8 @@ TEST(Notes, ShowWhatIsUnderThePointer)
     };
     const Case cases[] = {
         {"EnabledButton", [](InputForm &form) { form.MouseOverButton(Kind::CmdNext); }, " Show next record"},
-        {"DisabledButtonShowsNothing", [](InputForm &form) { form.MouseOverButton(Kind::CmdEdit); }, " Calculate results"},
+        {"DisabledButtonShowsNothing", [](InputForm &form) { form.MouseOverButton(Kind::CmdEdit); },
+         " Calculate results"},
         {"Counter", [](InputForm &form) { form.MouseOverCounter(); }, " Record number"},
         {"LabelOfADisabledField", [](InputForm &form) { form.MouseOverLabel(field::VEL); },
          " VEL   Velocity of sound in air  (cm/sec)"},

@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"StaleDefaultRewritten", std::vector{RecordWithComment("old"), RecordWithComment("A")},
                                 "Record 1 of 2", "-N-A-", 2},
                       StartCase{"DeletedRecordsNotCounted",
-                                std::vector{RecordWithComment("old"), RecordWithComment("B", 'X'), RecordWithComment("C")},
+                                std::vector{RecordWithComment("old"), RecordWithComment("B", 'X'),
+                                            RecordWithComment("C")},
                                 "Record 1 of 2", "-N-A-", 3},
                       StartCase{"FullFileDisablesAdd", LiveRecords(999), "Record 1 of 999", "-N---", 999}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -522,7 +523,8 @@ TEST(FileFailure, ARecordGoneFromTheFileIsReportedAndNothingMoves)
 TEST(Exit, AsksAndCompactsTheFile)
 {
     FormFixture f;
-    f.StartWith({RecordWithComment("old"), RecordWithComment("A"), RecordWithComment("B", 'X'), RecordWithComment("C")});
+    f.StartWith(
+        {RecordWithComment("old"), RecordWithComment("A"), RecordWithComment("B", 'X'), RecordWithComment("C")});
 
     f.dialogs.AnswerMessage(Answer::No);
     EXPECT_FALSE(f.form->QueryClose());
