@@ -43,11 +43,6 @@ constexpr int kStatusHeight = 330;
 
 const QColor kDisabledText(80, 80, 80);
 
-// Tab order of the fields: the field at each tab index 0 to 34. The command buttons follow.
-constexpr std::array<int, kFieldCount> kTabOrder = {0,  4,  5,  6,  7,  9,  10, 11, 13, 14, 15, 17,
-                                                    18, 19, 20, 24, 21, 25, 22, 26, 23, 27, 28, 31,
-                                                    29, 32, 30, 33, 34, 1,  2,  8,  12, 16, 3};
-
 constexpr const char *kButtonCaptions[] = {"&Previous", "&Next", "&Edit", "&Add", "&Delete", "&Calculate"};
 constexpr const char *kButtonNames[] = {"cmdPrevious", "cmdNext", "cmdEdit", "cmdAdd", "cmdDelete", "cmdCalculate"};
 
@@ -464,12 +459,10 @@ void InputPage::Build(const ScreenMetrics &metrics)
 
 void InputPage::SetTabOrder()
 {
-    QWidget *previous = nullptr;
-    for (const int f : kTabOrder) {
-        QWidget *next = m_txtHp[static_cast<std::size_t>(f)];
-        if (previous != nullptr) {
-            setTabOrder(previous, next);
-        }
+    QWidget *previous = m_txtHp[static_cast<std::size_t>(FieldAtTabIndex(0))];
+    for (int tabIndex = 1; tabIndex < kFieldCount; ++tabIndex) {
+        QWidget *next = m_txtHp[static_cast<std::size_t>(FieldAtTabIndex(tabIndex))];
+        setTabOrder(previous, next);
         previous = next;
     }
     for (QPushButton *button : m_cmd) {
