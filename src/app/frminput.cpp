@@ -1,5 +1,6 @@
 #include "app/frminput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <utility>
@@ -102,7 +103,13 @@ FrmInput::FrmInput(std::filesystem::path dataFolder, QWidget *parent)
     qApp->installEventFilter(this);
 }
 
-FrmInput::~FrmInput() { qApp->removeEventFilter(this); }
+FrmInput::~FrmInput()
+{
+    qApp->removeEventFilter(this);
+    // The pages go while the form they forward to is still there, and tell it nothing more.
+    m_mirroring = true;
+    delete takeCentralWidget();
+}
 
 bool FrmInput::Start()
 {

@@ -6,7 +6,8 @@
 
 #include <array>
 #include <filesystem>
-#include <memory>
+#include <functional>
+#include <string>
 
 #include <QMainWindow>
 
@@ -90,9 +91,8 @@ private:
     std::array<QAction *, static_cast<std::size_t>(WindowFrame::Tool::Count)> m_mnuTools{};
     std::array<QAction *, 7> m_mnuChild{};  // 1 to 6
 
-    bool m_mirroring = false;
+    bool m_mirroring = false;  // and for good once the window is being destroyed
     bool m_waitCursor = false;
-    bool m_closing = false;
 };
 
 }  // namespace flarecal

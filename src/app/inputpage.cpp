@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QFrame>

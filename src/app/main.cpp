@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <QApplication>
 #include <QIcon>
@@ -12,7 +13,6 @@
 #include "records/ui/frmtitle.h"
 #include "records/ui/logo.h"
 #include "records/ui/qtdialogs.h"
-#include "records/ui/qtsupport.h"
 
 int main(int argc, char *argv[])
 {
