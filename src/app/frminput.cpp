@@ -1,0 +1,450 @@
+#include "app/frminput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <utility>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+
+#include "app/resultpage.h"
+#include "model/parameterset.h"
+#include "records/datadir.h"
+#include "records/fileio.h"
+#include "records/ui/frmtitle.h"
+#include "records/ui/logo.h"
+#include "records/ui/optionsdialog.h"
+#include "results/chartdata.h"
+#include "results/horndata.h"
+#include "results/resultpages.h"
+#include "results/ui/exportdialog.h"
+#include "results/ui/qtcanvas.h"
+
+namespace flarecal {
+namespace {
+
+using Tool = WindowFrame::Tool;
+
+constexpr const char *kToolNames[] = {"mnuToolsWizard",   "mnuToolsConvert",  "mnuToolsSample",
+                                      "mnuToolsCompare",  "mnuToolsExport",   "mnuToolsPrint",
+                                      "mnuSeparatorBar1", "mnuToolsSchematic", "mnuSeparatorBar2",
+                                      "mnuToolsOptions"};
+
+int TwipsPerPixel(double twips) { return std::max(1, static_cast<int>(std::lround(twips))); }
+
+// The keys the window sees before the focused control.
+std::optional<Key> PreviewedKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return Key::Up;
+    case Qt::Key_Down:
+        return Key::Down;
+    case Qt::Key_PageUp:
+        return Key::PageUp;
+    case Qt::Key_PageDown:
+        return Key::PageDown;
+    case Qt::Key_Home:
+        return Key::Home;
+    case Qt::Key_End:
+        return Key::End;
+    case Qt::Key_F2:
+        return Key::F2;
+    case Qt::Key_Escape:
+        return Key::Escape;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+FrmInput::FrmInput(std::filesystem::path dataFolder, QWidget *parent)
+    : QMainWindow(parent),
+      m_metrics(MetricsOf(nullptr)),
+      m_dialogs(this),
+      m_form(std::move(dataFolder), *this, *this, TwipsPerPixel(m_metrics.twipsPerPixelX))
+{
+    setObjectName(QStringLiteral("frmInput"));
+    setWindowIcon(QIcon(FlarecalLogo(64)));
+    setFont(QtFont(SansFont()));
+
+    auto *stack = new QWidget(this);
+    stack->setObjectName(QStringLiteral("pageStack"));
+    const QSize page(m_metrics.PixelsX(kPageWidth), m_metrics.PixelsY(kPageHeight));
+    stack->setFixedSize(page);
+    setCentralWidget(stack);
+    for (int window = WindowFrame::kSchematic; window <= WindowFrame::kDisplacement; ++window) {
+        auto *result = new ResultPage(window, m_metrics, stack);
+        result->setGeometry(QRect(QPoint(0, 0), page));
+        m_pages[static_cast<std::size_t>(window)] = result;
+    }
+    m_pages[WindowFrame::kSchematic]->pointerMoved = [this](double x, double y) {
+        if (!m_mirroring) {
+            m_views.MouseOverSchematic(x, y);
+            Mirror();
+        }
+    };
+    m_input = new InputPage(*this, m_metrics, stack);
+    m_input->setGeometry(QRect(QPoint(0, 0), page));
+
+    // The chart geometry is measured once, on a page surface of this screen.
+    QImage probe = NewPageImage(kPageWidth, kPageHeight, m_metrics);
+    {
+        const QtCanvas canvas(probe);
+        m_views.Setup(TwipsPerPixel(m_metrics.twipsPerPixelX), TwipsPerPixel(m_metrics.twipsPerPixelY), canvas);
+    }
+
+    BuildMenus();
+    setFixedSize(page.width(), menuBar()->sizeHint().height() + page.height());
+    qApp->installEventFilter(this);
+}
+
+FrmInput::~FrmInput()
+{
+    qApp->removeEventFilter(this);
+    // The pages go while the form they forward to is still there, and tell it nothing more.
+    m_mirroring = true;
+    delete takeCentralWidget();
+}
+
+bool FrmInput::Start()
+{
+    const bool started = m_form.Start();
+    Mirror();
+    return started;
+}
+
+// ---- Menus ----------------------------------------------------------------------------------------
+
+void FrmInput::BuildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    m_mnuFileExit = file->addAction(QStringLiteral("E&xit"));
+    m_mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
+    connect(m_mnuFileExit, &QAction::triggered, this, [this] {
+        bool close = false;
+        Forward([&close](InputForm &form) { close = form.FileExit(); });
+        if (close) {
+            this->close();
+        }
+    });
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    for (int t = 0; t < static_cast<int>(Tool::Count); ++t) {
+        const auto tool = static_cast<Tool>(t);
+        QAction *action = tool == Tool::Separator1 || tool == Tool::Separator2
+                              ? tools->addSeparator()
+                              : tools->addAction(ToQString(WindowFrame::ToolCaption(tool)));
+        action->setObjectName(QLatin1String(kToolNames[t]));
+        action->setShortcut(QKeySequence(ToQString(WindowFrame::ToolShortcut(tool))));
+        connect(action, &QAction::triggered, this,
+                [this, tool] { Forward([tool](InputForm &form) { form.ToolCommand(tool); }); });
+        m_mnuTools[static_cast<std::size_t>(t)] = action;
+    }
+
+    QMenu *windows = menuBar()->addMenu(QStringLiteral("&Window"));
+    windows->setObjectName(QStringLiteral("mnuWindow"));
+    for (int window = WindowFrame::kInput; window <= WindowFrame::kDisplacement; ++window) {
+        QAction *action = windows->addAction(ToQString(WindowFrame::WindowEntryCaption(window)));
+        action->setObjectName(QStringLiteral("mnuChild%1").arg(window));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this,
+                [this, window] { Forward([window](InputForm &form) { form.WindowMenu(window); }); });
+        m_mnuChild[static_cast<std::size_t>(window)] = action;
+    }
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *contents = help->addAction(QStringLiteral("Flarecal &Help"));
+    contents->setObjectName(QStringLiteral("mnuHelpHelp"));
+    contents->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(contents, &QAction::triggered, this, [this] { Forward([](InputForm &form) { form.HelpCommand(); }); });
+    help->addSeparator();
+    QAction *about = help->addAction(QStringLiteral("&About Flarecal"));
+    about->setObjectName(QStringLiteral("mnuHelpAbout"));
+    connect(about, &QAction::triggered, this, [this] { Forward([](InputForm &form) { form.AboutCommand(); }); });
+}
+
+void FrmInput::MirrorMenus()
+{
+    const WindowFrame &frame = m_form.Frame();
+    for (int t = 0; t < static_cast<int>(Tool::Count); ++t) {
+        QAction *action = m_mnuTools[static_cast<std::size_t>(t)];
+        action->setVisible(frame.ToolVisible(static_cast<Tool>(t)));
+        action->setEnabled(frame.ToolEnabled(static_cast<Tool>(t)));
+    }
+    for (int window = WindowFrame::kInput; window <= WindowFrame::kDisplacement; ++window) {
+        QAction *action = m_mnuChild[static_cast<std::size_t>(window)];
+        action->setVisible(frame.WindowEntryVisible(window));
+        action->setChecked(frame.WindowEntryChecked(window));
+    }
+}
+
+bool FrmInput::IsActiveMenuShortcut(const QKeyEvent &event) const
+{
+    const QKeySequence pressed(event.keyCombination());
+    for (const QAction *action : menuBar()->findChildren<QAction *>()) {
+        if (!action->shortcut().isEmpty() && action->shortcut() == pressed && action->isVisible() &&
+            action->isEnabled()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Events ---------------------------------------------------------------------------------------
+
+void FrmInput::Forward(const std::function<void(InputForm &)> &event)
+{
+    if (m_mirroring) {
+        return;  // the echo of the window's own setText or setFocus
+    }
+    event(m_form);
+    Mirror();
+}
+
+bool FrmInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+        return false;
+    }
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (widget == nullptr || widget->window() != this) {
+        return false;
+    }
+    // A key goes to the focused control first and then, unless taken, to its parents: the window
+    // looks at it once, on its way to the focused control.
+    QWidget *focused = QApplication::focusWidget();
+    if (widget != (focused != nullptr && focused->window() == this ? focused : this)) {
+        return false;
+    }
+    auto &key = static_cast<QKeyEvent &>(*event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // A field would keep Ctrl+V (paste) and the like for itself; the menu command comes first.
+        return IsActiveMenuShortcut(key);
+    }
+    return PreviewKey(key);
+}
+
+bool FrmInput::PreviewKey(QKeyEvent &event)
+{
+    const std::optional<Key> key = PreviewedKey(event.key());
+    if (!key) {
+        return false;
+    }
+    const Qt::KeyboardModifiers held = event.modifiers();
+    const KeyModifiers modifiers{(held & Qt::ShiftModifier) != 0, (held & Qt::ControlModifier) != 0,
+                                 (held & Qt::AltModifier) != 0};
+    bool handled = false;
+    Forward([&](InputForm &form) { handled = form.KeyDown(*key, modifiers); });
+    return handled;
+}
+
+void FrmInput::closeEvent(QCloseEvent *event)
+{
+    bool close = false;
+    Forward([&close](InputForm &form) {
+        close = form.QueryClose();
+        if (close) {
+            form.Close();
+        }
+    });
+    if (close) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void FrmInput::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        CentreOnScreen(*this);
+    }
+}
+
+// ---- What the window shows -----------------------------------------------------------------------
+
+void FrmInput::Mirror()
+{
+    if (m_mirroring) {
+        return;
+    }
+    m_mirroring = true;
+    const WindowFrame &frame = m_form.Frame();
+    setWindowTitle(ToQString(frame.Caption()));
+    m_input->Mirror(m_form);
+    const int front = frame.CurrentWindow();
+    if (front != m_pageInFront) {
+        // Pages are raised, never hidden: the controls of page 1 keep the focus under a result page.
+        QWidget *page = front == WindowFrame::kInput ? static_cast<QWidget *>(m_input)
+                                                      : m_pages[static_cast<std::size_t>(front)];
+        page->raise();
+        m_pageInFront = front;
+    }
+    m_pages[WindowFrame::kSchematic]->ShowComponent(ToQString(m_views.ComponentCaption()), m_views.ComponentLeft(),
+                                                    m_views.ComponentTop());
+    MirrorMenus();
+    if (m_form.Busy() != m_waitCursor) {
+        m_waitCursor = m_form.Busy();
+        if (m_waitCursor) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    m_mirroring = false;
+}
+
+// ---- Dialogs --------------------------------------------------------------------------------------
+
+Answer FrmInput::Message(const MessageRequest &request)
+{
+    Mirror();
+    const Answer answer = m_dialogs.Message(request);
+    BackInFront();
+    return answer;
+}
+
+std::string FrmInput::Prompt(const std::string &title, const std::string &prompt)
+{
+    Mirror();
+    std::string answer = m_dialogs.Prompt(title, prompt);
+    BackInFront();
+    return answer;
+}
+
+std::string FrmInput::ChooseOption(const OptionRequest &request)
+{
+    Mirror();
+    std::string answer = m_dialogs.ChooseOption(request);
+    BackInFront();
+    return answer;
+}
+
+void FrmInput::BackInFront()
+{
+    // Not every window system gives the keyboard back to the window a modal dialog came from.
+    if (isVisible()) {
+        activateWindow();
+    }
+}
+
+// ---- FormHost -------------------------------------------------------------------------------------
+
+void FrmInput::DrawPage(int page)
+{
+    QImage image = NewPageImage(kPageWidth, kPageHeight, m_metrics);
+    {
+        QtCanvas canvas(image);
+        const RunView run{m_form.Tables(), m_form.Extremes(), m_form.Options(), m_form.Fields()};
+        m_views.Draw(canvas, page, run, m_form.Frame());
+    }
+    m_pages[static_cast<std::size_t>(page)]->SetImage(std::move(image));
+    setWindowTitle(ToQString(m_form.Frame().Caption()));  // the caption follows the drawing
+}
+
+void FrmInput::Refresh()
+{
+    Mirror();
+    // Paints and timers go on; the user's clicks and keys wait until the form takes them again.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FrmInput::OpenWizard()
+{
+    if (m_tools.wizard) {
+        m_tools.wizard(m_form, this);
+    }
+}
+
+void FrmInput::ConvertParameter()
+{
+    if (m_tools.convert) {
+        m_tools.convert(m_form, this);
+    }
+}
+
+void FrmInput::Sample(int window)
+{
+    m_views.Sample(window, m_form.Calculation(), m_form.Fields(), *this,
+                   [this](int chart, std::optional<MarkerLine> marker) {
+                       m_pages.at(static_cast<std::size_t>(chart))->ShowMarker(marker);
+                   });
+}
+
+void FrmInput::Compare()
+{
+    ResultPage *spl = m_pages[WindowFrame::kSpl];
+    {
+        QtCanvas canvas(spl->Image());
+        m_views.Compare(canvas, m_form.Tables(), m_form.Frame());
+    }
+    spl->ImageChanged();
+}
+
+void FrmInput::Export()
+{
+    const int window = m_form.Frame().CurrentWindow();
+    ExportDialog::ContentWriter writer;
+    if (window == WindowFrame::kSchematic) {
+        writer = [this](std::ostream &out) {
+            // The tractrix profile needs the velocity of sound. After a calculation of the values
+            // shown it is the run's; a schematic drawn by View Schematic alone has no run behind
+            // it, and takes the VEL field it was drawn from.
+            const double velocity = m_form.Frame().ChartsListed() ? m_form.Calculation().parameters.c
+                                                                  : FieldValue(m_form.Fields(), field::VEL);
+            WriteHornData(out, m_form.Fields(), velocity);
+        };
+    } else {
+        writer = [this](std::ostream &out) { WriteChartData(out, m_form.Tables()); };
+    }
+    ExportWindow dialog(m_form.DataFolder() / kExportFolderName, window, *this, std::move(writer), this);
+    dialog.exec();
+    BackInFront();
+}
+
+void FrmInput::Print()
+{
+    if (m_tools.print) {
+        m_tools.print(m_form, m_views, m_form.Frame().CurrentWindow(), this);
+    }
+}
+
+void FrmInput::Options()
+{
+    try {
+        OptionsDialog dialog(m_form.DataFolder() / kSettingsFileName, *this, this);
+        dialog.exec();
+        BackInFront();
+    } catch (const FileError &error) {
+        Dialogs::Error(error.what());
+    }
+}
+
+void FrmInput::Help()
+{
+    if (m_tools.help) {
+        m_tools.help(this);
+    }
+}
+
+void FrmInput::About()
+{
+    if (m_about != nullptr) {
+        // The title window was made before this one; without a window manager to raise it, it
+        // would come up underneath.
+        m_about->raise();
+        m_about->About();
+        BackInFront();
+    }
+}
+
+}  // namespace flarecal

@@ -1,0 +1,28 @@
+#pragma once
+// The tool windows that the main window opens but that live elsewhere in the program: the horn
+// segment wizard, the parameter converters, printing and the help window. Each is empty until
+// it is wired in, and its command then opens nothing.
+
+#include <functional>
+
+class QWidget;
+
+namespace flarecal {
+
+class InputForm;
+class ResultViews;
+
+struct ToolWindows {
+    /// Tools > Horn Segment Wizard (Ctrl+W), or a double-click on a horn segment field: a modal
+    /// window over `parent` that works on the form's fields and commits what it needs itself.
+    std::function<void(InputForm &form, QWidget *parent)> wizard;
+    /// Tools > Convert Parameter (Ctrl+O), or a double-click on a convertible field.
+    std::function<void(InputForm &form, QWidget *parent)> convert;
+    /// Tools > Print (Ctrl+P): prints result window `window` (2 to 6) of the last run, with the
+    /// chart geometry of `views`.
+    std::function<void(InputForm &form, const ResultViews &views, int window, QWidget *parent)> print;
+    /// Help > Flarecal Help (F1), after the form has committed a pending entry.
+    std::function<void(QWidget *parent)> help;
+};
+
+}  // namespace flarecal
