@@ -28,7 +28,7 @@ bool HelpPager::Previous()
 
 bool HelpPager::KeyDown(HelpKey key, KeyModifiers modifiers)
 {
-    const int held = int(modifiers.shift) + int(modifiers.ctrl) + int(modifiers.alt);
+    const int held = modifiers.Held();
     switch (key) {
     case HelpKey::Home:
         return Show(1, Button::Next);

@@ -3,14 +3,11 @@
 // where the focus goes after a move. The window clears and draws the page whenever a move says so.
 
 #include "help/helppages.h"
+#include "records/keymodifiers.h"
 
 namespace flarecal {
 
 enum class HelpKey { PageUp, PageDown, Home, End };
-
-struct KeyModifiers {
-    bool shift = false, ctrl = false, alt = false;
-};
 
 class HelpPager {
 public:

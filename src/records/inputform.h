@@ -40,6 +40,7 @@
 #include "records/commit.h"
 #include "records/dialogs.h"
 #include "records/editstate.h"
+#include "records/keymodifiers.h"
 #include "records/record.h"
 #include "records/recordfile.h"
 #include "records/statusnotes.h"
@@ -86,12 +87,6 @@ public:
 
 /// The keys the window sees before the focused control (key preview).
 enum class Key { Up, Down, PageUp, PageDown, Home, End, F2, Escape, Other };
-
-struct KeyModifiers {
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-};
 
 /// The status bar panel pnlMessage: a note, or a progress bar while a calculation runs.
 struct StatusPanel {

@@ -178,7 +178,7 @@ void InputForm::PageKey(bool pageDown, KeyModifiers modifiers)
         if (EditMode() && !EndEditBySaving(pageDown)) {
             return;
         }
-        const int held = int{modifiers.shift} + int{modifiers.ctrl} + int{modifiers.alt};
+        const int held = modifiers.Held();
         if (held == 1) {
             if (pageDown && ButtonEnabled(Kind::CmdNext)) {
                 LastRecord();
