@@ -70,6 +70,7 @@ FrmInput::FrmInput(std::filesystem::path dataFolder, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmInput"));
     setWindowIcon(QIcon(FlarecalLogo(64)));
+    m_tools = StandardToolWindows(*this);
     setFont(QtFont(SansFont()));
 
     auto *stack = new QWidget(this);
@@ -362,6 +363,7 @@ void FrmInput::OpenWizard()
 {
     if (m_tools.wizard) {
         m_tools.wizard(m_form, this);
+        BackInFront();
     }
 }
 
@@ -369,6 +371,7 @@ void FrmInput::ConvertParameter()
 {
     if (m_tools.convert) {
         m_tools.convert(m_form, this);
+        BackInFront();
     }
 }
 
@@ -415,6 +418,7 @@ void FrmInput::Print()
 {
     if (m_tools.print) {
         m_tools.print(m_form, m_views, m_form.Frame().CurrentWindow(), this);
+        BackInFront();
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The tool windows that the main window opens but that live elsewhere in the program: the horn
-// segment wizard, the parameter converters, printing and the help window. Each is empty until
-// it is wired in, and its command then opens nothing.
+// segment wizard, the parameter converters, printing and the help window. The main window holds
+// them as functions so that its own tests can run without these modal windows.
 
 #include <functional>
 
@@ -9,6 +9,7 @@ class QWidget;
 
 namespace flarecal {
 
+class Dialogs;
 class InputForm;
 class ResultViews;
 
@@ -24,5 +25,10 @@ struct ToolWindows {
     /// Help > Flarecal Help (F1), after the form has committed a pending entry.
     std::function<void(QWidget *parent)> help;
 };
+
+/// The program's tool windows: frmWizard, the converters' prompts, the print job with frmPrint,
+/// and frmHelp. Messages of the print jobs and the help window go to `dialogs`, which must
+/// outlive the returned functions.
+ToolWindows StandardToolWindows(Dialogs &dialogs);
 
 }  // namespace flarecal

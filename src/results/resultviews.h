@@ -49,6 +49,10 @@ public:
     double ComponentLeft() const { return m_layout ? m_layout->labelLeft : 0; }
     double ComponentTop() const { return m_layout ? m_layout->labelTop : 0; }
 
+    /// Wb / Hb of the schematic's drawing box as last drawn (0 before the first drawing), which
+    /// the printed schematic keeps.
+    double SchematicAspect() const { return m_layout ? m_layout->boxAspect : 0; }
+
     /// Tools > Compare on `page4`, the SPL page: draws the previous response under the current
     /// one and disables Compare in `frame`. Does nothing while Compare is unavailable.
     void Compare(Canvas &page4, const ResultTables &tables, WindowFrame &frame);

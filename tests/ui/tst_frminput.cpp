@@ -84,6 +84,7 @@ private slots:
     void sampleShowsTheValueAndTheMarker();
     void pointerOverTheSchematicNamesTheComponent();
     void exitCompactsTheRecordFile();
+    void toolWindowsOpenFromTheMenus();
 
 private:
     void Open();
@@ -825,6 +826,52 @@ void tst_FrmInput::exitCompactsTheRecordFile()
     QCOMPARE(bytes.substr(flarecal::kRecordSize + 272, 8), std::string("Design 3"));
     QCOMPARE(StoredDeleteFlag(bytes, 2), ' ');
     QVERIFY(!std::filesystem::exists(m_folder / std::string(flarecal::kBackupFileName)));
+}
+
+void tst_FrmInput::toolWindowsOpenFromTheMenus()
+{
+    // The wizard from a horn field in edit mode: frmWizard opens over the window; Cancel closes it.
+    QTest::mouseClick(Button("cmdAdd"), Qt::LeftButton);
+    QTest::mouseClick(Field(5), Qt::LeftButton);
+    QVERIFY(Action(QStringLiteral("mnuToolsWizard"))->isEnabled());
+    QString wizardCaption;
+    WhenModalOpens([&](QWidget *dialog) {
+        wizardCaption = dialog->windowTitle();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+    Press(Qt::Key_W, Qt::ControlModifier);
+    QTRY_COMPARE(wizardCaption, QStringLiteral("Horn Segment Wizard - Conical Flare"));
+
+    // The converter from BL: it asks to confirm the values it takes; Cancel ends it.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::mouseClick(Field(24), Qt::LeftButton);
+    QVERIFY(Action(QStringLiteral("mnuToolsConvert"))->isEnabled());
+    AnswerBox(QMessageBox::Cancel);
+    Press(Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(m_boxes.last(), QStringLiteral("Are you sure the values of CMS and RE are correct?"));
+    QCOMPARE(Field(24)->text(), QStringLiteral("   15.90"));
+
+    // Help opens the modeless help window beside the main window.
+    Press(Qt::Key_F1);
+    QWidget *help = nullptr;
+    QTRY_VERIFY((help = [] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("frmHelp") && top->isVisible()) {
+                return top;
+            }
+        }
+        return static_cast<QWidget *>(nullptr);
+    }()) != nullptr);
+    QCOMPARE(help->windowTitle(), QStringLiteral("Flarecal Help"));
+    help->close();
+
+    // Print from a result window asks first; No prints nothing.
+    Press(Qt::Key_Escape);
+    CalculateDefault();
+    QCOMPARE(PageInFront(), QStringLiteral("picChild2"));
+    AnswerBox(QMessageBox::No);
+    Press(Qt::Key_P, Qt::ControlModifier);
+    QTRY_COMPARE(m_boxes.last(), QStringLiteral("Are you sure you want to print the schematic diagram?"));
 }
 
 QTEST_MAIN(tst_FrmInput)
