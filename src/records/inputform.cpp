@@ -102,8 +102,14 @@ bool InputForm::Start()
     };
     try {
         CreateDataDirectory(m_dataFolder);
+        // The record file holds the folder's lock: nothing in the folder is touched before it,
+        // since another Flarecal may be working there.
+        m_file.emplace(RecordFile::Open(m_dataFolder));
     } catch (const FileError &error) {
         return refuse(error);
+    }
+    if (const std::string_view recovered = RecoveryMessage(m_file->Recovered()); !recovered.empty()) {
+        m_dialogs.Message({std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
     }
     try {
         SettingsFile(m_dataFolder / kSettingsFileName).Initialise();
@@ -111,10 +117,6 @@ bool InputForm::Start()
         m_dialogs.Error(error.what());
     }
     try {
-        m_file.emplace(RecordFile::Open(m_dataFolder));
-        if (const std::string_view recovered = RecoveryMessage(m_file->Recovered()); !recovered.empty()) {
-            m_dialogs.Message({std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
-        }
         m_recordCount = std::max(m_file->Count(), 1);
         m_currentRecord = 1;
         m_displayIndex = 1;

@@ -129,8 +129,8 @@ public:
     // ---- Start-up and end --------------------------------------------------------------------
 
     /// Loading the window: edit mode off, the default record with its derived fields, the data
-    /// folder and its export folder, the settings file, the record file (recovering what an
-    /// interrupted compaction left, and saying so), record 1 rewritten with the default record,
+    /// folder and its export folder, the record file (recovering what an interrupted compaction
+    /// left, and saying so), then the settings file, record 1 rewritten with the default record,
     /// the live records counted, the buttons and counter set, window 1 in front and the focus on
     /// cmdCalculate. Returns false when the program cannot start: the data folder cannot be
     /// created or is a file, the record file cannot be opened, read or written, or another

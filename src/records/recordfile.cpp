@@ -43,8 +43,7 @@ UniqueFd LockFolder(const std::filesystem::path &folder)
 {
     UniqueFd lock = fileio::Open(folder, O_RDONLY | O_DIRECTORY, "data folder");
     if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        throw FileError("The record file " + (folder / kRecordFileName).string() +
-                        " is already open in another Flarecal window.");
+        throw FileError("Flarecal is already running with the data folder " + folder.string() + ".");
     }
     return lock;
 }
