@@ -606,7 +606,7 @@ bool InputForm::QueryClose()
     return allowed;
 }
 
-void InputForm::Close()
+void InputForm::Close(const StepHook &hook)
 {
     if (!m_started || m_closed) {
         m_closed = true;
@@ -614,7 +614,7 @@ void InputForm::Close()
     }
     m_closed = true;
     try {
-        m_file->Compact();
+        m_file->Compact(hook);
     } catch (const FileError &error) {
         m_dialogs.Error(std::string(error.what()) + "  No record was lost.");
     }

@@ -153,8 +153,9 @@ public:
 
     /// The window closes: the record file is compacted (the live records, in order, replace it
     /// atomically) and closed. A failure is shown; no record is lost by it. Every event after
-    /// this is ignored.
-    void Close();
+    /// this is ignored. `hook` is called before each step of the compaction (tests stop or
+    /// slow it there).
+    void Close(const StepHook &hook = {});
 
     // ---- What the window shows ---------------------------------------------------------------
 
