@@ -302,6 +302,12 @@ void InputForm::TextEdited(int index, std::string text)
     if (index == kCommentField && text.size() > kCommentLength) {
         text.resize(kCommentLength);
     }
+    // Negative values cannot be typed, and a pasted one must not get in either: the fields
+    // without a lower limit would take it, and a large one (-12345.67) is longer than the 8
+    // characters the record file keeps of a field, so that it would come back cut.
+    if (index != field::CMS && index != kCommentField && text.find('-') != std::string::npos) {
+        return;
+    }
     m_fields.SetText(index, std::move(text));
 }
 

@@ -53,7 +53,8 @@ namespace flarecal {
 inline constexpr std::string_view kNewRecordComment = "NEW RECORD";
 /// The message of a calculation that meets an undefined operation, or cannot read its settings.
 inline constexpr std::string_view kCalculationErrorText = "Invalid result.  Change input data.";
-/// Highest number of live records.
+/// Highest number of live records that Add makes. A file written elsewhere may hold more: they
+/// are all counted, shown and kept, and Add stays disabled until fewer than 999 are left.
 inline constexpr int kMaxLiveRecords = 999;
 
 /// What only the window can do. The form calls these synchronously.
@@ -218,7 +219,9 @@ public:
 
     /// The user changed the text of field `index` (typing, deleting, pasting): the window's own
     /// text-changed notifications for program-made changes must not be forwarded. The comment is
-    /// cut to 76 characters. Ignored for a disabled field and outside window 1.
+    /// cut to 76 characters. Ignored for a disabled field and outside window 1, and refused (the
+    /// field keeps its text) when it holds a minus sign in a field that takes none from the
+    /// keyboard: every field but CMS and the comment.
     void TextEdited(int index, std::string text);
 
     /// The keystroke filter of field `index`: returns the character to insert, or nothing when

@@ -3,7 +3,8 @@
 // checking after each event what must always hold: the fields show texts of their patterns,
 // the counter and the buttons agree with the record file, and the file stays well-formed.
 //
-// FLARECAL_MONKEY_EVENTS sets the number of events per seed (default 1000) for longer runs.
+// FLARECAL_MONKEY_EVENTS sets the number of events per seed (default 1000) and
+// FLARECAL_MONKEY_SEED_BASE is added to every seed, for longer and other runs.
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,10 @@ namespace {
 using namespace testsupport;
 using Kind = FocusTarget::Kind;
 
-int EventsPerSeed()
+int EnvironmentNumber(const char *name, int fallback)
 {
-    const char *events = std::getenv("FLARECAL_MONKEY_EVENTS");
-    return events ? std::max(1, std::atoi(events)) : 1000;
+    const char *value = std::getenv(name);
+    return value ? std::atoi(value) : fallback;
 }
 
 const RecordBytes &DefaultBytes()
@@ -210,20 +211,21 @@ class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {};
 TEST_P(MonkeyTest, RandomEventsKeepTheFormAndTheFileSound)
 {
     const MonkeyCase c = GetParam();
-    MonkeyRun run(c.seed);
+    const unsigned seed = c.seed + static_cast<unsigned>(EnvironmentNumber("FLARECAL_MONKEY_SEED_BASE", 0));
+    MonkeyRun run(seed);
     std::vector<RecordBytes> records{RecordWithComment("old")};
     for (int i = 0; i < 4; ++i) {
         records.push_back(RecordWithComment("record " + std::to_string(i + 2), i == 2 ? 'X' : ' '));
     }
     if (c.hostile) {
-        const std::vector<RecordBytes> hostile = HostileRecords(c.seed);
+        const std::vector<RecordBytes> hostile = HostileRecords(seed);
         records.insert(records.begin() + 2, hostile.begin(), hostile.end());
     }
     WriteBytes(run.folder / kRecordFileName, Bytes(records));
     ASSERT_TRUE(run.Start());
 
     std::deque<std::string> trace;
-    const int events = EventsPerSeed();
+    const int events = std::max(1, EnvironmentNumber("FLARECAL_MONKEY_EVENTS", 1000));
     for (int event = 1; event <= events; ++event) {
         trace.push_back(run.monkey.Step(*run.form));
         if (trace.size() > 30) {
@@ -245,7 +247,7 @@ TEST_P(MonkeyTest, RandomEventsKeepTheFormAndTheFileSound)
             for (const std::string &e : trace) {
                 events += "\n  " + e;
             }
-            FAIL() << "seed " << c.seed << ", event " << event << ": " << problem << "\nlast events:" << events;
+            FAIL() << "seed " << seed << ", event " << event << ": " << problem << "\nlast events:" << events;
         }
     }
     RecordProperty("starts", run.starts);
