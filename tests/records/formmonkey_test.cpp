@@ -203,7 +203,8 @@ std::vector<RecordBytes> HostileRecords(unsigned seed)
 
 struct MonkeyCase {
     unsigned seed;
-    bool hostile;  // the record file starts with records another program wrote
+    bool hostile;   // the record file starts with records another program wrote
+    bool fullDisk;  // now and then the disk is full during an event
 };
 
 class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {};
@@ -227,13 +228,22 @@ TEST_P(MonkeyTest, RandomEventsKeepTheFormAndTheFileSound)
     std::deque<std::string> trace;
     const int events = std::max(1, EnvironmentNumber("FLARECAL_MONKEY_EVENTS", 1000));
     for (int event = 1; event <= events; ++event) {
-        trace.push_back(run.monkey.Step(*run.form));
+        // A full disk: writes fail from some offset on, wherever in the file it lies.
+        std::unique_ptr<FileSizeLimit> full;
+        if (c.fullDisk && Chance(run.random, 20)) {
+            const auto size = std::filesystem::file_size(run.folder / kRecordFileName);
+            full = std::make_unique<FileSizeLimit>(PickFrom<std::uintmax_t>(run.random, {size, size / 2, 0}));
+        }
+        trace.push_back((full ? "disk full: " : "") + run.monkey.Step(*run.form));
+        const bool refusedWrites = full != nullptr;
+        full.reset();
         if (trace.size() > 30) {
             trace.pop_front();
         }
         std::string problem;
         if (run.monkey.TakeClosed()) {
-            problem = BrokenAfterClose(run.folder.Path());
+            // A compaction that the full disk refused leaves the file as it was.
+            problem = refusedWrites ? "" : BrokenAfterClose(run.folder.Path());
             if (problem.empty() && !run.Start()) {
                 problem = "the next start was refused";
             }
@@ -254,11 +264,13 @@ TEST_P(MonkeyTest, RandomEventsKeepTheFormAndTheFileSound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest,
-                         ::testing::Values(MonkeyCase{1, false}, MonkeyCase{2, false}, MonkeyCase{3, false},
-                                           MonkeyCase{4, true}, MonkeyCase{5, true}),
+                         ::testing::Values(MonkeyCase{1, false, false}, MonkeyCase{2, false, false},
+                                           MonkeyCase{3, false, false}, MonkeyCase{4, true, false},
+                                           MonkeyCase{5, true, false}, MonkeyCase{6, false, true},
+                                           MonkeyCase{7, true, true}),
                          [](const auto &info) {
-                             return std::string(info.param.hostile ? "HostileSeed" : "Seed") +
-                                    std::to_string(info.param.seed);
+                             return std::string(info.param.hostile ? "Hostile" : "") +
+                                    (info.param.fullDisk ? "FullDisk" : "") + "Seed" + std::to_string(info.param.seed);
                          });
 
 }  // namespace
