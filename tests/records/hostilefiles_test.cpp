@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "childprocess.h"
 #include "formfixture.h"
 #include "records/datadir.h"
 #include "records/recordfile.h"
@@ -361,6 +362,38 @@ TEST(HostileFolder, AReadOnlyFolderWithAWritableRecordFileKeepsEveryRecord)
     EXPECT_EQ(DecodeRecord(records[1]).comment, "A");
     EXPECT_EQ(records[2], RecordWithComment("B", 'X'));
     EXPECT_EQ(DecodeRecord(records[3]).comment, "added");
+}
+
+// A pipe where a file of the folder should be: the start must not wait for a writer that never
+// comes. Each start runs in a child process that an alarm ends if it hangs. (Regression: a pipe
+// named FLARECAL.INI or FLARECAL.BAK kept the start waiting for ever.)
+TEST(HostileFolder, APipeInPlaceOfAFileDoesNotHangTheStart)
+{
+    struct Case {
+        const char *name;
+        std::string_view file;
+        int status;  // of the child: 0 started, 1 refused, 2 started after a message naming the file
+    };
+    for (const Case &c : {Case{"SettingsFile", kSettingsFileName, 2}, Case{"RecordFile", kRecordFileName, 1},
+                          Case{"BackupFile", kBackupFileName, 0}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        WriteBytes(folder / kRecordFileName, Bytes({RecordWithComment("old"), RecordWithComment("A")}));
+        std::filesystem::remove(folder / c.file);
+        ASSERT_EQ(::mkfifo((folder / c.file).c_str(), 0600), 0);
+        const pid_t child = Spawn([&] {
+            ::alarm(5);
+            testing::ScriptedDialogs dialogs;
+            RecordingHost host;
+            InputForm form(folder.Path(), dialogs, host);
+            const bool started = form.Start();
+            if (!dialogs.AskedList().empty() && dialogs.LastMessage().find(c.file) == std::string::npos) {
+                return 3;
+            }
+            return started && !dialogs.AskedList().empty() ? 2 : started ? 0 : 1;
+        });
+        EXPECT_EQ(WaitFor(child), c.status) << "128 + " << SIGALRM << " is a hang";
+    }
 }
 
 // ---- A full disk --------------------------------------------------------------------------------
