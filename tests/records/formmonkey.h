@@ -33,14 +33,14 @@ inline int Uniform(Random &random, int low, int high) { return std::uniform_int_
 inline bool Chance(Random &random, int percent) { return Uniform(random, 1, 100) <= percent; }
 
 /// Answers every question with one of its buttons at random; prompts get a random entry or are
-/// cancelled, the option chooser a random option or Cancel. Every text shown is kept.
+/// cancelled, the option chooser a random option or Cancel. Every message box shown is kept.
 class RandomDialogs : public Dialogs {
 public:
     explicit RandomDialogs(Random &random) : m_random(random) {}
 
     Answer Message(const MessageRequest &request) override
     {
-        m_texts.push_back(request.text);
+        m_shown.push_back(request);
         switch (request.buttons) {
         case Buttons::Ok:
             return Answer::Ok;
@@ -65,17 +65,17 @@ public:
         return request.codes[static_cast<std::size_t>(Uniform(m_random, 0, static_cast<int>(request.codes.size()) - 1))];
     }
 
-    /// The texts of the message boxes shown since the last call.
-    std::vector<std::string> TakeTexts() { return std::exchange(m_texts, {}); }
+    /// The message boxes shown since the last call.
+    std::vector<MessageRequest> TakeShown() { return std::exchange(m_shown, {}); }
 
 private:
     Random &m_random;
-    std::vector<std::string> m_texts;
+    std::vector<MessageRequest> m_shown;
 };
 
 /// The window side: result pages drawn on a recording page through ResultViews, Compare and
-/// Sample on them, and the Options dialog on the settings file; the other tool windows are
-/// only counted.
+/// Sample on them, and the Options dialog on the settings file. The other tool windows are not
+/// opened.
 class MonkeyHost : public FormHost {
 public:
     MonkeyHost(Random &random, Dialogs &dialogs, std::filesystem::path folder)
@@ -85,7 +85,6 @@ public:
     }
 
     void Attach(InputForm &form) { m_form = &form; }
-    int toolWindows = 0;
 
     void DrawPage(int page) override
     {
@@ -94,15 +93,15 @@ public:
         m_views.Draw(m_page, page, RunView{f.Tables(), f.Extremes(), f.Options(), f.Fields()}, f.Frame());
     }
     void Refresh() override {}
-    void OpenWizard() override { ++toolWindows; }
-    void ConvertParameter() override { ++toolWindows; }
+    void OpenWizard() override {}
+    void ConvertParameter() override {}
     void Sample(int window) override
     {
         m_views.Sample(window, m_form->Calculation(), m_form->Fields(), m_dialogs, {});
     }
     void Compare() override { m_views.Compare(m_page, m_form->Tables(), m_form->Frame()); }
-    void Export() override { ++toolWindows; }
-    void Print() override { ++toolWindows; }
+    void Export() override {}
+    void Print() override {}
     void Options() override
     {
         const SettingsFile file(m_folder / kSettingsFileName);
@@ -120,8 +119,8 @@ public:
             m_dialogs.Error(error.what());
         }
     }
-    void Help() override { ++toolWindows; }
-    void About() override { ++toolWindows; }
+    void Help() override {}
+    void About() override {}
 
 private:
     Random &m_random;

@@ -251,13 +251,18 @@ TEST_P(MonkeyTest, RandomEventsKeepTheFormAndTheFileSound)
         if (problem.empty()) {
             problem = Broken(*run.form, run.folder.Path(), c.hostile);
         }
-        run.dialogs.TakeTexts();
-        if (!problem.empty()) {
-            std::string events;
-            for (const std::string &e : trace) {
-                events += "\n  " + e;
+        for (const MessageRequest &shown : run.dialogs.TakeShown()) {
+            // Every message and question is a sentence; only the sample's answer is a table.
+            if (problem.empty() && shown.icon != Icon::None && !shown.text.ends_with('.') && !shown.text.ends_with('?')) {
+                problem = "the message \"" + shown.text + "\" is not a sentence";
             }
-            FAIL() << "seed " << seed << ", event " << event << ": " << problem << "\nlast events:" << events;
+        }
+        if (!problem.empty()) {
+            std::string lines;
+            for (const std::string &e : trace) {
+                lines += "\n  " + e;
+            }
+            FAIL() << "seed " << seed << ", event " << event << ": " << problem << "\nlast events:" << lines;
         }
     }
     RecordProperty("starts", run.starts);
