@@ -128,7 +128,9 @@ JournalState ReadJournal(const std::filesystem::path &path)
 
 // ---- The writing program ------------------------------------------------------------------------
 
-// Runs forms on `folder` until killed; returns only when something is wrong (its exit status).
+// Runs forms on `folder` until killed. It returns, with its exit status, only when something is
+// wrong: 3 a start was refused, 4 the counter disagrees with the file, 5 the journal cannot be
+// written (and 99 from Spawn for an exception).
 int Drive(const std::filesystem::path &folder, const std::filesystem::path &journalPath, unsigned seed)
 {
     Journal journal(journalPath);

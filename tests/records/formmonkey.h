@@ -62,7 +62,8 @@ public:
         if (request.codes.empty() || Chance(m_random, 25)) {
             return "";
         }
-        return request.codes[static_cast<std::size_t>(Uniform(m_random, 0, static_cast<int>(request.codes.size()) - 1))];
+        const int last = static_cast<int>(request.codes.size()) - 1;
+        return request.codes[static_cast<std::size_t>(Uniform(m_random, 0, last))];
     }
 
     /// The message boxes shown since the last call.
@@ -270,13 +271,15 @@ private:
     {
         // The flare keys act in the length fields, L12 above all: go there first now and then.
         if (Chance(m_random, 30)) {
-            form.FocusControl(FocusTarget::OnField(PickFrom(m_random, {field::L12, field::L12, field::L23, field::L34})));
+            const int length = PickFrom(m_random, {field::L12, field::L12, field::L23, field::L34});
+            form.FocusControl(FocusTarget::OnField(length));
         }
         const int field = FocusedField(form);
         if (field < 0) {
             return Focus(form);
         }
-        const char ch = PickFrom(m_random, {kEnter, kEnter, kEscape, kBackspace, 'C', 'E', 'H', 'T', 'c', 'e', 'h', 't'});
+        const char ch =
+            PickFrom(m_random, {kEnter, kEnter, kEscape, kBackspace, 'C', 'E', 'H', 'T', 'c', 'e', 'h', 't'});
         form.KeyPress(field, ch);
         return "key " + Quoted(std::string(1, ch)) + " in " + std::to_string(field);
     }
@@ -298,7 +301,9 @@ private:
 
     std::string Label(InputForm &form)
     {
-        const int label = Chance(m_random, 60) ? PickFrom(m_random, {0, 6, 10, 14, 18}) : Uniform(m_random, 0, kLabelCount - 1);
+        // Mostly the labels that react to a double-click: ANG and the four flare labels.
+        const int label =
+            Chance(m_random, 60) ? PickFrom(m_random, {0, 6, 10, 14, 18}) : Uniform(m_random, 0, kLabelCount - 1);
         form.ClickLabel(label);
         if (Chance(m_random, 70)) {
             form.DoubleClickLabel(label);

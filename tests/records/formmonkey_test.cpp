@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "formfixture.h"
@@ -92,7 +93,8 @@ std::string Broken(const InputForm &form, const std::filesystem::path &folder, b
     }
     const int live = static_cast<int>(std::count_if(records.begin(), records.end(), IsLive));
     const int n = form.DisplayIndex();
-    if (form.LiveCount() != live || form.CounterText() != "Record " + std::to_string(n) + " of " + std::to_string(live)) {
+    const std::string counter = "Record " + std::to_string(n) + " of " + std::to_string(live);
+    if (form.LiveCount() != live || form.CounterText() != counter) {
         return "the counter reads \"" + form.CounterText() + "\" with " + std::to_string(live) + " live records";
     }
     if (NthLiveRecord(records, n) != form.CurrentRecord()) {
@@ -207,6 +209,11 @@ struct MonkeyCase {
     bool fullDisk;  // now and then the disk is full during an event
 };
 
+void PrintTo(const MonkeyCase &c, std::ostream *os)
+{
+    *os << "seed " << c.seed << (c.hostile ? ", hostile records" : "") << (c.fullDisk ? ", full disk" : "");
+}
+
 class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {};
 
 TEST_P(MonkeyTest, RandomEventsKeepTheFormAndTheFileSound)
@@ -253,7 +260,8 @@ TEST_P(MonkeyTest, RandomEventsKeepTheFormAndTheFileSound)
         }
         for (const MessageRequest &shown : run.dialogs.TakeShown()) {
             // Every message and question is a sentence; only the sample's answer is a table.
-            if (problem.empty() && shown.icon != Icon::None && !shown.text.ends_with('.') && !shown.text.ends_with('?')) {
+            const bool sentence = shown.text.ends_with('.') || shown.text.ends_with('?');
+            if (problem.empty() && shown.icon != Icon::None && !sentence) {
                 problem = "the message \"" + shown.text + "\" is not a sentence";
             }
         }

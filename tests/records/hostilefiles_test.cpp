@@ -24,7 +24,6 @@ namespace flarecal {
 namespace {
 
 using namespace testsupport;
-using Kind = FocusTarget::Kind;
 
 // The live records after record 1 (which every start-up rewrites), as the program reads them.
 std::vector<RecordBytes> LiveAfterFirst(const std::string &bytes)
@@ -139,7 +138,8 @@ TEST_P(HostileRecordFileTest, EveryReadableRecordIsShownAndKept)
     EXPECT_EQ(after.size() % kRecordSize, 0u);
     EXPECT_EQ(LiveAfterFirst(after), expected);
     for (const std::string &text : f.dialogs.MessageTexts()) {
-        EXPECT_TRUE(text == kRuleFaultText || text == kCalculationErrorText || text == "Are you sure you want to exit Flarecal?")
+        EXPECT_TRUE(text == kRuleFaultText || text == kCalculationErrorText ||
+                    text == "Are you sure you want to exit Flarecal?")
             << text;
     }
 
@@ -147,15 +147,6 @@ TEST_P(HostileRecordFileTest, EveryReadableRecordIsShownAndKept)
     WriteBytes(restarted.RecordFile(), after);
     ASSERT_TRUE(restarted.form->Start());
     EXPECT_EQ(restarted.form->CounterText(), "Record 1 of " + std::to_string(live + 1));
-}
-
-std::string Join(std::initializer_list<RecordBytes> records)
-{
-    std::string bytes;
-    for (const RecordBytes &r : records) {
-        bytes += Bytes(r);
-    }
-    return bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,11 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileFileCase{"CutInsideTheComment", Bytes(RecordWithComment("B")).substr(0, 300)},
         // Less than half a record does not count as one (the file's length rounds to records).
         HostileFileCase{"TailTooShortForARecord", Bytes(RecordWithComment("B")) + std::string(100, '7')},
-        HostileFileCase{"GarbageBytes", Join({RandomBytes(1, true), RandomBytes(2, true), RandomBytes(3, false),
+        HostileFileCase{"GarbageBytes", Bytes({RandomBytes(1, true), RandomBytes(2, true), RandomBytes(3, false),
                                               RandomBytes(4, true)})},
         HostileFileCase{"TextNotRecords", std::string("This is not a record file.\r\n") + std::string(700, 'x')},
         HostileFileCase{"NonNumericTexts",
-                        Join({Patched({{At(field::ANG), "xx x Pi "},
+                        Bytes({Patched({{At(field::ANG), "xx x Pi "},
                                        {At(field::VEL), "abcdefgh"},
                                        {At(field::DEN), "-0.00120"},
                                        {At(field::S1), "  1..2  "},
@@ -182,22 +173,24 @@ INSTANTIATE_TEST_SUITE_P(
                                        {At(field::VRC), "1e5     "}}),
                               Patched({{At(field::BL), "    0.00"}, {At(field::MMD), "99999999"}})})},
         HostileFileCase{"NonNumericHyperbolicAndTractrix",
-                        Join({Patched({{Label(1), "HYP:"}, {At(field::FLA), "garbage!"}, {At(field::S2), "  -1.00 "}}),
+                        Bytes({Patched({{Label(1), "HYP:"}, {At(field::FLA), "garbage!"}, {At(field::S2), "  -1.00 "}}),
                               Patched({{Label(1), "TRA:"}, {At(field::F12), "  ,,,,  "}, {At(field::S1), "    0.00"}}),
-                              Patched({{Label(1), "HYP:"}, {At(field::ANG), "0.0 x Pi"}, {At(field::FLA), "    0.00"}})})},
+                              Patched({{Label(1), "HYP:"},
+                                       {At(field::ANG), "0.0 x Pi"},
+                                       {At(field::FLA), "    0.00"}})})},
         HostileFileCase{"UnknownFlareLabels",
-                        Join({Patched({{Label(1), "ABC:"}, {Label(2), "\xff\xff\xff\xff"}, {Label(3), "CON:"}}),
+                        Bytes({Patched({{Label(1), "ABC:"}, {Label(2), "\xff\xff\xff\xff"}, {Label(3), "CON:"}}),
                               Patched({{Label(1), "L12:"}, {Label(2), "L23:"}})})},
         HostileFileCase{"Latin1Texts",
-                        Join({Patched({{kCommentOffset, "Horn f\xfcr B\xe4sse, \xbd Raum \xa9 \xe9t\xe9"},
+                        Bytes({Patched({{kCommentOffset, "Horn f\xfcr B\xe4sse, \xbd Raum \xa9 \xe9t\xe9"},
                                        {At(field::VEL), "34400\xb2\xb3\xb9"},
                                        {At(field::S1), "\xa0\xa0" "150.00"}})})},
         HostileFileCase{"NulBytes",
                         std::string(kRecordSize, '\0') +
-                            Join({Patched({{At(field::S1), std::string_view("  150\0.00", 8)},
+                            Bytes({Patched({{At(field::S1), std::string_view("  150\0.00", 8)},
                                            {kCommentOffset, std::string_view("nul\0inside", 10)}})})},
         HostileFileCase{"DeletedFlagsOfEveryKind",
-                        Join({RecordWithComment("deleted", 'X'), RecordWithComment("lower x", 'x'),
+                        Bytes({RecordWithComment("deleted", 'X'), RecordWithComment("lower x", 'x'),
                               RecordWithComment("nul flag", '\0'), RecordWithComment("high flag", '\xd8')})}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -308,7 +301,7 @@ TEST(HostileSettings, AnySettingsFileLetsTheProgramStartAndCalculate)
             EXPECT_EQ(accepted.substr(0, 3), std::string(EncodeSettings(dialog.Choices()).data(), 3));
             EXPECT_EQ(accepted.size(), std::max<std::size_t>(3, started.size()));
             if (started.size() > 3) {
-                EXPECT_TRUE(accepted.compare(3, std::string::npos, started, 3) == 0) << "the bytes after the record stay";
+                EXPECT_EQ(accepted.substr(3), started.substr(3)) << "the bytes after the record stay";
             }
         }
     }

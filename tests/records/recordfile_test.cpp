@@ -152,7 +152,8 @@ TEST(RecordFile, SecondOpenOfTheSameFolderIsRefused)
         RecordFile::Open(folder.Path());
         FAIL() << "a second open must be refused";
     } catch (const FileError &e) {
-        EXPECT_EQ(std::string(e.what()), "Flarecal is already running with the data folder " + folder.Path().string() + ".");
+        EXPECT_EQ(std::string(e.what()),
+                  "Flarecal is already running with the data folder " + folder.Path().string() + ".");
     }
     first.Compact();
     EXPECT_EQ(RecordFile::Open(folder.Path()).Count(), 1);
