@@ -43,11 +43,13 @@ namespace fileio {
 namespace {
 
 /// open(2) with close-on-exec, retried when a signal interrupts it; -1 and errno on failure.
+/// Non-blocking, so that a pipe found in place of a file reads as empty or fails instead of
+/// waiting for a writer for ever; regular files do not notice.
 int OpenRetrying(const std::filesystem::path &path, int flags)
 {
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }

@@ -102,8 +102,14 @@ bool InputForm::Start()
     };
     try {
         CreateDataDirectory(m_dataFolder);
+        // The record file holds the folder's lock: nothing in the folder is touched before it,
+        // since another Flarecal may be working there.
+        m_file.emplace(RecordFile::Open(m_dataFolder));
     } catch (const FileError &error) {
         return refuse(error);
+    }
+    if (const std::string_view recovered = RecoveryMessage(m_file->Recovered()); !recovered.empty()) {
+        m_dialogs.Message({std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
     }
     try {
         SettingsFile(m_dataFolder / kSettingsFileName).Initialise();
@@ -111,10 +117,6 @@ bool InputForm::Start()
         m_dialogs.Error(error.what());
     }
     try {
-        m_file.emplace(RecordFile::Open(m_dataFolder));
-        if (const std::string_view recovered = RecoveryMessage(m_file->Recovered()); !recovered.empty()) {
-            m_dialogs.Message({std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
-        }
         m_recordCount = std::max(m_file->Count(), 1);
         m_currentRecord = 1;
         m_displayIndex = 1;
@@ -299,6 +301,12 @@ void InputForm::TextEdited(int index, std::string text)
     }
     if (index == kCommentField && text.size() > kCommentLength) {
         text.resize(kCommentLength);
+    }
+    // Negative values cannot be typed, and a pasted one must not get in either: the fields
+    // without a lower limit would take it, and a large one (-12345.67) is longer than the 8
+    // characters the record file keeps of a field, so that it would come back cut.
+    if (index != field::CMS && index != kCommentField && text.find('-') != std::string::npos) {
+        return;
     }
     m_fields.SetText(index, std::move(text));
 }
@@ -604,7 +612,7 @@ bool InputForm::QueryClose()
     return allowed;
 }
 
-void InputForm::Close()
+void InputForm::Close(const StepHook &hook)
 {
     if (!m_started || m_closed) {
         m_closed = true;
@@ -612,7 +620,7 @@ void InputForm::Close()
     }
     m_closed = true;
     try {
-        m_file->Compact();
+        m_file->Compact(hook);
     } catch (const FileError &error) {
         m_dialogs.Error(std::string(error.what()) + "  No record was lost.");
     }

@@ -54,7 +54,8 @@ namespace flarecal {
 inline constexpr std::string_view kNewRecordComment = "NEW RECORD";
 /// The message of a calculation that meets an undefined operation, or cannot read its settings.
 inline constexpr std::string_view kCalculationErrorText = "Invalid result.  Change input data.";
-/// Highest number of live records.
+/// Highest number of live records that Add makes. A file written elsewhere may hold more: they
+/// are all counted, shown and kept, and Add stays disabled until fewer than 999 are left.
 inline constexpr int kMaxLiveRecords = 999;
 
 /// What only the window can do. The form calls these synchronously.
@@ -124,8 +125,8 @@ public:
     // ---- Start-up and end --------------------------------------------------------------------
 
     /// Loading the window: edit mode off, the default record with its derived fields, the data
-    /// folder and its export folder, the settings file, the record file (recovering what an
-    /// interrupted compaction left, and saying so), record 1 rewritten with the default record,
+    /// folder and its export folder, the record file (recovering what an interrupted compaction
+    /// left, and saying so), then the settings file, record 1 rewritten with the default record,
     /// the live records counted, the buttons and counter set, window 1 in front and the focus on
     /// cmdCalculate. Returns false when the program cannot start: the data folder cannot be
     /// created or is a file, the record file cannot be opened, read or written, or another
@@ -148,8 +149,9 @@ public:
 
     /// The window closes: the record file is compacted (the live records, in order, replace it
     /// atomically) and closed. A failure is shown; no record is lost by it. Every event after
-    /// this is ignored.
-    void Close();
+    /// this is ignored. `hook` is called before each step of the compaction (tests stop or
+    /// slow it there).
+    void Close(const StepHook &hook = {});
 
     // ---- What the window shows ---------------------------------------------------------------
 
@@ -212,7 +214,9 @@ public:
 
     /// The user changed the text of field `index` (typing, deleting, pasting): the window's own
     /// text-changed notifications for program-made changes must not be forwarded. The comment is
-    /// cut to 76 characters. Ignored for a disabled field and outside window 1.
+    /// cut to 76 characters. Ignored for a disabled field and outside window 1, and refused (the
+    /// field keeps its text) when it holds a minus sign in a field that takes none from the
+    /// keyboard: every field but CMS and the comment.
     void TextEdited(int index, std::string text);
 
     /// The keystroke filter of field `index`: returns the character to insert, or nothing when

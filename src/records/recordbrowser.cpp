@@ -51,6 +51,10 @@ bool InputForm::ConfirmChanges()
         StoreRecord();
     } else {
         LoadRecord();
+        // The stored texts are back: nothing typed is waiting to be committed. (Reloading in edit
+        // mode counts as changing every field, and a pending entry left by it would be committed
+        // later on whatever record is shown then, with the text of this one.)
+        m_edit.fieldPending = false;
     }
     m_recordChanged = false;
     return true;
@@ -165,9 +169,9 @@ bool InputForm::EndEditBySaving(bool pageDown)
     StoreRecord();
     SetEditMode(false);
     LoadRecord();
-    if (pageDown) {
-        SetButton(Kind::CmdEdit, true);
-    }
+    // Browsing again: Edit is available, also when PgUp goes no further (two modifiers held,
+    // the save prompt cancelled) and no Previous comes to enable it.
+    SetButton(Kind::CmdEdit, true);
     return true;
 }
 

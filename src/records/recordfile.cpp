@@ -43,8 +43,7 @@ UniqueFd LockFolder(const std::filesystem::path &folder)
 {
     UniqueFd lock = fileio::Open(folder, O_RDONLY | O_DIRECTORY, "data folder");
     if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        throw FileError("The record file " + (folder / kRecordFileName).string() +
-                        " is already open in another Flarecal window.");
+        throw FileError("Flarecal is already running with the data folder " + folder.string() + ".");
     }
     return lock;
 }
@@ -249,14 +248,28 @@ void RecordFile::Write(int n, const RecordBytes &bytes)
                         ": it lies beyond the end.");
     }
     const std::uintmax_t offset = static_cast<std::uintmax_t>(n - 1) * kRecordSize;
-    if (offset <= size) {
-        fileio::WriteAt(m_file.Get(), View(bytes), offset, kWhat, m_path);
-        return;
+    std::string data(View(bytes));
+    std::uintmax_t start = offset;
+    if (offset > size) {
+        // Appending after a last record cut short: complete it with blanks in the same write.
+        data.insert(0, static_cast<std::size_t>(offset - size), ' ');
+        start = size;
     }
-    // Appending after a last record cut short: complete it with blanks in the same write.
-    std::string padded(static_cast<std::size_t>(offset - size), ' ');
-    padded += View(bytes);
-    fileio::WriteAt(m_file.Get(), padded, size, kWhat, m_path);
+    // A write cut short (a full disk, a size limit) must leave neither a record half old and half
+    // new nor a piece of a new record at the end, which the next start would count as a record:
+    // what it changed is put back before the failure is reported.
+    const std::string old = fileio::ReadAt(m_file.Get(), start, data.size(), kWhat, m_path);
+    try {
+        fileio::WriteAt(m_file.Get(), data, start, kWhat, m_path);
+    } catch (const FileError &) {
+        const bool restored = ::pwrite(m_file.Get(), old.data(), old.size(), static_cast<off_t>(start)) ==
+                                  static_cast<ssize_t>(old.size()) &&
+                              ::ftruncate(m_file.Get(), static_cast<off_t>(size)) == 0;
+        if (restored) {
+            ::fsync(m_file.Get());
+        }
+        throw;
+    }
 }
 
 int RecordFile::Append(const RecordBytes &bytes)

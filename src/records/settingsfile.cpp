@@ -1,5 +1,6 @@
 #include "records/settingsfile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -33,6 +34,17 @@ void CheckGroup(int group)
 
 /// Records in a file of `bytes` bytes: bytes / 3 to the nearest whole number.
 std::size_t CountSettingsRecords(std::size_t bytes) { return (bytes + 1) / kSettingsRecordSize; }
+
+/// The first record of the file, or less when the file is shorter; nothing when it is missing.
+/// Only this much is ever used, so a file of any length is read in no time.
+std::string ReadFirstRecord(const std::filesystem::path &path)
+{
+    if (!fileio::Exists(path)) {
+        return {};
+    }
+    const UniqueFd file = fileio::Open(path, O_RDONLY, kWhat);
+    return fileio::ReadAt(file.Get(), 0, kSettingsRecordSize, kWhat, path);
+}
 
 }  // namespace
 
@@ -78,14 +90,14 @@ std::array<char, kSettingsRecordSize> EncodeSettings(const Settings &settings)
 void SettingsFile::Initialise() const
 {
     ::unlink(TempPathFor(m_path).c_str());  // a copy left by an interrupted write; the file itself is whole
-    if (CountSettingsRecords(fileio::ReadWhole(m_path, kWhat).size()) == 0) {
+    if (CountSettingsRecords(ReadFirstRecord(m_path).size()) == 0) {
         Write(Settings{});
     }
 }
 
 Settings SettingsFile::Read() const
 {
-    return DecodeSettings(fileio::ReadWhole(m_path, kWhat));
+    return DecodeSettings(ReadFirstRecord(m_path));
 }
 
 void SettingsFile::Write(const Settings &settings) const

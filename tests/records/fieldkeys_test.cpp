@@ -84,6 +84,20 @@ TEST(KeystrokeFilter, DropsEveryKeyOutsideTheInputWindowAndInDisabledFields)
     EXPECT_EQ(f.form->KeyPress(field::F12, '1'), std::nullopt) << "F12 is derived for a conical segment";
 }
 
+// Regression: a pasted negative value got into the fields without a lower limit, and one as
+// long as -12345.67 was stored cut to the 8 characters of the record (-12345.6).
+TEST(KeystrokeFilter, APastedMinusIsRefusedWhereNoneCanBeTyped)
+{
+    EditingFixture f;
+    f.Type(field::VRC, "-12345.67");
+    EXPECT_EQ(f.Text(field::VRC), "   43.00");
+    EXPECT_FALSE(f.form->Editing().fieldPending);
+    f.Type(field::CMS, "-3.31E-04");
+    EXPECT_EQ(f.Text(field::CMS), "-3.31E-04") << "CMS takes a minus, and its range check refuses the value";
+    f.form->FocusControl(FocusTarget::OnField(field::VRC));
+    EXPECT_EQ(f.dialogs.LastMessage(), "CMS cannot be less than 9.99E-99.");
+}
+
 // ---- Flare type keys ----------------------------------------------------------------------------
 
 struct FlareCase {

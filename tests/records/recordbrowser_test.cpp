@@ -456,6 +456,59 @@ TEST(PageKeysInEditMode, SaveTheEditBeforeMoving)
     EXPECT_EQ(f.dialogs.MessageTexts().size(), 1u);
 }
 
+// Regression: PgUp ending an edit left Edit disabled while browsing when no Previous followed
+// to enable it again (two modifiers held, or the save prompt of that Previous cancelled).
+TEST(PageKeysInEditMode, LeaveEditAvailableWhenTheyGoNoFurther)
+{
+    struct Case {
+        const char *name;
+        KeyModifiers modifiers;
+        std::vector<Answer> answers;
+    };
+    for (const Case &c : {Case{"TwoModifiers", {true, true, false}, {}},
+                          Case{"SavePromptCancelled", {}, {Answer::Cancel}}}) {
+        SCOPED_TRACE(c.name);
+        FormFixture f;
+        f.StartWithLive(3);
+        f.form->Next();
+        f.form->Edit();
+        f.Type(field::VEL, "340");
+        for (const Answer a : c.answers) {
+            f.dialogs.AnswerMessage(a);
+        }
+        f.form->KeyDown(Key::PageUp, c.modifiers);
+        EXPECT_FALSE(f.form->EditMode());
+        EXPECT_EQ(f.form->CounterText(), "Record 2 of 3");
+        EXPECT_EQ(f.Buttons(), "PNEAD");
+        EXPECT_EQ(f.StoredRecord(2).fields[field::VEL], "  340.00");
+    }
+}
+
+// Regression: answering No reloaded the record in edit mode, which left an entry pending; the
+// next command then committed that field on the record shown by then, which could reject it
+// while browsing and put the text of the record before into it.
+TEST(SavePrompt, NoLeavesNothingToCommitOnTheNextRecord)
+{
+    FormFixture f;
+    FieldSet foreign = DefaultRecord();
+    foreign.SetText(field::VEL, "fast    ");  // written by another program
+    f.StartWith({RecordWithComment("old"), RecordWithComment("A"), EncodeRecord(RecordFromFields(foreign, ' '))});
+    f.form->Next();
+    f.form->Edit();
+    f.Type(field::VEL, "340");
+    f.dialogs.AnswerMessage(Answer::No);
+    f.Click(Kind::CmdNext, &InputForm::Next);
+    ASSERT_EQ(f.form->CounterText(), "Record 3 of 3");
+    EXPECT_FALSE(f.form->Editing().fieldPending);
+    f.dialogs.Clear();
+
+    f.form->Previous();
+    EXPECT_EQ(f.form->CounterText(), "Record 2 of 3");
+    EXPECT_TRUE(f.dialogs.AskedList().empty()) << f.dialogs.LastMessage();
+    f.form->Next();
+    EXPECT_EQ(f.Text(field::VEL), "fast    ");
+}
+
 TEST(CommentField, IsTrimmedWhenStoredAndCutToItsLength)
 {
     FormFixture f;

@@ -153,7 +153,7 @@ TEST(RecordFile, SecondOpenOfTheSameFolderIsRefused)
         FAIL() << "a second open must be refused";
     } catch (const FileError &e) {
         EXPECT_EQ(std::string(e.what()),
-                  "The record file " + (folder / kRecordFileName).string() + " is already open in another Flarecal window.");
+                  "Flarecal is already running with the data folder " + folder.Path().string() + ".");
     }
     first.Compact();
     EXPECT_EQ(RecordFile::Open(folder.Path()).Count(), 1);
