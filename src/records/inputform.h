@@ -317,6 +317,11 @@ private:
     void UpdateCounter();
 
     // Record browser (recordbrowser.cpp).
+    /// A command button's command acts only in window 1 while its button is enabled.
+    bool ButtonCommandAllowed(FocusTarget::Kind button) const;
+    /// Runs `command`; a file failure puts the window back as it was and is reported.
+    template <class Command>
+    void WithRollback(Command command);
     void LoadRecord();
     void StoreRecord();
     bool ConfirmChanges();

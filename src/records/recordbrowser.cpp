@@ -8,6 +8,23 @@ namespace flarecal {
 
 using Kind = FocusTarget::Kind;
 
+bool InputForm::ButtonCommandAllowed(FocusTarget::Kind button) const
+{
+    return Accepting() && m_frame.CurrentWindow() == WindowFrame::kInput && ButtonEnabled(button);
+}
+
+template <class Command>
+void InputForm::WithRollback(Command command)
+{
+    Transaction transaction(*this);
+    try {
+        command();
+    } catch (const FileError &error) {
+        transaction.Restore();
+        ReportFileError(error);
+    }
+}
+
 void InputForm::LoadRecord()
 {
     m_buffer = m_file->Read(m_currentRecord);
@@ -62,70 +79,62 @@ bool InputForm::ConfirmChanges()
 
 void InputForm::Next()
 {
-    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !ButtonEnabled(Kind::CmdNext)) {
+    if (!ButtonCommandAllowed(Kind::CmdNext)) {
         return;
     }
-    Transaction transaction(*this);
-    try {
-        if (CommitPending() && ConfirmChanges()) {
-            InvalidateResults();
-            SetEditMode(false);
-            SetButton(Kind::CmdPrevious, true);
-            m_currentRecord = FindLive(m_currentRecord, +1);
-            LoadRecord();
-            ++m_displayIndex;
-            UpdateCounter();
-            if (m_displayIndex == m_liveCount) {
-                MoveFocus(FocusTarget::On(Kind::CmdPrevious));
-                SetButton(Kind::CmdNext, false);
-            } else {
-                MoveFocus(FocusTarget::On(Kind::CmdNext));
+    WithRollback([&] {
+            if (CommitPending() && ConfirmChanges()) {
+                InvalidateResults();
+                SetEditMode(false);
+                SetButton(Kind::CmdPrevious, true);
+                m_currentRecord = FindLive(m_currentRecord, +1);
+                LoadRecord();
+                ++m_displayIndex;
+                UpdateCounter();
+                if (m_displayIndex == m_liveCount) {
+                    MoveFocus(FocusTarget::On(Kind::CmdPrevious));
+                    SetButton(Kind::CmdNext, false);
+                } else {
+                    MoveFocus(FocusTarget::On(Kind::CmdNext));
+                }
+                SetButton(Kind::CmdEdit, true);
+                SetButton(Kind::CmdDelete, true);
+                if (m_rules.calculateEnabled) {
+                    m_frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
+                }
             }
-            SetButton(Kind::CmdEdit, true);
-            SetButton(Kind::CmdDelete, true);
-            if (m_rules.calculateEnabled) {
-                m_frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
-            }
-        }
-    } catch (const FileError &error) {
-        transaction.Restore();
-        ReportFileError(error);
-    }
+    });
     SettleFocus();
 }
 
 void InputForm::Previous()
 {
-    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !ButtonEnabled(Kind::CmdPrevious)) {
+    if (!ButtonCommandAllowed(Kind::CmdPrevious)) {
         return;
     }
-    Transaction transaction(*this);
-    try {
-        if (CommitPending() && ConfirmChanges()) {
-            InvalidateResults();
-            SetEditMode(false);
-            SetButton(Kind::CmdNext, true);
-            m_currentRecord = FindLive(m_currentRecord, -1);
-            LoadRecord();
-            --m_displayIndex;
-            UpdateCounter();
-            if (m_displayIndex == 1) {
-                MoveFocus(FocusTarget::On(Kind::CmdNext));
-                SetButton(Kind::CmdPrevious, false);
-                SetButton(Kind::CmdEdit, false);
-                SetButton(Kind::CmdDelete, false);
-            } else {
-                MoveFocus(FocusTarget::On(Kind::CmdPrevious));
-                SetButton(Kind::CmdEdit, true);
+    WithRollback([&] {
+            if (CommitPending() && ConfirmChanges()) {
+                InvalidateResults();
+                SetEditMode(false);
+                SetButton(Kind::CmdNext, true);
+                m_currentRecord = FindLive(m_currentRecord, -1);
+                LoadRecord();
+                --m_displayIndex;
+                UpdateCounter();
+                if (m_displayIndex == 1) {
+                    MoveFocus(FocusTarget::On(Kind::CmdNext));
+                    SetButton(Kind::CmdPrevious, false);
+                    SetButton(Kind::CmdEdit, false);
+                    SetButton(Kind::CmdDelete, false);
+                } else {
+                    MoveFocus(FocusTarget::On(Kind::CmdPrevious));
+                    SetButton(Kind::CmdEdit, true);
+                }
+                if (m_rules.calculateEnabled) {
+                    m_frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
+                }
             }
-            if (m_rules.calculateEnabled) {
-                m_frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
-            }
-        }
-    } catch (const FileError &error) {
-        transaction.Restore();
-        ReportFileError(error);
-    }
+    });
     SettleFocus();
 }
 
@@ -177,30 +186,26 @@ bool InputForm::EndEditBySaving(bool pageDown)
 
 void InputForm::PageKey(bool pageDown, KeyModifiers modifiers)
 {
-    Transaction transaction(*this);
-    try {
-        if (EditMode() && !EndEditBySaving(pageDown)) {
-            return;
-        }
-        const int held = modifiers.Held();
-        if (held == 1) {
-            if (pageDown && ButtonEnabled(Kind::CmdNext)) {
-                LastRecord();
-            } else if (!pageDown && ButtonEnabled(Kind::CmdPrevious)) {
-                FirstRecord();
+    WithRollback([&] {
+            if (EditMode() && !EndEditBySaving(pageDown)) {
+                return;
             }
-        } else if (held == 0) {
-            if (pageDown) {
-                Next();
-            } else {
-                Previous();
+            const int held = modifiers.Held();
+            if (held == 1) {
+                if (pageDown && ButtonEnabled(Kind::CmdNext)) {
+                    LastRecord();
+                } else if (!pageDown && ButtonEnabled(Kind::CmdPrevious)) {
+                    FirstRecord();
+                }
+            } else if (held == 0) {
+                if (pageDown) {
+                    Next();
+                } else {
+                    Previous();
+                }
             }
-        }
-        InvalidateResults();
-    } catch (const FileError &error) {
-        transaction.Restore();
-        ReportFileError(error);
-    }
+            InvalidateResults();
+    });
 }
 
 void InputForm::EnterEditMode()
@@ -215,7 +220,7 @@ void InputForm::EnterEditMode()
 
 void InputForm::Edit()
 {
-    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !ButtonEnabled(Kind::CmdEdit)) {
+    if (!ButtonCommandAllowed(Kind::CmdEdit)) {
         return;
     }
     EnterEditMode();
@@ -224,90 +229,82 @@ void InputForm::Edit()
 
 void InputForm::Add()
 {
-    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !ButtonEnabled(Kind::CmdAdd)) {
+    if (!ButtonCommandAllowed(Kind::CmdAdd)) {
         return;
     }
-    Transaction transaction(*this);
-    try {
-        m_entryMode = "Add";
-        if (CommitPending() && ConfirmChanges()) {
-            SetEditMode(true);
-            MoveFocus(FocusTarget::OnField(field::ANG));
-            ShowFieldNote(field::ANG);
-            m_commentColour = palette::LightRed;
-            m_fields.SetText(kCommentField, std::string(kNewRecordComment));
-            ++m_recordCount;
-            m_currentRecord = m_recordCount;
-            StoreRecord();
-            m_recordChanged = false;
-            ++m_liveCount;
-            m_displayIndex = m_liveCount;
-            UpdateCounter();
-            SetButton(Kind::CmdPrevious, true);
-            SetButton(Kind::CmdDelete, true);
-            SetButton(Kind::CmdNext, false);
-            SetButton(Kind::CmdEdit, false);
-            if (m_liveCount >= kMaxLiveRecords) {
-                SetButton(Kind::CmdAdd, false);
+    WithRollback([&] {
+            m_entryMode = "Add";
+            if (CommitPending() && ConfirmChanges()) {
+                SetEditMode(true);
+                MoveFocus(FocusTarget::OnField(field::ANG));
+                ShowFieldNote(field::ANG);
+                m_commentColour = palette::LightRed;
+                m_fields.SetText(kCommentField, std::string(kNewRecordComment));
+                ++m_recordCount;
+                m_currentRecord = m_recordCount;
+                StoreRecord();
+                m_recordChanged = false;
+                ++m_liveCount;
+                m_displayIndex = m_liveCount;
+                UpdateCounter();
+                SetButton(Kind::CmdPrevious, true);
+                SetButton(Kind::CmdDelete, true);
+                SetButton(Kind::CmdNext, false);
+                SetButton(Kind::CmdEdit, false);
+                if (m_liveCount >= kMaxLiveRecords) {
+                    SetButton(Kind::CmdAdd, false);
+                }
             }
-        }
-    } catch (const FileError &error) {
-        transaction.Restore();
-        ReportFileError(error);
-    }
+    });
     SettleFocus();
 }
 
 void InputForm::Delete()
 {
-    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !ButtonEnabled(Kind::CmdDelete)) {
+    if (!ButtonCommandAllowed(Kind::CmdDelete)) {
         return;
     }
-    Transaction transaction(*this);
-    try {
-        if (CommitPending()) {
-            m_status.text = std::string(ButtonNote(Kind::CmdDelete));
-            const Answer answer =
-                m_dialogs.Message({"Are you sure you want to delete the current record?", "Confirm Record Delete",
-                                   Icon::Question, Buttons::YesNo, Answer::No});
-            if (answer != Answer::Yes) {
-                if (EditMode()) {
-                    MoveFocus(FocusTarget::OnField(m_edit.lastField));
-                }
-            } else {
-                // The results go whatever the rules say: a schematic of a deleted record is no use.
-                m_frame.InvalidateResults(true);
-                SetButton(Kind::CmdEdit, true);
-                SetEditMode(false);
-                m_recordChanged = false;
-                m_buffer[kDeleteFlagOffset] = kDeletedFlag;
-                StoreRecord();
-                if (m_displayIndex < m_liveCount) {
-                    m_currentRecord = FindLive(m_currentRecord, +1);
+    WithRollback([&] {
+            if (CommitPending()) {
+                m_status.text = std::string(ButtonNote(Kind::CmdDelete));
+                const Answer answer =
+                    m_dialogs.Message({"Are you sure you want to delete the current record?", "Confirm Record Delete",
+                                       Icon::Question, Buttons::YesNo, Answer::No});
+                if (answer != Answer::Yes) {
+                    if (EditMode()) {
+                        MoveFocus(FocusTarget::OnField(m_edit.lastField));
+                    }
                 } else {
-                    m_currentRecord = FindLive(m_currentRecord, -1);
-                    --m_displayIndex;
-                }
-                LoadRecord();
-                --m_liveCount;
-                UpdateCounter();
-                if (m_displayIndex == 1) {
-                    SetButton(Kind::CmdPrevious, false);
-                    SetButton(Kind::CmdEdit, false);
-                    SetButton(Kind::CmdDelete, false);
-                }
-                if (m_displayIndex == m_liveCount) {
-                    SetButton(Kind::CmdNext, false);
-                }
-                if (m_liveCount < kMaxLiveRecords) {
-                    SetButton(Kind::CmdAdd, true);
+                    // The results go whatever the rules say: a schematic of a deleted record is no use.
+                    m_frame.InvalidateResults(true);
+                    SetButton(Kind::CmdEdit, true);
+                    SetEditMode(false);
+                    m_recordChanged = false;
+                    m_buffer[kDeleteFlagOffset] = kDeletedFlag;
+                    StoreRecord();
+                    if (m_displayIndex < m_liveCount) {
+                        m_currentRecord = FindLive(m_currentRecord, +1);
+                    } else {
+                        m_currentRecord = FindLive(m_currentRecord, -1);
+                        --m_displayIndex;
+                    }
+                    LoadRecord();
+                    --m_liveCount;
+                    UpdateCounter();
+                    if (m_displayIndex == 1) {
+                        SetButton(Kind::CmdPrevious, false);
+                        SetButton(Kind::CmdEdit, false);
+                        SetButton(Kind::CmdDelete, false);
+                    }
+                    if (m_displayIndex == m_liveCount) {
+                        SetButton(Kind::CmdNext, false);
+                    }
+                    if (m_liveCount < kMaxLiveRecords) {
+                        SetButton(Kind::CmdAdd, true);
+                    }
                 }
             }
-        }
-    } catch (const FileError &error) {
-        transaction.Restore();
-        ReportFileError(error);
-    }
+    });
     SettleFocus();
 }
 
