@@ -186,6 +186,24 @@ void CheckExports(const ResultTables &tables, const FieldSet &fields, double vel
     FUZZ_CHECK(nonFiniteWord || !HasNonFiniteWord(horn.str()), "horn data file with a non-finite number");
 }
 
+// The state a run leaves serves the sample: at a frequency of the grid it gives what the sweep
+// stored there.
+void CheckSampleMatchesSweep(CalculationState &state, const FieldSet &fields, const FrequencyGrid &grid,
+                             const ResultTables &tables)
+{
+    for (const int i : {grid.count, 1, (grid.count + 1) / 2}) {
+        const PointResult point = EvaluateAt(state, fields, grid.FrequencyAt((i - 1) * grid.p));
+        const double values[] = {point.f, point.throat.r, point.throat.x, point.solution.SPL, point.solution.Ze,
+                                 point.solution.Xd};
+        for (int column = ResultTables::Frequency; column <= ResultTables::Xd; ++column) {
+            const std::string &stored = tables.Text(static_cast<ResultTables::Column>(column), i);
+            FUZZ_CHECK(FormatFixed(values[column], 6) == stored, "the sample at point " + std::to_string(i) +
+                                                                     " gives " + FormatFixed(values[column], 6) +
+                                                                     " where the sweep stored " + stored);
+        }
+    }
+}
+
 // The frequencies a long horn is evaluated at: about `count` of the grid, first and last included.
 std::vector<int> SampledPoints(const FrequencyGrid &grid, int count)
 {
@@ -237,6 +255,7 @@ void Calculate(const Input &input, const RuleState &rules)
             CheckTables(*tables, grid.count);
             if (complete) {
                 CheckExtremes(*tables, extremes, grid.count);
+                CheckSampleMatchesSweep(state, fields, grid, *tables);
                 DrawPages(*tables, extremes, state, fields, geometry, comparison, input.nonFiniteWord);
                 CheckExports(*tables, fields, state.parameters.c, input.nonFiniteWord);
             }

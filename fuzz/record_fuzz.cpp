@@ -1,8 +1,9 @@
 // Arbitrary bytes as a record file: every record is loaded into the input window as a record
 // command does (decoded, put into the fields, the horn segment rules run), opened for editing,
 // given its status notes and written back. Whatever the file holds, nothing may crash, the
-// fields the rules derive must be proper display texts, and writing the record back must keep
-// every byte that the rules did not derive.
+// fields the rules derive must be proper display texts, showing a record must not depend on the
+// records shown before it, and writing the record back must keep every byte that the rules did
+// not derive.
 
 #include <array>
 #include <cstddef>
@@ -74,7 +75,39 @@ bool HoldsNonFiniteWord(const Record &record)
     return false;
 }
 
-void CheckLoad(const RecordBytes &bytes)
+// The input window as browsing leaves it: one set of fields and one rule state that every
+// record shown in turn goes into.
+struct Window {
+    FieldSet fields;
+    RuleState rules;
+};
+
+// A record shown after others shows what it shows in a window just opened: the rules keep no
+// state from one record to the next that changes the fields, captions, message or permission.
+void CheckShownAfterOthers(const Record &record, Window &window, const FieldSet &fresh, const RuleState &freshRules,
+                           RuleOutcome freshOutcome)
+{
+    ApplyRecord(record, window.fields);
+    const RuleOutcome outcome = RunHornRules(window.fields, window.rules);
+    FUZZ_CHECK(outcome == freshOutcome, "the rules' outcome depends on the record shown before");
+    if (outcome != RuleOutcome::Done) {
+        return;  // a fault leaves what the earlier runs wrote
+    }
+    for (int i = 0; i < kFieldCount; ++i) {
+        FUZZ_CHECK(window.fields.Text(i) == fresh.Text(i), "field " + std::to_string(i) + " depends on the record shown before: " +
+                                                               Shown(window.fields.Text(i)) + " / " + Shown(fresh.Text(i)));
+    }
+    for (int label = 0; label < kLabelCount; ++label) {
+        FUZZ_CHECK(window.fields.Caption(label) == fresh.Caption(label),
+                   "caption " + std::to_string(label) + " depends on the record shown before");
+    }
+    const RuleState &r = window.rules;
+    FUZZ_CHECK(r.heading == freshRules.heading && r.expression == freshRules.expression && r.note == freshRules.note &&
+                   r.calculateEnabled == freshRules.calculateEnabled,
+               "the message depends on the record shown before");
+}
+
+void CheckLoad(const RecordBytes &bytes, Window &window)
 {
     const Record record = DecodeRecord(bytes);
     const bool nonFiniteInput = HoldsNonFiniteWord(record);
@@ -89,6 +122,7 @@ void CheckLoad(const RecordBytes &bytes)
 
     CheckWrittenFields(fields, written);
     CheckRuleMessage(rules, nonFiniteInput);
+    CheckShownAfterOthers(record, window, fields, rules, outcome);
     if (outcome == RuleOutcome::Done) {
         const bool blocking = rules.heading == "ERROR:" || rules.heading == "WARNING:";
         FUZZ_CHECK(!(blocking && rules.calculateEnabled), "Calculate enabled under " + rules.heading);
@@ -158,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<RecordBytes> records = SplitRecords(bytes);
     FUZZ_CHECK(static_cast<int>(records.size()) == CountRecords(size), "record count");
 
+    Window window;
     int live = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const std::string_view expected = bytes.substr(std::min(size, i * kRecordSize), kRecordSize);
@@ -166,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             ++live;
             FUZZ_CHECK(NthLiveRecord(records, live) == static_cast<int>(i) + 1, "live record numbering");
         }
-        CheckLoad(records[i]);
+        CheckLoad(records[i], window);
     }
     FUZZ_CHECK(!NthLiveRecord(records, live + 1), "a live record beyond the last");
     return 0;
