@@ -44,8 +44,8 @@ inline std::string_view AsText(const std::uint8_t *data, std::size_t size)
 }
 
 /// A folder of this process for the targets that work on files, emptied for every input and
-/// removed at exit. It lies in memory (/dev/shm) where there is one, as the files are flushed
-/// to disk on every write.
+/// removed when the run ends normally. It lies in memory (/dev/shm) where there is one, as the
+/// files are flushed to disk on every write.
 inline const std::filesystem::path &ScratchFolder()
 {
     static const std::filesystem::path folder = [] {
@@ -56,9 +56,14 @@ inline const std::filesystem::path &ScratchFolder()
         if (::mkdtemp(pattern.data()) == nullptr) {
             Fail("cannot create a scratch folder");
         }
-        std::atexit([] { std::filesystem::remove_all(ScratchFolder()); });
         return std::filesystem::path(pattern);
     }();
+    // Registered once the path exists, so that it is removed before the path itself goes.
+    static const bool removedAtExit = std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }) == 0;
+    (void)removedAtExit;
     return folder;
 }
 
