@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Flarecal needs, builds it and runs every test: once in the release build, once
-# built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# built with AddressSanitizer and UndefinedBehaviorSanitizer; then runs every fuzz target for a
+# few seconds (scripts/fuzz.sh; FLARECAL_FUZZ_SECONDS sets the time per target).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$top/scripts/install-deps.sh"
@@ -11,3 +12,4 @@ for preset in default sanitize; do
     bash "$top/scripts/build.sh" "$preset"
     ctest --preset "$preset" -j "$jobs"
 done
+bash "$top/scripts/fuzz.sh"

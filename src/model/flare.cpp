@@ -63,7 +63,10 @@ Impedance PistonRadiation(double area, double k)
     const double u = checked::Finite(2 * k * a);
     double J = 0;
     double H = 0;
-    if (u < 16) {
+    // The series is summed only for |u| < 16: beyond, its terms overflow and the loop never
+    // ends. A negative u (a negative velocity of sound from a damaged record) then fails in
+    // the asymptotic form's square root instead.
+    if (std::fabs(u) < 16) {
         const double u2 = u * u;
         J = Series(u / 2, 2, u2);
         H = (2 / pi) * Series(u * u2 / 3, 3, u2);

@@ -32,6 +32,16 @@ TEST(PistonRadiation, SeriesAndAsymptoticFormsMeetAtSixteen)
     EXPECT_NE(below.r, at.r);  // really two different forms
 }
 
+TEST(PistonRadiation, NegativeWaveNumberFailsInsteadOfSummingForever)
+{
+    // Found by fuzzing: a record with VEL -502 gave k < 0, and the series for u = 2ka far below
+    // -16 overflowed and never met its stopping term, so Calculate hung.
+    EXPECT_THROW(PistonRadiation(400000, -3.65), CalculationError);
+    // Close to zero the series still converges and gives what it gave before.
+    const Impedance z = PistonRadiation(pi, -0.01);
+    EXPECT_NEAR(z.r, 0.01 * 0.01 / 2, 1e-9);
+}
+
 TEST(ExponentialTransform, CylindricalSegmentIsALosslessTube)
 {
     const Impedance load{0.7, -0.3};

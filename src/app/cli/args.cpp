@@ -17,7 +17,7 @@ std::optional<Args> ParseArgs(const std::vector<std::string> &words, const std::
                               std::string &error)
 {
     Args args;
-    for (std::size_t i = 0; i < words.size(); ++i) {
+    for (std::size_t i = 0; i < words.size(); i += 2) {  // every option is followed by its value
         const std::string &word = words[i];
         if (word.rfind("--", 0) != 0 || names.count(word.substr(2)) == 0) {
             error = "unknown argument '" + word + "'";
@@ -31,7 +31,6 @@ std::optional<Args> ParseArgs(const std::vector<std::string> &words, const std::
             error = "option " + word + " is given twice";
             return std::nullopt;
         }
-        ++i;
     }
     return args;
 }
