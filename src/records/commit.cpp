@@ -159,10 +159,16 @@ void ClearFlareLabel(FieldSet &fields, int index)
     if (!IsLengthField(index) || !IsZeroText(fields.Text(index))) {
         return;
     }
-    if (index == field::L12 && fields.FlareLabel(field::L12) == "TRA:") {
+    const std::string family = fields.FlareLabel(field::L12);
+    if (index == field::L12 && family == "TRA:") {
         return;
     }
     fields.SetCaption(index, std::string(DefaultCaption(index)));
+    // A hyperbolic-exponential horn whose length is cleared becomes a conical or exponential
+    // design: in edit mode its fields open as that family's do, or segments 2 to 4 stay locked.
+    if (index == field::L12 && family == "HYP:" && fields.Enabled(field::ANG)) {
+        SetEditMode(fields, true);
+    }
 }
 
 }  // namespace

@@ -290,6 +290,24 @@ TEST(CommitField, ZeroLengthClearsFlareLabel)
     }
 }
 
+// A hyperbolic-exponential horn whose L12 was cleared to 0 kept the hyperbolic family's locked
+// segments 2 to 4 and an editable F23 until another flare key was pressed.
+TEST(CommitField, ClearedHyperbolicLengthOpensTheConicalAndExponentialFields)
+{
+    Window window;
+    window.fields.SetCaption(field::L12, "HYP:");
+    ResetSegments(window.fields, 8);
+    window.fields.SetText(field::FLA, F2(0.5));
+    SetEditMode(window.fields, true);
+    ASSERT_FALSE(window.fields.Enabled(field::S3));
+    window.Enter(field::L12, "0");
+    EXPECT_EQ(window.fields.Caption(field::L12), "L12:");
+    EXPECT_TRUE(window.fields.Enabled(field::S3));
+    EXPECT_TRUE(window.fields.Enabled(field::L23));
+    EXPECT_FALSE(window.fields.Enabled(field::F23));
+    EXPECT_FALSE(window.fields.Enabled(field::F12));
+}
+
 TEST(CommitField, RejectedEntryGetsPreviousTextBack)
 {
     Window window;
