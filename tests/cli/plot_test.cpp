@@ -59,6 +59,9 @@ TEST_F(CliPlot, DrawsEveryResultPageOfTheDefaultRecord)
 
 TEST_F(CliPlot, WritesPngOfThePageSize)
 {
+    if (!FLARECAL_CLI_PNG) {
+        GTEST_SKIP() << "built without Qt: flarecal-cli writes SVG only";
+    }
     const std::string png = File("spl.png");
     const auto run = RunCli("plot", {"--page", "4", "--masking", "on", "--out", png});
     ASSERT_EQ(run.status, 0) << run.err;
