@@ -68,14 +68,14 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
 
     const auto groups = OptionGroups();
     for (int group = 0; group < 3; ++group) {
-        const OptionGroup &spec = groups[static_cast<std::size_t>(group)];
+        const OptionGroup &definition = groups[static_cast<std::size_t>(group)];
         if (group > 0) {
             layout->addSpacing(kGroupGap);
         }
         // The heading is exactly as wide as its caption, trailing blanks included, so that the
         // blanks stand between the words and the line.
-        auto *heading = new QLabel(ToQString(spec.heading), this);
-        heading->setObjectName(ToQString(spec.headingName));
+        auto *heading = new QLabel(ToQString(definition.heading), this);
+        heading->setObjectName(ToQString(definition.headingName));
         heading->setTextFormat(Qt::PlainText);
         heading->setFixedWidth(heading->fontMetrics().horizontalAdvance(heading->text()));
         auto *line = new EtchedLine(this);
@@ -91,9 +91,9 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
         column->setContentsMargins(kIndent, 0, 0, 0);
         column->setSpacing(kOptionGap);
         auto *buttons = new QButtonGroup(this);
-        for (std::size_t i = 0; i < spec.captions.size(); ++i) {
-            auto *option = new QRadioButton(ToQString(spec.captions[i]), this);
-            option->setObjectName(QStringLiteral("%1_%2").arg(ToQString(spec.optionName)).arg(i));
+        for (std::size_t i = 0; i < definition.captions.size(); ++i) {
+            auto *option = new QRadioButton(ToQString(definition.captions[i]), this);
+            option->setObjectName(QStringLiteral("%1_%2").arg(ToQString(definition.optionName)).arg(i));
             option->installEventFilter(this);
             buttons->addButton(option, static_cast<int>(i));
             column->addWidget(option, 0, Qt::AlignLeft);
