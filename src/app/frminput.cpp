@@ -11,14 +11,11 @@
 #include <QMenuBar>
 
 #include "app/resultpage.h"
-#include "model/parameterset.h"
 #include "records/datadir.h"
 #include "records/fileio.h"
 #include "records/ui/frmtitle.h"
 #include "records/ui/logo.h"
 #include "records/ui/optionsdialog.h"
-#include "results/chartdata.h"
-#include "results/horndata.h"
 #include "results/resultpages.h"
 #include "results/ui/exportdialog.h"
 #include "results/ui/qtcanvas.h"
@@ -396,20 +393,7 @@ void FrmInput::Compare()
 void FrmInput::Export()
 {
     const int window = m_form.Frame().CurrentWindow();
-    ExportDialog::ContentWriter writer;
-    if (window == WindowFrame::kSchematic) {
-        writer = [this](std::ostream &out) {
-            // The tractrix profile needs the velocity of sound. After a calculation of the values
-            // shown it is the run's; a schematic drawn by View Schematic alone has no run behind
-            // it, and takes the VEL field it was drawn from.
-            const double velocity = m_form.Frame().ChartsListed() ? m_form.Calculation().parameters.c
-                                                                  : FieldValue(m_form.Fields(), field::VEL);
-            WriteHornData(out, m_form.Fields(), velocity);
-        };
-    } else {
-        writer = [this](std::ostream &out) { WriteChartData(out, m_form.Tables()); };
-    }
-    ExportWindow dialog(m_form.DataFolder() / kExportFolderName, window, *this, std::move(writer), this);
+    ExportWindow dialog(m_form.DataFolder() / kExportFolderName, window, *this, m_form.ExportContent(), this);
     dialog.exec();
     BackInFront();
 }

@@ -5,11 +5,14 @@
 
 #include "model/checked.h"
 #include "model/fieldtext.h"
+#include "model/parameterset.h"
 #include "records/commit.h"
 #include "records/datadir.h"
 #include "records/editmode.h"
 #include "records/inputformdetail.h"
 #include "records/settingsfile.h"
+#include "results/chartdata.h"
+#include "results/horndata.h"
 
 namespace flarecal {
 namespace {
@@ -625,6 +628,21 @@ void InputForm::Close(const StepHook &hook)
         m_dialogs.Error(std::string(error.what()) + "  No record was lost.");
     }
     m_file.reset();
+}
+
+std::function<void(std::ostream &)> InputForm::ExportContent() const
+{
+    if (m_frame.CurrentWindow() == WindowFrame::kSchematic) {
+        return [this](std::ostream &out) {
+            // The tractrix profile needs the velocity of sound. After a calculation of the values
+            // shown it is the run's; a schematic drawn by View Schematic alone has no run behind
+            // it, and takes the VEL field it was drawn from.
+            const double velocity =
+                m_frame.ChartsListed() ? m_calculation.parameters.c : FieldValue(m_fields, field::VEL);
+            WriteHornData(out, m_fields, velocity);
+        };
+    }
+    return [this](std::ostream &out) { WriteChartData(out, m_tables); };
 }
 
 }  // namespace flarecal

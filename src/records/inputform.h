@@ -31,6 +31,8 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <optional>
 #include <string>
 
@@ -205,6 +207,10 @@ public:
     /// Parameter set, derived values and prepared horn of the last successful run, which the
     /// sample and printing evaluate again.
     const CalculationState &Calculation() const { return m_calculation; }
+
+    /// What Tools > Export writes from the window in front: the horn data file from the schematic
+    /// diagram, the chart data file from a chart window.
+    std::function<void(std::ostream &)> ExportContent() const;
 
     // ---- Events of the window ----------------------------------------------------------------
 
