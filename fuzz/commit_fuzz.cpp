@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "fuzzsupport.h"
-#include "records/commit.h"
-#include "records/defaultrecord.h"
-#include "records/editmode.h"
 #include "records/record.h"
+#include "tools/defaultrecord.h"
+#include "tools/editmode.h"
+#include "tools/fieldcommit.h"
 
 namespace flarecal::fuzz {
 namespace {

@@ -28,12 +28,12 @@
 #include "model/calculation.h"
 #include "model/checked.h"
 #include "model/parameterset.h"
-#include "records/defaultrecord.h"
 #include "results/chartdata.h"
 #include "results/horndata.h"
 #include "results/recordingcanvas.h"
 #include "results/resultpages.h"
 #include "results/resultviews.h"
+#include "tools/defaultrecord.h"
 #include "tools/hornrules.h"
 
 namespace flarecal::fuzz {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "fuzzsupport.h"
-#include "records/editmode.h"
+#include "form/statusnotes.h"
 #include "records/record.h"
 #include "records/recordfile.h"
-#include "records/statusnotes.h"
+#include "tools/editmode.h"
 #include "tools/hornrules.h"
 
 namespace flarecal::fuzz {

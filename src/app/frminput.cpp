@@ -11,14 +11,14 @@
 #include <QMenuBar>
 
 #include "app/resultpage.h"
+#include "form/ui/frmtitle.h"
+#include "form/ui/logo.h"
 #include "records/datadir.h"
 #include "records/fileio.h"
-#include "records/ui/frmtitle.h"
-#include "records/ui/logo.h"
-#include "records/ui/optionsdialog.h"
 #include "results/resultpages.h"
 #include "results/ui/exportdialog.h"
 #include "results/ui/qtcanvas.h"
+#include "tools/ui/optionsdialog.h"
 
 namespace flarecal {
 namespace {

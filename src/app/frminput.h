@@ -13,10 +13,10 @@
 
 #include "app/inputpage.h"
 #include "app/toolwindows.h"
-#include "records/inputform.h"
-#include "records/ui/qtdialogs.h"
-#include "records/ui/qtsupport.h"
+#include "form/inputform.h"
 #include "results/resultviews.h"
+#include "results/ui/qtsupport.h"
+#include "tools/ui/qtdialogs.h"
 
 class QAction;
 

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "records/inputform.h"
+#include "form/inputform.h"
 #include "results/canvas.h"
 #include "results/resultpages.h"
 #include "results/ui/qtcanvas.h"

@@ -11,8 +11,8 @@
 #include <QWidget>
 
 #include "model/fieldset.h"
-#include "records/editstate.h"
-#include "records/ui/qtsupport.h"
+#include "results/ui/qtsupport.h"
+#include "window/editstate.h"
 
 class QFrame;
 class QLabel;

@@ -8,11 +8,11 @@
 #include <QIcon>
 
 #include "app/frminput.h"
+#include "form/ui/frmtitle.h"
+#include "form/ui/logo.h"
 #include "records/datadir.h"
 #include "records/fileio.h"
-#include "records/ui/frmtitle.h"
-#include "records/ui/logo.h"
-#include "records/ui/qtdialogs.h"
+#include "tools/ui/qtdialogs.h"
 
 int main(int argc, char *argv[])
 {

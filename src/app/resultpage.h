@@ -9,8 +9,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include "records/ui/qtsupport.h"
 #include "results/chartgeometry.h"
+#include "results/ui/qtsupport.h"
 
 class QLabel;
 

@@ -2,12 +2,12 @@
 
 #include <memory>
 
+#include "form/inputform.h"
+#include "form/inputformaccess.h"
 #include "help/ui/frmhelp.h"
-#include "records/inputform.h"
 #include "results/resultviews.h"
 #include "results/ui/printjob.h"
 #include "tools/converters.h"
-#include "tools/inputformaccess.h"
 #include "tools/ui/frmwizard.h"
 #include "tools/wizard.h"
 

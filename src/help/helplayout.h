@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "help/helpprint.h"
-#include "records/twiprect.h"
+#include "window/twiprect.h"
 
 namespace flarecal {
 

@@ -3,7 +3,7 @@
 // where the focus goes after a move. The window clears and draws the page whenever a move says so.
 
 #include "help/helppages.h"
-#include "records/keymodifiers.h"
+#include "window/keymodifiers.h"
 
 namespace flarecal {
 

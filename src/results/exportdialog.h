@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records/dialogs.h"
-#include "records/twiprect.h"
+#include "window/dialogs.h"
+#include "window/twiprect.h"
 
 namespace flarecal {
 

@@ -10,11 +10,11 @@
 #include "model/calculation.h"
 #include "model/fieldset.h"
 #include "model/resulttables.h"
-#include "records/dialogs.h"
-#include "records/twiprect.h"
 #include "results/canvas.h"
 #include "results/chartgeometry.h"
 #include "results/charts.h"
+#include "window/dialogs.h"
+#include "window/twiprect.h"
 
 namespace flarecal {
 

@@ -9,11 +9,11 @@
 
 #include "model/calculation.h"
 #include "model/fieldset.h"
-#include "records/dialogs.h"
 #include "results/chartgeometry.h"
 #include "results/comparison.h"
 #include "results/resultpages.h"
 #include "results/windowframe.h"
+#include "window/dialogs.h"
 
 namespace flarecal {
 

@@ -4,8 +4,8 @@
 // tests use a fake over a FieldSet.
 
 #include "model/fieldset.h"
-#include "records/dialogs.h"
-#include "records/editstate.h"
+#include "window/dialogs.h"
+#include "window/editstate.h"
 
 namespace flarecal {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The three questions of the option chooser frmOptions, as data: the title selects the question.
 
-#include "records/dialogs.h"
+#include "window/dialogs.h"
 
 namespace flarecal {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/twiprect.h"
+#include "window/twiprect.h"
 
 namespace flarecal {
 

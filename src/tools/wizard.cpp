@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "model/fieldtext.h"
-#include "records/commit.h"
-#include "records/editmode.h"
-#include "records/promptdialog.h"
+#include "tools/editmode.h"
+#include "tools/fieldcommit.h"
 #include "tools/optionchooser.h"
+#include "tools/promptdialog.h"
 
 namespace flarecal {
 namespace {

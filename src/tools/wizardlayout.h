@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "records/twiprect.h"
+#include "window/twiprect.h"
 
 namespace flarecal {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "model/fieldtext.h"
 #include "cli/cliharness.h"
-#include "records/defaultrecord.h"
+#include "model/fieldtext.h"
 #include "records/record.h"
+#include "tools/defaultrecord.h"
 
 namespace flarecal {
 namespace {

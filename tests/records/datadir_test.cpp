@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "records/fileio.h"
-#include "records/tempfolder.h"
+#include "support/tempfolder.h"
 
 namespace flarecal {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "records/datadir.h"
-#include "records/tempfolder.h"
+#include "support/tempfolder.h"
 
 namespace flarecal {
 namespace {

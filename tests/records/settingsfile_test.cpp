@@ -4,7 +4,7 @@
 
 #include "records/datadir.h"
 #include "records/fileio.h"
-#include "records/tempfolder.h"
+#include "support/tempfolder.h"
 
 namespace flarecal {
 

@@ -10,8 +10,8 @@
 
 #include "model/checked.h"
 #include "model/fieldtext.h"
-#include "records/defaultrecord.h"
 #include "results/testpages.h"
+#include "tools/defaultrecord.h"
 
 namespace flarecal {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "model/fieldtext.h"
-#include "records/defaultrecord.h"
 #include "results/recordingcanvas.h"
 #include "support/scripteddialogs.h"
+#include "tools/defaultrecord.h"
 
 namespace flarecal {
 namespace {

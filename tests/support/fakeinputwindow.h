@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "records/commit.h"
-#include "records/defaultrecord.h"
-#include "records/editmode.h"
+#include "tools/defaultrecord.h"
+#include "tools/editmode.h"
+#include "tools/fieldcommit.h"
 #include "scripteddialogs.h"
 #include "tools/hornrules.h"
 #include "tools/inputwindow.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "records/dialogs.h"
+#include "window/dialogs.h"
 
 namespace flarecal::testing {
 

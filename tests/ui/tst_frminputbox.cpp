@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "records/ui/frminputbox.h"
-#include "records/ui/qtdialogs.h"
 #include "support/modal.h"
+#include "tools/ui/frminputbox.h"
+#include "tools/ui/qtdialogs.h"
 
 using namespace flarecal;
 

@@ -3,11 +3,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "records/ui/qtdialogs.h"
-#include "records/ui/qtsupport.h"
+#include "results/ui/qtsupport.h"
 #include "support/modal.h"
 #include "tools/optionchooser.h"
 #include "tools/ui/frmoptions.h"
+#include "tools/ui/qtdialogs.h"
 
 using namespace flarecal;
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "../support/scripteddialogs.h"
-#include "records/ui/optionsdialog.h"
+#include "tools/ui/optionsdialog.h"
 
 using flarecal::OptionsDialog;
 using flarecal::testing::ScriptedDialogs;

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "records/ui/frmtitle.h"
+#include "form/ui/frmtitle.h"
 #include "support/modal.h"
 
 using namespace flarecal;

@@ -8,12 +8,12 @@
 
 #include "../support/scripteddialogs.h"
 #include "model/calculation.h"
-#include "records/defaultrecord.h"
-#include "records/ui/qtsupport.h"
 #include "results/printlayout.h"
 #include "results/recordingcanvas.h"
 #include "results/ui/printjob.h"
+#include "results/ui/qtsupport.h"
 #include "support/pdftext.h"
+#include "tools/defaultrecord.h"
 
 using namespace flarecal;
 using flarecal::testing::ScriptedDialogs;

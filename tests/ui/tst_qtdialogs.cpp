@@ -3,8 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "records/ui/qtdialogs.h"
 #include "support/modal.h"
+#include "tools/ui/qtdialogs.h"
 
 using namespace flarecal;
 

@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
-#include "records/defaultrecord.h"
 #include "records/record.h"
 #include "records/recordfile.h"
+#include "tools/defaultrecord.h"
 
 namespace flarecal::cli {
 

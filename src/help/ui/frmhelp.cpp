@@ -9,10 +9,10 @@
 #include "help/helplayout.h"
 #include "help/helpprint.h"
 #include "help/helpscreen.h"
-#include "records/ui/qtdialogs.h"
-#include "records/ui/qtsupport.h"
 #include "results/ui/qtcanvas.h"
+#include "results/ui/qtsupport.h"
 #include "tools/optionchooser.h"
+#include "tools/ui/qtdialogs.h"
 
 namespace flarecal {
 namespace {

@@ -9,8 +9,8 @@
 #include <QPointer>
 
 #include "help/helppager.h"
-#include "records/dialogs.h"
 #include "results/ui/printjob.h"
+#include "window/dialogs.h"
 
 class QKeyEvent;
 class QPushButton;

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "records/ui/qtsupport.h"
+#include "results/ui/qtsupport.h"
 
 namespace flarecal {
 namespace {

@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "records/ui/qtsupport.h"
 #include "results/printlayout.h"
 #include "results/ui/qtcanvas.h"
+#include "results/ui/qtsupport.h"
 
 namespace flarecal {
 

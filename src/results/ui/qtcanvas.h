@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "records/ui/qtsupport.h"
 #include "results/canvas.h"
+#include "results/ui/qtsupport.h"
 
 namespace flarecal {
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "records/ui/qtsupport.h"
+#include "results/ui/qtsupport.h"
 #include "tools/optionslayout.h"
 
 namespace flarecal {

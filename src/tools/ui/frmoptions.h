@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "records/dialogs.h"
+#include "window/dialogs.h"
 
 class QPushButton;
 class QRadioButton;

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QValidator>
 
-#include "records/ui/qtsupport.h"
+#include "results/ui/qtsupport.h"
 #include "tools/wizardlayout.h"
 
 namespace flarecal {

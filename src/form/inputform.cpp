@@ -1,0 +1,648 @@
+#include "form/inputform.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "form/inputformdetail.h"
+#include "model/checked.h"
+#include "model/fieldtext.h"
+#include "model/parameterset.h"
+#include "records/datadir.h"
+#include "records/settingsfile.h"
+#include "results/chartdata.h"
+#include "results/horndata.h"
+#include "tools/editmode.h"
+#include "tools/fieldcommit.h"
+
+namespace flarecal {
+namespace {
+
+using Tool = WindowFrame::Tool;
+
+// Tab order of the fields: the field at each tab index 0 to 34.
+constexpr std::array<int, kFieldCount> kTabOrder = {0,  4,  5,  6,  7,  9,  10, 11, 13, 14, 15, 17,
+                                                    18, 19, 20, 24, 21, 25, 22, 26, 23, 27, 28, 31,
+                                                    29, 32, 30, 33, 34, 1,  2,  8,  12, 16, 3};
+
+constexpr std::array<FocusTarget::Kind, 6> kButtonRow = {FocusTarget::CmdPrevious, FocusTarget::CmdNext,
+                                                         FocusTarget::CmdEdit,     FocusTarget::CmdAdd,
+                                                         FocusTarget::CmdDelete,   FocusTarget::CmdCalculate};
+
+bool IsButton(FocusTarget target) { return target.kind >= FocusTarget::CmdPrevious; }
+
+bool IsWizardField(int index)
+{
+    return (index >= 4 && index <= 6) || (index >= 8 && index <= 14) || (index >= 16 && index <= 18);
+}
+
+bool IsConvertField(int index) { return index == 7 || index == 21 || index == 22 || index == 24 || index == 25; }
+
+}  // namespace
+
+int TabIndexOf(int field)
+{
+    return static_cast<int>(std::find(kTabOrder.begin(), kTabOrder.end(), field) - kTabOrder.begin());
+}
+
+int FieldAtTabIndex(int tabIndex) { return kTabOrder.at(static_cast<std::size_t>(tabIndex)); }
+
+// ---- The window's state saved before a command that touches the record file ---------------------
+
+InputForm::Transaction::Transaction(InputForm &form)
+    : m_form(form), m_fields(form.m_fields), m_rules(form.m_rules), m_notes(form.m_notes), m_status(form.m_status),
+      m_frame(form.m_frame), m_edit(form.m_edit), m_recordChanged(form.m_recordChanged), m_entryMode(form.m_entryMode),
+      m_commentColour(form.m_commentColour), m_buttons(form.m_buttons), m_counter(form.m_counter),
+      m_recordCount(form.m_recordCount), m_liveCount(form.m_liveCount), m_displayIndex(form.m_displayIndex),
+      m_currentRecord(form.m_currentRecord), m_buffer(form.m_buffer), m_focus(form.m_focus)
+{
+}
+
+void InputForm::Transaction::Restore()
+{
+    InputForm &f = m_form;
+    f.m_fields = m_fields;  // keeps the form's change listener and raises no change events
+    f.m_rules = m_rules;
+    f.m_notes = m_notes;
+    f.m_status = m_status;
+    f.m_frame = m_frame;
+    f.m_edit = m_edit;
+    f.m_recordChanged = m_recordChanged;
+    f.m_entryMode = m_entryMode;
+    f.m_commentColour = m_commentColour;
+    f.m_buttons = m_buttons;
+    f.m_counter = m_counter;
+    f.m_recordCount = m_recordCount;
+    f.m_liveCount = m_liveCount;
+    f.m_displayIndex = m_displayIndex;
+    f.m_currentRecord = m_currentRecord;
+    f.m_buffer = m_buffer;
+    f.m_focus = m_focus;
+}
+
+// ---- Construction and start-up ------------------------------------------------------------------
+
+InputForm::InputForm(std::filesystem::path dataFolder, Dialogs &dialogs, FormHost &host, int twipsPerPixel)
+    : m_dataFolder(std::move(dataFolder)), m_dialogs(dialogs), m_host(host), m_twipsPerPixel(twipsPerPixel),
+      m_grid(FrequencyGrid::ForPixel(twipsPerPixel)), m_tables(m_grid.count)
+{
+    m_buffer.fill(' ');
+    m_fields.SetChangeListener([this](int index) { OnTextChanged(index); });
+}
+
+bool InputForm::Start()
+{
+    if (m_started || m_closed) {
+        return m_started;
+    }
+    SetEditMode(false);
+    ApplyRecord(RecordFromFields(DefaultRecordFields(), ' '), m_fields);
+    AfterRules(CheckConExp(m_fields, m_rules));
+
+    const auto refuse = [this](const FileError &error) {
+        m_file.reset();  // closes the file and gives the folder's lock back
+        m_dialogs.Error(std::string(error.what()) + "  Flarecal cannot start.");
+        return false;
+    };
+    try {
+        CreateDataDirectory(m_dataFolder);
+        // The record file holds the folder's lock: nothing in the folder is touched before it,
+        // since another Flarecal may be working there.
+        m_file.emplace(RecordFile::Open(m_dataFolder));
+    } catch (const FileError &error) {
+        return refuse(error);
+    }
+    if (const std::string_view recovered = RecoveryMessage(m_file->Recovered()); !recovered.empty()) {
+        m_dialogs.Message({std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
+    }
+    try {
+        SettingsFile(m_dataFolder / kSettingsFileName).Initialise();
+    } catch (const FileError &error) {
+        m_dialogs.Error(error.what());
+    }
+    try {
+        m_recordCount = std::max(m_file->Count(), 1);
+        m_currentRecord = 1;
+        m_displayIndex = 1;
+        m_buffer[kDeleteFlagOffset] = ' ';
+        StoreRecord();
+        m_liveCount = 0;
+        for (int n = 1; n <= m_file->Count(); ++n) {
+            m_liveCount += IsLive(m_file->Read(n)) ? 1 : 0;
+        }
+    } catch (const FileError &error) {
+        return refuse(error);
+    }
+
+    m_buttons.fill(false);
+    SetButton(FocusTarget::CmdNext, m_liveCount > 1);
+    SetButton(FocusTarget::CmdAdd, m_liveCount < kMaxLiveRecords);
+    UpdateCounter();
+    m_started = true;
+    m_frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_fields.Text(field::S2)));
+    MoveFocus(FocusTarget::On(FocusTarget::CmdCalculate));
+    SettleFocus();
+    return true;
+}
+
+// ---- Focus --------------------------------------------------------------------------------------
+
+bool InputForm::CanTakeFocus(FocusTarget target) const
+{
+    if (target.kind == FocusTarget::Field) {
+        return target.field >= 0 && target.field < kFieldCount && m_fields.Enabled(target.field);
+    }
+    return target.kind == FocusTarget::PicDummy || ButtonEnabled(target.kind);
+}
+
+void InputForm::MoveFocus(FocusTarget target)
+{
+    if (!CanTakeFocus(target) || target == m_focus) {
+        return;
+    }
+    const FocusTarget old = m_focus;
+    const unsigned move = ++m_focusMoves;
+    // A control whose losing-focus handler is running is not told again when that handler moves
+    // the focus on.
+    if (m_losing != old) {
+        const std::optional<FocusTarget> outer = std::exchange(m_losing, old);
+        LoseFocus(old);
+        m_losing = outer;
+        if (m_focusMoves != move) {
+            return;  // the losing handler moved the focus itself; its move wins
+        }
+    }
+    m_focus = target;
+    if (target.kind != FocusTarget::PicDummy) {
+        m_resting = target;
+    }
+    GetFocus(target);
+}
+
+void InputForm::GetFocus(FocusTarget target)
+{
+    if (IsButton(target)) {
+        m_edit.fieldRejected = false;  // the entry that was being edited has been accepted
+        m_status.text = std::string(ButtonNote(target.kind));
+        return;
+    }
+    if (target.kind != FocusTarget::Field) {
+        return;
+    }
+    const int i = target.field;
+    m_edit.fieldRejected = false;
+    SelectAll(i);
+    m_edit.entryText = m_fields.Text(i);
+    ShowFieldNote(i);  // only an enabled field can have received the focus
+    if (IsWizardField(i)) {
+        m_frame.SetToolEnabled(Tool::Wizard, true);
+    }
+    if (IsConvertField(i)) {
+        m_frame.SetToolEnabled(Tool::Convert, true);
+    }
+    m_edit.lastField = i;
+}
+
+void InputForm::LoseFocus(FocusTarget target)
+{
+    if (target.kind != FocusTarget::Field) {
+        return;
+    }
+    const int i = target.field;
+    // A commit already under way (its failure path moves the focus) and an entry that Esc throws
+    // away are not committed here.
+    if (m_commitDepth == 0 && !m_discarding) {
+        const std::string &text = m_fields.Text(i);
+        if (IsLengthField(i) && (text == kInvalid || !IsNumber(text) || IsZeroText(text))) {
+            m_edit.fieldPending = true;
+        }
+        if (m_edit.fieldPending) {
+            m_edit.fieldPending = false;
+            CommitEntry(i);
+        }
+    }
+    m_frame.SetToolEnabled(Tool::Wizard, false);
+    m_frame.SetToolEnabled(Tool::Convert, false);
+}
+
+FocusTarget InputForm::NextInTabOrder(FocusTarget from) const
+{
+    // The fields by tab index, then the buttons left to right, wrapping round.
+    std::vector<FocusTarget> order;
+    for (const int f : kTabOrder) {
+        order.push_back(FocusTarget::OnField(f));
+    }
+    for (const FocusTarget::Kind b : kButtonRow) {
+        order.push_back(FocusTarget::On(b));
+    }
+    const auto at = std::find(order.begin(), order.end(), from);
+    const std::size_t start = at == order.end() ? 0 : static_cast<std::size_t>(at - order.begin()) + 1;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const FocusTarget candidate = order[(start + k) % order.size()];
+        if (CanTakeFocus(candidate)) {
+            return candidate;
+        }
+    }
+    return FocusTarget::On(FocusTarget::PicDummy);
+}
+
+void InputForm::SettleFocus()
+{
+    // Each move runs handlers that may disable controls again, hence a few rounds at most.
+    for (int round = 0; round < 4; ++round) {
+        FocusTarget next;
+        if (m_focus.kind == FocusTarget::PicDummy) {
+            // picDummy only takes the focus on the way: it goes back where it came from.
+            next = CanTakeFocus(m_resting) ? m_resting : NextInTabOrder(m_resting);
+        } else if (!CanTakeFocus(m_focus)) {
+            next = NextInTabOrder(m_focus);
+        } else {
+            return;
+        }
+        if (next.kind == FocusTarget::PicDummy) {
+            return;  // nothing else can take it
+        }
+        MoveFocus(next);
+    }
+}
+
+void InputForm::SetFocus(FocusTarget target) { MoveFocus(target); }
+
+void InputForm::SelectAll(int field) { m_selection = {field, m_selection.serial + 1}; }
+
+void InputForm::FocusControl(FocusTarget target)
+{
+    if (!Accepting()) {
+        return;
+    }
+    MoveFocus(target);
+    SettleFocus();
+}
+
+// ---- Text changes, commits and the rules --------------------------------------------------------
+
+bool InputForm::Accepting() const { return m_started && !m_closed && !m_running; }
+
+void InputForm::OnTextChanged(int /*index*/)
+{
+    if (EditMode()) {
+        m_edit.fieldPending = true;
+        m_recordChanged = true;
+    }
+    if (m_entryMode == "Add") {
+        // The first change after Add is the form's own "NEW RECORD": it does not change the design.
+        m_entryMode.clear();
+        return;
+    }
+    InvalidateResults();
+}
+
+void InputForm::TextEdited(int index, std::string text)
+{
+    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || index < 0 || index >= kFieldCount ||
+        !m_fields.Enabled(index)) {
+        return;
+    }
+    if (index == kCommentField && text.size() > kCommentLength) {
+        text.resize(kCommentLength);
+    }
+    // Negative values cannot be typed, and a pasted one must not get in either: the fields
+    // without a lower limit would take it, and a large one (-12345.67) is longer than the 8
+    // characters the record file keeps of a field, so that it would come back cut.
+    if (index != field::CMS && index != kCommentField && text.find('-') != std::string::npos) {
+        return;
+    }
+    m_fields.SetText(index, std::move(text));
+}
+
+void InputForm::InvalidateResults() { m_frame.InvalidateResults(m_rules.calculateEnabled); }
+
+void InputForm::SyncCalculatePermission(RuleOutcome outcome)
+{
+    // The rules enable and disable Calculate and View Schematic together; a fault keeps both.
+    if (outcome == RuleOutcome::Done) {
+        m_frame.SetToolEnabled(Tool::Schematic, m_rules.calculateEnabled);
+    }
+}
+
+RuleOutcome InputForm::AfterRules(RuleOutcome outcome)
+{
+    if (outcome == RuleOutcome::Fault) {
+        m_dialogs.Error(std::string(kRuleFaultText));
+    }
+    SyncCalculatePermission(outcome);
+    return outcome;
+}
+
+RuleOutcome InputForm::RunRules() { return AfterRules(RunHornRules(m_fields, m_rules)); }
+
+CommitResult InputForm::CommitEntry(int index)
+{
+    struct Depth {
+        int &depth;
+        explicit Depth(int &d) : depth(++d) {}
+        ~Depth() { --depth; }
+    } committing(m_commitDepth);
+    const CommitResult result = CommitField(m_fields, m_edit, m_rules, m_dialogs, *this, index);
+    SyncCalculatePermission(result.rules);
+    return result;
+}
+
+bool InputForm::CommitPending()
+{
+    if (m_edit.fieldPending) {
+        m_edit.fieldPending = false;
+        CommitEntry(m_edit.lastField);
+    }
+    return !m_edit.fieldRejected;
+}
+
+void InputForm::SetEditMode(bool enable) { flarecal::SetEditMode(m_fields, enable); }
+
+// ---- Notes --------------------------------------------------------------------------------------
+
+void InputForm::ShowFieldNote(int index)
+{
+    m_status.text = m_notes.ShowFieldNote(index, m_fields, m_rules.lastLengthField, m_rules.expression);
+}
+
+void InputForm::MouseOverField(int index)
+{
+    if (!Accepting() || index < 0 || index >= kFieldCount) {
+        return;
+    }
+    if (m_fields.Enabled(index)) {
+        ShowFieldNote(index);
+    } else if (index == field::L12) {
+        ShowFieldNote(35);  // label 35 lies over the disabled L12 field
+    }
+}
+
+void InputForm::MouseOverLabel(int label)
+{
+    if (Accepting() && label >= 0 && label < kLabelCount) {
+        ShowFieldNote(label);
+    }
+}
+
+void InputForm::MouseOverButton(FocusTarget::Kind button)
+{
+    if (Accepting() && ButtonEnabled(button)) {
+        m_status.text = std::string(ButtonNote(button));
+    }
+}
+
+void InputForm::MouseOverCounter()
+{
+    if (Accepting()) {
+        m_status.text = std::string(kCounterNote);
+    }
+}
+
+void InputForm::MouseOverMessage()
+{
+    if (Accepting()) {
+        m_status.text = m_rules.note;
+    }
+}
+
+// ---- Labels -------------------------------------------------------------------------------------
+
+void InputForm::ClickLabel(int label)
+{
+    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || label < 0 || label >= kLabelCount ||
+        !EditMode()) {
+        return;
+    }
+    // A click on a label counts as a change, so that the entry is committed and the results go.
+    m_edit.fieldPending = true;
+    m_recordChanged = true;
+    InvalidateResults();
+}
+
+// ---- Buttons and counter ------------------------------------------------------------------------
+
+bool InputForm::ButtonEnabled(FocusTarget::Kind button) const
+{
+    switch (button) {
+    case FocusTarget::CmdPrevious:
+    case FocusTarget::CmdNext:
+    case FocusTarget::CmdEdit:
+    case FocusTarget::CmdAdd:
+    case FocusTarget::CmdDelete:
+        return m_buttons[static_cast<std::size_t>(button - FocusTarget::CmdPrevious)];
+    case FocusTarget::CmdCalculate:
+        return m_rules.calculateEnabled;
+    case FocusTarget::Field:
+    case FocusTarget::PicDummy:
+        break;
+    }
+    return false;
+}
+
+void InputForm::SetButton(FocusTarget::Kind button, bool enabled)
+{
+    m_buttons.at(static_cast<std::size_t>(button - FocusTarget::CmdPrevious)) = enabled;
+}
+
+void InputForm::UpdateCounter()
+{
+    m_counter = "Record " + std::to_string(m_displayIndex) + " of " + std::to_string(m_liveCount);
+}
+
+void InputForm::ReportFileError(const FileError &error) { m_dialogs.Error(error.what()); }
+
+// ---- Windows ------------------------------------------------------------------------------------
+
+void InputForm::ShowWindowStep(int window, bool focusLastField)
+{
+    if (focusLastField && EditMode()) {
+        MoveFocus(FocusTarget::OnField(m_edit.lastField));
+        SelectAll(m_edit.lastField);
+    }
+    m_frame.ShowWindow(window, IsZeroText(m_fields.Text(field::S2)));
+}
+
+void InputForm::WindowMenu(int window)
+{
+    if (!Accepting() || window < WindowFrame::kInput || window > WindowFrame::kDisplacement ||
+        !m_frame.WindowEntryVisible(window)) {
+        return;
+    }
+    m_edit.fieldRejected = false;
+    if (m_edit.fieldPending) {
+        m_edit.fieldPending = false;
+        CommitEntry(m_edit.lastField);
+        SelectAll(m_edit.lastField);
+    }
+    if (!m_edit.fieldRejected) {
+        ShowWindowStep(window, true);
+        if (window == WindowFrame::kInput && m_frame.WindowEntryVisible(WindowFrame::kSchematic)) {
+            m_frame.SetToolEnabled(Tool::Schematic, false);
+        }
+    }
+    SettleFocus();
+}
+
+void InputForm::ViewSchematic()
+{
+    if (!CommitPending()) {
+        return;
+    }
+    if (!m_rules.calculateEnabled) {
+        SelectAll(m_edit.lastField);
+        return;
+    }
+    try {
+        m_host.DrawPage(WindowFrame::kSchematic);
+    } catch (const CalculationError &) {
+        m_dialogs.Error(std::string(kCalculationErrorText));
+        return;
+    }
+    m_frame.SchematicDrawn();
+    ShowWindowStep(WindowFrame::kSchematic, false);
+    m_frame.ListSchematic();
+}
+
+void InputForm::ToolCommand(Tool tool)
+{
+    if (!Accepting() || !m_frame.ToolVisible(tool) || !m_frame.ToolEnabled(tool)) {
+        return;
+    }
+    m_edit.fieldRejected = false;
+    switch (tool) {
+    case Tool::Wizard:
+        m_host.OpenWizard();
+        break;
+    case Tool::Convert:
+        m_host.ConvertParameter();
+        break;
+    case Tool::Sample:
+        m_host.Sample(m_frame.CurrentWindow());
+        break;
+    case Tool::Compare:
+        m_host.Compare();
+        break;
+    case Tool::Export:
+        m_host.Export();
+        break;
+    case Tool::Print:
+        m_host.Print();
+        break;
+    case Tool::Schematic:
+        ViewSchematic();
+        break;
+    case Tool::Options:
+        m_host.Options();
+        break;
+    case Tool::Separator1:
+    case Tool::Separator2:
+    case Tool::Count:
+        break;
+    }
+    SettleFocus();
+}
+
+void InputForm::HelpCommand()
+{
+    if (!Accepting()) {
+        return;
+    }
+    m_edit.fieldRejected = false;
+    if (CommitPending()) {
+        m_host.Help();
+    }
+    SettleFocus();
+}
+
+void InputForm::AboutCommand()
+{
+    if (!Accepting()) {
+        return;
+    }
+    m_edit.fieldRejected = false;
+    if (CommitPending()) {
+        m_host.About();
+    }
+    SettleFocus();
+}
+
+// ---- End of the program -------------------------------------------------------------------------
+
+bool InputForm::FileExit()
+{
+    if (!Accepting()) {
+        return false;
+    }
+    m_edit.fieldRejected = false;
+    MoveFocus(FocusTarget::On(FocusTarget::PicDummy));
+    const bool accepted = CommitPending();
+    SettleFocus();
+    return accepted;
+}
+
+bool InputForm::QueryClose()
+{
+    if (!m_started || m_closed) {
+        return true;  // nothing was opened, or it has been closed already
+    }
+    if (m_running) {
+        return false;
+    }
+    m_edit.fieldRejected = false;
+    MoveFocus(FocusTarget::On(FocusTarget::PicDummy));
+    bool allowed = CommitPending();
+    if (allowed) {
+        const Answer answer = m_dialogs.Message({"Are you sure you want to exit Flarecal?", "Confirm Exit",
+                                                 Icon::Question, Buttons::YesNo, Answer::Yes});
+        if (answer != Answer::Yes) {
+            if (EditMode()) {
+                MoveFocus(FocusTarget::OnField(m_edit.lastField));
+            }
+            allowed = false;
+        } else {
+            Transaction transaction(*this);
+            try {
+                allowed = ConfirmChanges();
+            } catch (const FileError &error) {
+                // The changes could not be saved: the window stays, so that they are not lost.
+                transaction.Restore();
+                ReportFileError(error);
+                allowed = false;
+            }
+        }
+    }
+    SettleFocus();
+    return allowed;
+}
+
+void InputForm::Close(const StepHook &hook)
+{
+    if (!m_started || m_closed) {
+        m_closed = true;
+        return;
+    }
+    m_closed = true;
+    try {
+        m_file->Compact(hook);
+    } catch (const FileError &error) {
+        m_dialogs.Error(std::string(error.what()) + "  No record was lost.");
+    }
+    m_file.reset();
+}
+
+std::function<void(std::ostream &)> InputForm::ExportContent() const
+{
+    if (m_frame.CurrentWindow() == WindowFrame::kSchematic) {
+        return [this](std::ostream &out) {
+            // The tractrix profile needs the velocity of sound. After a calculation of the values
+            // shown it is the run's; a schematic drawn by View Schematic alone has no run behind
+            // it, and takes the VEL field it was drawn from.
+            const double velocity =
+                m_frame.ChartsListed() ? m_calculation.parameters.c : FieldValue(m_fields, field::VEL);
+            WriteHornData(out, m_fields, velocity);
+        };
+    }
+    return [this](std::ostream &out) { WriteChartData(out, m_tables); };
+}
+
+}  // namespace flarecal

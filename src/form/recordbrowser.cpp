@@ -1,0 +1,311 @@
+// The record commands of the input form: loading and storing the record shown, the save prompt,
+// Previous, Next, the jumps to the first and last record, Add, Edit and Delete.
+
+#include "form/inputformdetail.h"
+#include "model/fieldtext.h"
+
+namespace flarecal {
+
+using Kind = FocusTarget::Kind;
+
+bool InputForm::ButtonCommandAllowed(FocusTarget::Kind button) const
+{
+    return Accepting() && m_frame.CurrentWindow() == WindowFrame::kInput && ButtonEnabled(button);
+}
+
+template <class Command>
+void InputForm::WithRollback(Command command)
+{
+    Transaction transaction(*this);
+    try {
+        command();
+    } catch (const FileError &error) {
+        transaction.Restore();
+        ReportFileError(error);
+    }
+}
+
+void InputForm::LoadRecord()
+{
+    m_buffer = m_file->Read(m_currentRecord);
+    ApplyRecord(DecodeRecord(m_buffer), m_fields);
+    RunRules();
+}
+
+void InputForm::StoreRecord()
+{
+    const RecordBytes bytes = EncodeRecord(RecordFromFields(m_fields, m_buffer[kDeleteFlagOffset]));
+    m_file->Write(m_currentRecord, bytes);
+    m_buffer = bytes;
+}
+
+int InputForm::FindLive(int from, int step) const
+{
+    for (int n = from + step; n >= 1 && n <= m_recordCount; n += step) {
+        if (IsLive(m_file->Read(n))) {
+            return n;
+        }
+    }
+    // The counters say there is one; only a change behind the program's back can take it away.
+    throw FileError("The record file " + m_file->Path().string() + " no longer holds the record looked for.");
+}
+
+bool InputForm::ConfirmChanges()
+{
+    if (!m_recordChanged) {
+        return true;
+    }
+    MoveFocus(FocusTarget::On(Kind::PicDummy));
+    const Answer answer = m_dialogs.Message(
+        {"Save changes to current record?", "Confirm Changes", Icon::Question, Buttons::YesNoCancel, Answer::Yes});
+    if (answer == Answer::Cancel) {
+        if (EditMode()) {
+            MoveFocus(FocusTarget::OnField(m_edit.lastField));
+        }
+        return false;
+    }
+    if (answer == Answer::Yes) {
+        StoreRecord();
+    } else {
+        LoadRecord();
+        // The stored texts are back: nothing typed is waiting to be committed. (Reloading in edit
+        // mode counts as changing every field, and a pending entry left by it would be committed
+        // later on whatever record is shown then, with the text of this one.)
+        m_edit.fieldPending = false;
+    }
+    m_recordChanged = false;
+    return true;
+}
+
+void InputForm::Next()
+{
+    if (!ButtonCommandAllowed(Kind::CmdNext)) {
+        return;
+    }
+    WithRollback([&] {
+            if (CommitPending() && ConfirmChanges()) {
+                InvalidateResults();
+                SetEditMode(false);
+                SetButton(Kind::CmdPrevious, true);
+                m_currentRecord = FindLive(m_currentRecord, +1);
+                LoadRecord();
+                ++m_displayIndex;
+                UpdateCounter();
+                if (m_displayIndex == m_liveCount) {
+                    MoveFocus(FocusTarget::On(Kind::CmdPrevious));
+                    SetButton(Kind::CmdNext, false);
+                } else {
+                    MoveFocus(FocusTarget::On(Kind::CmdNext));
+                }
+                SetButton(Kind::CmdEdit, true);
+                SetButton(Kind::CmdDelete, true);
+                if (m_rules.calculateEnabled) {
+                    m_frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
+                }
+            }
+    });
+    SettleFocus();
+}
+
+void InputForm::Previous()
+{
+    if (!ButtonCommandAllowed(Kind::CmdPrevious)) {
+        return;
+    }
+    WithRollback([&] {
+            if (CommitPending() && ConfirmChanges()) {
+                InvalidateResults();
+                SetEditMode(false);
+                SetButton(Kind::CmdNext, true);
+                m_currentRecord = FindLive(m_currentRecord, -1);
+                LoadRecord();
+                --m_displayIndex;
+                UpdateCounter();
+                if (m_displayIndex == 1) {
+                    MoveFocus(FocusTarget::On(Kind::CmdNext));
+                    SetButton(Kind::CmdPrevious, false);
+                    SetButton(Kind::CmdEdit, false);
+                    SetButton(Kind::CmdDelete, false);
+                } else {
+                    MoveFocus(FocusTarget::On(Kind::CmdPrevious));
+                    SetButton(Kind::CmdEdit, true);
+                }
+                if (m_rules.calculateEnabled) {
+                    m_frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
+                }
+            }
+    });
+    SettleFocus();
+}
+
+void InputForm::FirstRecord()
+{
+    SetButton(Kind::CmdNext, true);
+    m_currentRecord = 1;
+    LoadRecord();
+    m_displayIndex = 1;
+    UpdateCounter();
+    MoveFocus(FocusTarget::On(Kind::CmdNext));
+    SetButton(Kind::CmdPrevious, false);
+    SetButton(Kind::CmdEdit, false);
+    SetButton(Kind::CmdDelete, false);
+}
+
+void InputForm::LastRecord()
+{
+    SetButton(Kind::CmdPrevious, true);
+    m_currentRecord = FindLive(m_recordCount + 1, -1);
+    LoadRecord();
+    m_displayIndex = m_liveCount;
+    UpdateCounter();
+    MoveFocus(FocusTarget::On(Kind::CmdPrevious));
+    SetButton(Kind::CmdNext, false);
+    SetButton(Kind::CmdEdit, true);
+    SetButton(Kind::CmdDelete, true);
+}
+
+bool InputForm::EndEditBySaving(bool pageDown)
+{
+    Kind target = pageDown ? Kind::CmdNext : Kind::CmdPrevious;
+    if (!ButtonEnabled(target)) {
+        target = pageDown ? Kind::CmdPrevious : Kind::CmdNext;
+    }
+    MoveFocus(FocusTarget::On(target));
+    m_status.text.clear();
+    if (!CommitPending()) {
+        return false;
+    }
+    StoreRecord();
+    SetEditMode(false);
+    LoadRecord();
+    // Browsing again: Edit is available, also when PgUp goes no further (two modifiers held,
+    // the save prompt cancelled) and no Previous comes to enable it.
+    SetButton(Kind::CmdEdit, true);
+    return true;
+}
+
+void InputForm::PageKey(bool pageDown, KeyModifiers modifiers)
+{
+    WithRollback([&] {
+            if (EditMode() && !EndEditBySaving(pageDown)) {
+                return;
+            }
+            const int held = modifiers.Held();
+            if (held == 1) {
+                if (pageDown && ButtonEnabled(Kind::CmdNext)) {
+                    LastRecord();
+                } else if (!pageDown && ButtonEnabled(Kind::CmdPrevious)) {
+                    FirstRecord();
+                }
+            } else if (held == 0) {
+                if (pageDown) {
+                    Next();
+                } else {
+                    Previous();
+                }
+            }
+            InvalidateResults();
+    });
+}
+
+void InputForm::EnterEditMode()
+{
+    m_entryMode = "Edit";
+    SetEditMode(true);
+    MoveFocus(FocusTarget::OnField(field::ANG));
+    ShowFieldNote(field::ANG);
+    m_commentColour = m_fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed : palette::Black;
+    SetButton(Kind::CmdEdit, false);
+}
+
+void InputForm::Edit()
+{
+    if (!ButtonCommandAllowed(Kind::CmdEdit)) {
+        return;
+    }
+    EnterEditMode();
+    SettleFocus();
+}
+
+void InputForm::Add()
+{
+    if (!ButtonCommandAllowed(Kind::CmdAdd)) {
+        return;
+    }
+    WithRollback([&] {
+            m_entryMode = "Add";
+            if (CommitPending() && ConfirmChanges()) {
+                SetEditMode(true);
+                MoveFocus(FocusTarget::OnField(field::ANG));
+                ShowFieldNote(field::ANG);
+                m_commentColour = palette::LightRed;
+                m_fields.SetText(kCommentField, std::string(kNewRecordComment));
+                ++m_recordCount;
+                m_currentRecord = m_recordCount;
+                StoreRecord();
+                m_recordChanged = false;
+                ++m_liveCount;
+                m_displayIndex = m_liveCount;
+                UpdateCounter();
+                SetButton(Kind::CmdPrevious, true);
+                SetButton(Kind::CmdDelete, true);
+                SetButton(Kind::CmdNext, false);
+                SetButton(Kind::CmdEdit, false);
+                if (m_liveCount >= kMaxLiveRecords) {
+                    SetButton(Kind::CmdAdd, false);
+                }
+            }
+    });
+    SettleFocus();
+}
+
+void InputForm::Delete()
+{
+    if (!ButtonCommandAllowed(Kind::CmdDelete)) {
+        return;
+    }
+    WithRollback([&] {
+            if (CommitPending()) {
+                m_status.text = std::string(ButtonNote(Kind::CmdDelete));
+                const Answer answer =
+                    m_dialogs.Message({"Are you sure you want to delete the current record?", "Confirm Record Delete",
+                                       Icon::Question, Buttons::YesNo, Answer::No});
+                if (answer != Answer::Yes) {
+                    if (EditMode()) {
+                        MoveFocus(FocusTarget::OnField(m_edit.lastField));
+                    }
+                } else {
+                    // The results go whatever the rules say: a schematic of a deleted record is no use.
+                    m_frame.InvalidateResults(true);
+                    SetButton(Kind::CmdEdit, true);
+                    SetEditMode(false);
+                    m_recordChanged = false;
+                    m_buffer[kDeleteFlagOffset] = kDeletedFlag;
+                    StoreRecord();
+                    if (m_displayIndex < m_liveCount) {
+                        m_currentRecord = FindLive(m_currentRecord, +1);
+                    } else {
+                        m_currentRecord = FindLive(m_currentRecord, -1);
+                        --m_displayIndex;
+                    }
+                    LoadRecord();
+                    --m_liveCount;
+                    UpdateCounter();
+                    if (m_displayIndex == 1) {
+                        SetButton(Kind::CmdPrevious, false);
+                        SetButton(Kind::CmdEdit, false);
+                        SetButton(Kind::CmdDelete, false);
+                    }
+                    if (m_displayIndex == m_liveCount) {
+                        SetButton(Kind::CmdNext, false);
+                    }
+                    if (m_liveCount < kMaxLiveRecords) {
+                        SetButton(Kind::CmdAdd, true);
+                    }
+                }
+            }
+    });
+    SettleFocus();
+}
+
+}  // namespace flarecal

@@ -1,0 +1,153 @@
+// Two Flarecals on one data folder: the second is told plainly that the first is running with
+// that folder and touches none of its files, the first keeps working, and the lock of a
+// program that was killed does not block the next start.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "support/childprocess.h"
+#include "formfixture.h"
+#include "records/datadir.h"
+
+namespace flarecal {
+namespace {
+
+using namespace testsupport;
+
+// Every file of the folder with its bytes, and every folder by name.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(entry.path(), folder).string();
+        files[name] = entry.is_regular_file() ? ReadBytes(entry.path()) : "<folder>";
+    }
+    return files;
+}
+
+std::string RunningMessage(const std::filesystem::path &folder)
+{
+    return "Flarecal is already running with the data folder " + folder.string() + ".  Flarecal cannot start.";
+}
+
+// The second start is refused with the running message, and the folder is as it was.
+void ExpectRefused(const std::filesystem::path &folder)
+{
+    const auto before = Snapshot(folder);
+    testing::ScriptedDialogs dialogs;
+    RecordingHost host;
+    InputForm second(folder, dialogs, host);
+    EXPECT_FALSE(second.Start());
+    EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{RunningMessage(folder)});
+    EXPECT_TRUE(second.QueryClose());
+    second.Close();
+    EXPECT_EQ(Snapshot(folder), before);
+}
+
+TEST(TwoPrograms, ASecondFormIsRefusedAndTheFirstKeepsWorking)
+{
+    FormFixture first;
+    first.StartWithLive(3);
+    first.form->Next();
+    first.form->Edit();
+    first.Type(field::VEL, "340");
+    // The first is writing its options when the second starts: the copy on its way is the
+    // first one's, not a leftover for the second to clear away. (Regression: the second start
+    // removed it, and could write the settings, before it found the folder locked.)
+    WriteBytes(TempPathFor(first.folder / kSettingsFileName), "120");
+
+    ExpectRefused(first.folder.Path());
+
+    first.dialogs.AnswerMessage(Answer::Yes);  // save the edit
+    first.form->Next();
+    first.form->Add();
+    first.dialogs.AnswerMessage(Answer::Yes);
+    first.form->Delete();
+    first.dialogs.AnswerMessage(Answer::Yes);
+    ASSERT_TRUE(first.form->QueryClose());
+    first.form->Close();
+    EXPECT_EQ(first.dialogs.MessageTexts().size(), 3u) << "only the three questions";
+    EXPECT_EQ(first.StoredRecord(2).fields[field::VEL], "  340.00");
+    EXPECT_EQ(first.FileBytes().size(), 3 * kRecordSize);
+
+    // Once the first has ended, the folder is free.
+    FormFixture next;
+    next.form = std::make_unique<InputForm>(first.folder.Path(), next.dialogs, next.host);
+    EXPECT_TRUE(next.form->Start());
+    EXPECT_EQ(next.form->CounterText(), "Record 1 of 3");
+}
+
+TEST(TwoPrograms, AFlarecalInAnotherProcessIsRefusedAndKeepsWorking)
+{
+    TempFolder folder;
+    WriteBytes(folder / kRecordFileName, Bytes({RecordWithComment("old"), RecordWithComment("A")}));
+    Channel ready, go;
+    const pid_t first = Spawn([&] {
+        ready.KeepWriteEnd();
+        go.KeepReadEnd();
+        testing::ScriptedDialogs dialogs;
+        RecordingHost host;
+        InputForm form(folder.Path(), dialogs, host);
+        if (!form.Start()) {
+            return 1;
+        }
+        ready.Send('R');
+        if (go.Receive() != 'G') {
+            return 2;
+        }
+        form.Add();
+        form.TextEdited(kCommentField, "added by the first");
+        dialogs.AnswerMessage(Answer::Yes);  // exit
+        dialogs.AnswerMessage(Answer::Yes);  // save
+        if (!form.QueryClose()) {
+            return 3;
+        }
+        form.Close();
+        return dialogs.MessageTexts().size() == 2 ? 0 : 4;
+    });
+    ASSERT_EQ(ready.Receive(), 'R');
+
+    ExpectRefused(folder.Path());
+
+    go.Send('G');
+    ASSERT_EQ(WaitFor(first), 0);
+    const std::vector<RecordBytes> records = SplitRecords(ReadBytes(folder / kRecordFileName));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(DecodeRecord(records[2]).comment, "added by the first");
+}
+
+TEST(TwoPrograms, TheLockOfAKilledFlarecalDoesNotBlockTheNextStart)
+{
+    TempFolder folder;
+    WriteBytes(folder / kRecordFileName, Bytes({RecordWithComment("old"), RecordWithComment("A")}));
+    Channel ready;
+    const pid_t crashed = Spawn([&] {
+        ready.KeepWriteEnd();
+        testing::ScriptedDialogs dialogs;
+        RecordingHost host;
+        InputForm form(folder.Path(), dialogs, host);
+        if (!form.Start()) {
+            return 1;
+        }
+        ready.Send('R');
+        for (;;) {
+            ::pause();
+        }
+    });
+    ASSERT_EQ(ready.Receive(), 'R');
+    ExpectRefused(folder.Path());
+    ::kill(crashed, SIGKILL);
+    ASSERT_EQ(WaitFor(crashed), 128 + SIGKILL);
+
+    testing::ScriptedDialogs dialogs;
+    RecordingHost host;
+    InputForm form(folder.Path(), dialogs, host);
+    ASSERT_TRUE(form.Start());
+    EXPECT_TRUE(dialogs.AskedList().empty());
+    EXPECT_EQ(form.CounterText(), "Record 1 of 2");
+}
+
+}  // namespace
+}  // namespace flarecal
