@@ -1,0 +1,130 @@
+// The input form's Window, Tools and Help commands: switching result windows, View Schematic
+// and the tool windows each command opens.
+#include "form/inputform.h"
+
+#include "form/inputformdetail.h"
+#include "model/checked.h"
+
+namespace flarecal {
+namespace {
+
+using Tool = WindowFrame::Tool;
+
+}  // namespace
+
+// ---- Windows ------------------------------------------------------------------------------------
+
+void InputForm::ShowWindowStep(int window, bool focusLastField)
+{
+    if (focusLastField && EditMode()) {
+        MoveFocus(FocusTarget::OnField(m_edit.lastField));
+        SelectAll(m_edit.lastField);
+    }
+    m_frame.ShowWindow(window, IsZeroText(m_fields.Text(field::S2)));
+}
+
+void InputForm::WindowMenu(int window)
+{
+    if (!Accepting() || window < WindowFrame::kInput || window > WindowFrame::kDisplacement ||
+        !m_frame.WindowEntryVisible(window)) {
+        return;
+    }
+    m_edit.fieldRejected = false;
+    if (m_edit.fieldPending) {
+        m_edit.fieldPending = false;
+        CommitEntry(m_edit.lastField);
+        SelectAll(m_edit.lastField);
+    }
+    if (!m_edit.fieldRejected) {
+        ShowWindowStep(window, true);
+        if (window == WindowFrame::kInput && m_frame.WindowEntryVisible(WindowFrame::kSchematic)) {
+            m_frame.SetToolEnabled(Tool::Schematic, false);
+        }
+    }
+    SettleFocus();
+}
+
+void InputForm::ViewSchematic()
+{
+    if (!CommitPending()) {
+        return;
+    }
+    if (!m_rules.calculateEnabled) {
+        SelectAll(m_edit.lastField);
+        return;
+    }
+    try {
+        m_host.DrawPage(WindowFrame::kSchematic);
+    } catch (const CalculationError &) {
+        m_dialogs.Error(std::string(kCalculationErrorText));
+        return;
+    }
+    m_frame.SchematicDrawn();
+    ShowWindowStep(WindowFrame::kSchematic, false);
+    m_frame.ListSchematic();
+}
+
+void InputForm::ToolCommand(Tool tool)
+{
+    if (!Accepting() || !m_frame.ToolVisible(tool) || !m_frame.ToolEnabled(tool)) {
+        return;
+    }
+    m_edit.fieldRejected = false;
+    switch (tool) {
+    case Tool::Wizard:
+        m_host.OpenWizard();
+        break;
+    case Tool::Convert:
+        m_host.ConvertParameter();
+        break;
+    case Tool::Sample:
+        m_host.Sample(m_frame.CurrentWindow());
+        break;
+    case Tool::Compare:
+        m_host.Compare();
+        break;
+    case Tool::Export:
+        m_host.Export();
+        break;
+    case Tool::Print:
+        m_host.Print();
+        break;
+    case Tool::Schematic:
+        ViewSchematic();
+        break;
+    case Tool::Options:
+        m_host.Options();
+        break;
+    case Tool::Separator1:
+    case Tool::Separator2:
+    case Tool::Count:
+        break;
+    }
+    SettleFocus();
+}
+
+void InputForm::HelpCommand()
+{
+    if (!Accepting()) {
+        return;
+    }
+    m_edit.fieldRejected = false;
+    if (CommitPending()) {
+        m_host.Help();
+    }
+    SettleFocus();
+}
+
+void InputForm::AboutCommand()
+{
+    if (!Accepting()) {
+        return;
+    }
+    m_edit.fieldRejected = false;
+    if (CommitPending()) {
+        m_host.About();
+    }
+    SettleFocus();
+}
+
+}  // namespace flarecal
