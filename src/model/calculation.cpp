@@ -47,6 +47,7 @@ void Sweep(CalculationState &state, const FieldSet &fields, const FrequencyGrid 
         tables.Set(ResultTables::Spl, i, solution.SPL);
         tables.Set(ResultTables::Ze, i, solution.Ze);
         tables.Set(ResultTables::Xd, i, solution.Xd);
+        tables.SetElectrical(i, {solution.Rel, solution.Xel});
         // The charts scale to the values as held, so the extremes are taken from the text.
         extremes.Update(ChartExtremes::Impedance, tables.Value(ResultTables::Ra, i));
         extremes.Update(ChartExtremes::Impedance, tables.Value(ResultTables::Xa, i));

@@ -36,6 +36,8 @@ struct Solution {
     double SPL = 0;
     double Ze = 0;
     double Xd = 0;
+    double Rel = 0;  ///< resistive part of the electrical input impedance (ohm)
+    double Xel = 0;  ///< reactive part of the electrical input impedance (ohm)
 };
 
 /// Every result of one frequency.

@@ -28,6 +28,7 @@ ResultTables::ResultTables(int points) : m_points(points)
         table.assign(static_cast<std::size_t>(points) + 1, "0.000000");
     }
     m_text[PreviousSpl][0] = std::string(1, '0');  // the flag: no SPL chart drawn yet
+    m_electrical.assign(static_cast<std::size_t>(points) + 1, Electrical{});
 }
 
 const std::string &ResultTables::Text(Column column, int i) const

@@ -43,9 +43,19 @@ public:
     /// Copies SPL entries 1 to Points() into the previous-SPL table (entry 0 is left alone).
     void KeepPreviousSpl();
 
+    /// The electrical input impedance Rel + j Xel (ohm) at entry `i`, as computed (not rounded):
+    /// the phase that exchange files carry comes from it. Not part of the six text tables.
+    struct Electrical {
+        double Rel = 0;
+        double Xel = 0;
+    };
+    const Electrical &ElectricalAt(int i) const { return m_electrical.at(static_cast<std::size_t>(i)); }
+    void SetElectrical(int i, Electrical value) { m_electrical.at(static_cast<std::size_t>(i)) = value; }
+
 private:
     int m_points = 0;
     std::array<std::vector<std::string>, 7> m_text;
+    std::vector<Electrical> m_electrical;
 };
 
 /// Maximum and minimum per chart; every run starts them at -999 and 999.

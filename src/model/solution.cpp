@@ -122,6 +122,8 @@ Solution LoudspeakerSolution(const CalculationState &state, const FieldSet &fiel
 
     Solution s;
     s.Ze = checked::Sqrt(Zel2);
+    s.Rel = Rel;
+    s.Xel = Xel;
 
     // Power into the throat: the motional share of the input, split among the series
     // mechanical resistances in proportion; only the front part SD² Rf radiates.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -263,6 +264,23 @@ INSTANTIATE_TEST_SUITE_P(
         // a field that does not hold a number never enters the model as a silent zero
         FaultCase{"FieldNotANumber", Design({{field::VEL, std::string(kInvalid)}}), "", "not a number"}),
     [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
+
+// The sweep keeps the electrical impedance's parts per point: their magnitude is the Ze column
+// and at low frequencies the voice coil's resistance dominates.
+TEST(Sweep, KeepsTheElectricalImpedanceParts)
+{
+    const FieldSet fields = DefaultRecordFields();
+    CalculationState state = Prepared(fields);
+    const FrequencyGrid grid;
+    ResultTables tables(grid.count);
+    ChartExtremes extremes;
+    Sweep(state, fields, grid, tables, extremes);
+    for (int i = 1; i <= grid.count; ++i) {
+        const auto [Rel, Xel] = tables.ElectricalAt(i);
+        EXPECT_EQ(FormatFixed(std::hypot(Rel, Xel), 6), tables.Text(ResultTables::Ze, i)) << i;
+        EXPECT_GT(Rel, 0) << i;
+    }
+}
 
 }  // namespace
 }  // namespace flarecal
