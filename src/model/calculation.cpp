@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "model/checked.h"
+
 namespace flarecal {
 
 PointResult EvaluateAt(CalculationState &state, const FieldSet &fields, double f)
@@ -39,15 +41,19 @@ void Sweep(CalculationState &state, const FieldSet &fields, const FrequencyGrid 
             progress(x * 100.0 / grid.W);
         }
         const double f = grid.FrequencyAt(x);
-        tables.Set(ResultTables::Frequency, i, f);
-        const Impedance throat = ThroatImpedance(state, fields, f);
-        tables.Set(ResultTables::Ra, i, throat.r);
-        tables.Set(ResultTables::Xa, i, throat.x);
-        const Solution solution = LoudspeakerSolution(state, fields);
-        tables.Set(ResultTables::Spl, i, solution.SPL);
-        tables.Set(ResultTables::Ze, i, solution.Ze);
-        tables.Set(ResultTables::Xd, i, solution.Xd);
-        tables.SetElectrical(i, {solution.Rel, solution.Xel});
+        try {
+            tables.Set(ResultTables::Frequency, i, f);
+            const Impedance throat = ThroatImpedance(state, fields, f);
+            tables.Set(ResultTables::Ra, i, throat.r);
+            tables.Set(ResultTables::Xa, i, throat.x);
+            const Solution solution = LoudspeakerSolution(state, fields);
+            tables.Set(ResultTables::Spl, i, solution.SPL);
+            tables.Set(ResultTables::Ze, i, solution.Ze);
+            tables.Set(ResultTables::Xd, i, solution.Xd);
+            tables.SetElectrical(i, {solution.Rel, solution.Xel});
+        } catch (const CalculationError &error) {
+            throw error.HasFrequency() ? error : CalculationError(error.what(), f);
+        }
         // The charts scale to the values as held, so the extremes are taken from the text.
         extremes.Update(ChartExtremes::Impedance, tables.Value(ResultTables::Ra, i));
         extremes.Update(ChartExtremes::Impedance, tables.Value(ResultTables::Xa, i));

@@ -11,9 +11,25 @@ namespace flarecal {
 
 /// An undefined operation in a calculation: division by zero, square root of a negative
 /// number, logarithm of zero or of a negative number, overflow, or a count beyond its range.
+/// what() is the operation that failed ("division by zero"); a sweep adds the frequency of
+/// the point where it failed, so that Details() can say both.
 class CalculationError : public std::runtime_error {
 public:
     explicit CalculationError(const std::string &what) : std::runtime_error(what) {}
+    CalculationError(const std::string &what, double frequency)
+        : std::runtime_error(what), m_frequency(frequency), m_hasFrequency(true)
+    {
+    }
+
+    bool HasFrequency() const { return m_hasFrequency; }
+    double Frequency() const { return m_frequency; }
+
+    /// The reason for a person: "logarithm of a non-positive number at 10.000000 Hz".
+    std::string Details() const;
+
+private:
+    double m_frequency = 0;
+    bool m_hasFrequency = false;
 };
 
 namespace checked {

@@ -282,5 +282,25 @@ TEST(Sweep, KeepsTheElectricalImpedanceParts)
     }
 }
 
+// A point that fails names its operation and its frequency; errors outside a sweep name only
+// the operation.
+TEST(Sweep, FailureSaysWhatAndWhere)
+{
+    const FieldSet fields = Design({{field::VEL, "-344.00"}});
+    CalculationState state = Prepared(fields);
+    const FrequencyGrid grid;
+    ResultTables tables(grid.count);
+    ChartExtremes extremes;
+    try {
+        Sweep(state, fields, grid, tables, extremes);
+        FAIL() << "the sweep should fail";
+    } catch (const CalculationError &error) {
+        ASSERT_TRUE(error.HasFrequency());
+        EXPECT_EQ(error.Details(), std::string(error.what()) + " at " + FormatFixed(error.Frequency(), 6) + " Hz");
+        EXPECT_EQ(tables.Text(ResultTables::Frequency, 1), FormatFixed(error.Frequency(), 6));
+    }
+    EXPECT_EQ(CalculationError("division by zero").Details(), "division by zero");
+}
+
 }  // namespace
 }  // namespace flarecal

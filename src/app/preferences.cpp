@@ -1,0 +1,25 @@
+#include "app/preferences.h"
+
+#include <QSettings>
+
+namespace flarecal {
+namespace {
+
+QSettings Store()
+{
+    // The native format on Linux is this same INI text at $XDG_CONFIG_HOME/Flarecal/Flarecal.conf.
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Flarecal"),
+                     QStringLiteral("Flarecal"));
+}
+
+}  // namespace
+
+QVariant Preferences::Value(const QString &key, const QVariant &fallback) { return Store().value(key, fallback); }
+
+void Preferences::SetValue(const QString &key, const QVariant &value) { Store().setValue(key, value); }
+
+void Preferences::Remove(const QString &key) { Store().remove(key); }
+
+QString Preferences::FileName() { return Store().fileName(); }
+
+}  // namespace flarecal

@@ -1,0 +1,23 @@
+#pragma once
+// The desktop program's own settings beyond the three choices of FLARECAL.INI: window sizes,
+// folders last used, the number of threads a sweep uses, and the like. They live in
+// $XDG_CONFIG_HOME/Flarecal/Flarecal.conf (usually ~/.config), never in the data folder, so the
+// data folder's files keep exactly their layout.
+
+#include <QString>
+#include <QVariant>
+
+namespace flarecal {
+
+class Preferences {
+public:
+    /// The value stored under `key` ("group/name"), or `fallback` when there is none.
+    static QVariant Value(const QString &key, const QVariant &fallback = {});
+    static void SetValue(const QString &key, const QVariant &value);
+    static void Remove(const QString &key);
+
+    /// The file they are kept in.
+    static QString FileName();
+};
+
+}  // namespace flarecal
