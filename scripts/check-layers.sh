@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Checks that every include of the core points down the chain of folders
-#   model <- records <- window <- results <- tools <- help <- form <- app
+#   model <- records <- window <- results <- tools <- help <- drivers <- optimize <- form <- app
 # A folder may include its own headers and those of folders below it; a ui/ folder may also
 # include the ui/ folders of those; nothing outside ui/ and app/ includes a ui/ header.
 # Prints each include that breaks the chain and exits 1 if there is one.
 set -euo pipefail
 src=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}
-chain=(model records window results tools help form app)
+chain=(model records window results tools help drivers optimize form app)
 
 rank() {
     local i

@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are not installed yet.
+# Installs the Debian packages that are not installed yet: those of scripts/packages.txt (building
+# and running), and with --tests also those of scripts/packages-test.txt.
+#
+#   scripts/install-deps.sh [--tests]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+lists=("$here/packages.txt")
+if [[ ${1:-} == --tests ]]; then
+    lists+=("$here/packages-test.txt")
+fi
 
 missing=()
 while read -r pkg; do
@@ -9,7 +17,7 @@ while read -r pkg; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$pkg")
     fi
-done < "$here/packages.txt"
+done < <(cat "${lists[@]}")
 
 if ((${#missing[@]} == 0)); then
     exit 0

@@ -4,7 +4,7 @@
 # few seconds (scripts/fuzz.sh; FLARECAL_FUZZ_SECONDS sets the time per target).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bash "$top/scripts/install-deps.sh"
+bash "$top/scripts/install-deps.sh" --tests
 cd "$top"
 jobs=$(nproc)
 for preset in default sanitize; do
