@@ -1,0 +1,238 @@
+#include "results/curvefile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "model/fieldtext.h"
+#include "records/fileio.h"
+#include "records/inputfile.h"
+
+namespace flarecal {
+namespace {
+
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kMagnitudeColumn = "spl (db)";
+constexpr std::string_view kPhaseColumn = "spl minimum phase (deg)";
+
+std::vector<std::string_view> Split(std::string_view line, std::string_view separators)
+{
+    std::vector<std::string_view> tokens;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const std::size_t end = std::min(line.find_first_of(separators, start), line.size());
+        if (end > start) {
+            tokens.push_back(line.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return tokens;
+}
+
+bool AllNumbers(const std::vector<std::string_view> &tokens)
+{
+    return std::all_of(tokens.begin(), tokens.end(), [](std::string_view t) { return IsNumber(t); });
+}
+
+// The columns of a line. Semicolons separate columns and leave the comma to decimals, as do
+// tabs and blanks when every blank-separated token is a number; otherwise commas separate too.
+std::vector<std::string_view> Columns(std::string_view line)
+{
+    if (line.find(';') != std::string_view::npos) {
+        return Split(line, "; \t");
+    }
+    std::vector<std::string_view> tokens = Split(line, kBlanks);
+    if (tokens.size() >= 2 && AllNumbers(tokens)) {
+        return tokens;
+    }
+    return Split(line, ", \t");
+}
+
+// The names of a heading line: tab, comma or semicolon separated when it has any of them
+// (names such as "Freq (hertz)" hold blanks), blank separated otherwise.
+std::vector<std::string> HeadingNames(std::string_view line)
+{
+    const bool delimited = line.find_first_of("\t,;") != std::string_view::npos;
+    std::vector<std::string> names;
+    for (const std::string_view token : Split(line, delimited ? "\t,;" : " ")) {
+        std::string name(Trim(token));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::string Quoted(std::string_view token)
+{
+    constexpr std::size_t kShown = 40;
+    return "'" + std::string(token.substr(0, kShown)) + (token.size() > kShown ? "...'" : "'");
+}
+
+std::string Numbers(std::size_t n) { return n == 1 ? "one number" : std::to_string(n) + " numbers"; }
+
+class Reader {
+public:
+    // Takes one line (without its line end); false with the error set when it is refused.
+    bool Line(int number, std::string_view line)
+    {
+        line = Trim(line);
+        if (line.empty() || line.front() == '*' || line.front() == '#' || line.front() == '\'') {
+            return true;
+        }
+        const std::vector<std::string_view> columns = Columns(line);
+        if (!IsNumber(columns.front())) {
+            if (!m_curve.f.empty()) {
+                return Fail(number, "words after the lines of numbers, " + Quoted(line) + ".");
+            }
+            m_heading = HeadingNames(line);
+            return true;
+        }
+        std::vector<double> values;
+        for (const std::string_view column : columns) {
+            const auto value = ParseNumber(column);
+            if (!value) {
+                return Fail(number, Quoted(column) + " is not a number.");
+            }
+            values.push_back(*value);
+        }
+        if (m_curve.f.empty() && !Layout(number, values.size())) {
+            return false;
+        }
+        if (values.size() != m_columns) {
+            return Fail(number, Numbers(values.size()) + ", but the lines before have " + std::to_string(m_columns) +
+                                    ".");
+        }
+        const double f = values[0];
+        if (!(f > 0)) {
+            return Fail(number, "the frequency " + std::string(columns[0]) + " is not above 0 Hz.");
+        }
+        if (!m_curve.f.empty() && !(f > m_curve.f.back())) {
+            return Fail(number, "the frequency " + std::string(columns[0]) +
+                                    " Hz does not follow the one before in ascending order.");
+        }
+        m_curve.f.push_back(f);
+        m_curve.magnitude.push_back(values[m_magnitude]);
+        if (m_curve.hasPhase) {
+            m_curve.phase.push_back(values[m_phase]);
+        }
+        return true;
+    }
+
+    std::optional<Curve> Finish(std::string &error)
+    {
+        if (!m_error.empty()) {
+            error = m_error;
+            return std::nullopt;
+        }
+        if (m_curve.f.empty()) {
+            error = "there is no line of numbers (frequency, magnitude and optionally phase).";
+            return std::nullopt;
+        }
+        return std::move(m_curve);
+    }
+
+private:
+    bool Fail(int number, const std::string &why)
+    {
+        m_error = "line " + std::to_string(number) + ": " + why;
+        return false;
+    }
+
+    // Which columns make the curve, decided by the first line of numbers.
+    bool Layout(int number, std::size_t columns)
+    {
+        m_columns = columns;
+        if (columns == 2 || columns == 3) {
+            m_magnitude = 1;
+            m_phase = 2;
+            m_curve.hasPhase = columns == 3;
+            return true;
+        }
+        const auto named = [this](std::string_view name) {
+            return static_cast<std::size_t>(std::find(m_heading.begin(), m_heading.end(), name) - m_heading.begin());
+        };
+        if (columns > 3 && m_heading.size() == columns && named(kMagnitudeColumn) < columns) {
+            m_magnitude = named(kMagnitudeColumn);
+            m_phase = named(kPhaseColumn);
+            m_curve.hasPhase = m_phase < columns;
+            return true;
+        }
+        return Fail(number, Numbers(columns) +
+                                "; a curve has two columns (frequency, magnitude) or three (frequency, "
+                                "magnitude, phase).");
+    }
+
+    Curve m_curve;
+    std::vector<std::string> m_heading;
+    std::size_t m_columns = 0;
+    std::size_t m_magnitude = 1;
+    std::size_t m_phase = 2;
+    std::string m_error;
+};
+
+}  // namespace
+
+std::optional<Curve> ReadCurve(std::string_view text, std::string &error)
+{
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    Reader reader;
+    int number = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (!reader.Line(++number, line)) {
+            break;
+        }
+    }
+    return reader.Finish(error);
+}
+
+std::optional<Curve> ReadCurveFile(const std::filesystem::path &path, std::string &error)
+{
+    constexpr std::string_view kWhat = "curve file";
+    std::string bytes;
+    try {
+        const UniqueFd file = OpenInputFile(path, kWhat);
+        const std::uintmax_t size = fileio::Size(file.Get(), kWhat, path);
+        if (size > kMaxFileBytes) {
+            error = "The curve file " + path.string() + " is larger than 64 MB; it cannot be a curve.";
+            return std::nullopt;
+        }
+        bytes = fileio::ReadAt(file.Get(), 0, static_cast<std::size_t>(size), kWhat, path);
+    } catch (const FileError &e) {
+        error = e.what();
+        return std::nullopt;
+    }
+    auto curve = ReadCurve(bytes, error);
+    if (!curve) {
+        error = path.string() + ", " + error;
+    }
+    return curve;
+}
+
+void WriteCurveFile(std::ostream &out, const std::vector<std::string> &comments, const CurveText &curve)
+{
+    constexpr std::string_view kLineEnd = "\r\n";
+    for (const std::string &comment : comments) {
+        out << "* " << comment << kLineEnd;
+    }
+    const bool phase = !curve.phase.empty();
+    for (std::size_t i = 0; i < curve.f.size(); ++i) {
+        out << curve.f[i] << '\t' << curve.magnitude[i];
+        if (phase) {
+            out << '\t' << curve.phase[i];
+        }
+        out << kLineEnd;
+    }
+}
+
+}  // namespace flarecal
