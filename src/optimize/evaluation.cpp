@@ -33,19 +33,23 @@ public:
 
 double Shown(const FieldSet &fields, int index) { return ValueOr(fields.Text(index), 0); }
 
-// The mouth of the last segment, as the model finds it: the mouth field after the last throat
-// field that is not zero (a single segment for hyperbolic-exponential and tractrix horns).
-double MouthArea(const FieldSet &fields)
+// The field of the last segment's mouth, as the model finds it: the mouth field after the last
+// throat field that is not zero (a single segment for hyperbolic-exponential and tractrix horns).
+int MouthField(const FieldSet &fields)
 {
-    int last = field::S1;
     for (int t = field::S4b; t > field::S1; t -= 4) {
         if (Shown(fields, t) != 0) {
-            last = t;
-            break;
+            return t + 1;
         }
     }
-    const double mouth = Shown(fields, last + 1);
-    return mouth != 0 ? mouth : Shown(fields, last);
+    return field::S2;
+}
+
+// A direct radiator has no mouth field: its piston S1 is the mouth.
+double MouthArea(const FieldSet &fields)
+{
+    const int mouth = MouthField(fields);
+    return Shown(fields, mouth) != 0 ? Shown(fields, mouth) : Shown(fields, mouth - 1);
 }
 
 double Octaves(double f, double f1) { return std::log2(f / f1); }
@@ -85,6 +89,17 @@ double ReportedObjective(ObjectiveKind kind, const Measures &measures)
 
 PreparedProblem::PreparedProblem(OptimizeProblem problem) : m_problem(std::move(problem))
 {
+    // A limit on a free field's own value is a bound: the searches then never leave it.
+    const Constraints &limits = m_problem.constraints;
+    const int mouthField = MouthField(m_problem.start);
+    for (FreeField &f : m_problem.free) {
+        if (limits.maxMouth && f.index == mouthField && *limits.maxMouth > f.lowest) {
+            f.highest = std::min(f.highest, *limits.maxMouth);
+        }
+        if (limits.minThroat && f.index == field::S1 && *limits.minThroat < f.highest) {
+            f.lowest = std::max(f.lowest, *limits.minThroat);
+        }
+    }
     const FrequencyGrid &grid = m_problem.grid;
     const Objective &objective = m_problem.objective;
     for (int i = 1; i <= grid.count; ++i) {

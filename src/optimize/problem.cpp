@@ -214,4 +214,15 @@ std::string ObjectiveMeasure(ObjectiveKind kind)
     return kind == ObjectiveKind::MostSpl ? "mean SPL (dB)" : "RMS deviation (dB)";
 }
 
+std::string DesignComment(const Objective &objective, double reportedValue)
+{
+    const std::string value = objective.kind == ObjectiveKind::MostSpl ? ", mean " + Fixed2(reportedValue) + " dB"
+                                                                      : ", RMS " + Fixed2(reportedValue) + " dB";
+    std::string comment = "Optimized: " + DescribeObjective(objective) + value;
+    if (comment.size() > kCommentLength) {
+        comment.resize(kCommentLength);
+    }
+    return comment;
+}
+
 }  // namespace flarecal

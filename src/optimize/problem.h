@@ -120,4 +120,8 @@ std::string DescribeObjective(const Objective &objective);
 /// The measure the objective value is given in: "RMS deviation (dB)" or "mean SPL (dB)".
 std::string ObjectiveMeasure(ObjectiveKind kind);
 
+/// The comment of a record that holds a found design, naming the objective and the value it
+/// reached, at most 76 characters: "Optimized: flattest 100-1000 Hz, RMS 0.42 dB".
+std::string DesignComment(const Objective &objective, double reportedValue);
+
 }  // namespace flarecal

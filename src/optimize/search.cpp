@@ -149,32 +149,44 @@ public:
 
     const std::vector<FoundDesign> &Kept() const { return m_kept; }
 
+    // Rounds until the start's evaluations are spent: the first start begins with a local
+    // search from the start design, every other round with a global search from a point of
+    // its own; each round ends with the local search and the polish of its best design.
     void Run()
     {
         const OptimizeProblem &problem = m_search.m_prepared.Problem();
         const std::size_t n = m_scales.size();
-        std::vector<double> u(n);
-        if (m_index == 0) {
-            const std::vector<double> start = ShownValues(problem.start, problem.free);
-            for (std::size_t i = 0; i < n; ++i) {
-                u[i] = m_scales[i].Unit(start[i]);
+        std::uint64_t state = SplitMix(m_search.m_settings.seed) ^ SplitMix(static_cast<std::uint64_t>(m_index));
+        for (int round = 0; m_used < m_budget && !m_search.m_cancel; ++round) {
+            const int before = m_used;
+            m_bestU.clear();
+            m_bestRank = 2;
+            m_roundBest.reset();
+            std::vector<double> u(n);
+            if (m_index == 0 && round == 0) {
+                const std::vector<double> start = ShownValues(problem.start, problem.free);
+                for (std::size_t i = 0; i < n; ++i) {
+                    u[i] = m_scales[i].Unit(start[i]);
+                }
+                Optimize(LocalAlgorithm(), u, m_budget - m_used, kStartStep);
+            } else {
+                for (double &x : u) {
+                    x = Unit01(state);
+                }
+                // NLopt's generator is one per thread: seeded here, the global search draws only from it.
+                nlopt_srand(static_cast<unsigned long>(SplitMix(state)));
+                const int global = std::max(1, static_cast<int>(m_budget * kGlobalShare));
+                Optimize(NLOPT_GN_ISRES, u, std::min(global, m_budget - m_used), kLocalStep);
+                if (!m_bestU.empty()) {
+                    u = m_bestU;
+                }
+                Optimize(LocalAlgorithm(), u, m_budget - m_used, kLocalStep);
             }
-            Optimize(LocalAlgorithm(), u, m_budget, kStartStep);
-        } else {
-            std::uint64_t state = SplitMix(m_search.m_settings.seed) ^ SplitMix(static_cast<std::uint64_t>(m_index));
-            for (double &x : u) {
-                x = Unit01(state);
+            Polish();
+            if (m_used == before) {
+                break;
             }
-            // NLopt's generator is one per thread: seeded here, the global search draws only from it.
-            nlopt_srand(static_cast<unsigned long>(SplitMix(state)));
-            const int global = std::max(1, static_cast<int>(m_budget * kGlobalShare));
-            Optimize(NLOPT_GN_ISRES, u, global, kLocalStep);
-            if (!m_bestU.empty()) {
-                u = m_bestU;
-            }
-            Optimize(LocalAlgorithm(), u, m_budget - m_used, kLocalStep);
         }
-        Polish();
     }
 
     // The fields show two decimals, so the objective is flat between neighbouring texts and a
@@ -182,12 +194,13 @@ public:
     // hundredth at a time along each field, with growing steps while that helps.
     void Polish()
     {
-        if (m_kept.empty()) {
+        if (!m_roundBest) {
             return;
         }
-        std::vector<double> values = m_kept.front().values;
-        double best = m_kept.front().measures.objective;
+        std::vector<double> values = m_roundBest->values;
+        double best = m_roundBest->objective;
         const std::vector<FreeField> &free = m_search.m_prepared.Problem().free;
+        m_phaseEnd = m_budget;
         for (bool moved = true; moved && !Exhausted();) {
             moved = false;
             for (std::size_t i = 0; i < values.size() && !Exhausted(); ++i) {
@@ -313,6 +326,10 @@ private:
             m_last = {m_penalty, std::vector<double>(m_search.m_prepared.ConstraintCount(), 1.0)};
         }
         m_lastU.clear();
+        if (m_lastFeasible && (!m_roundBest || evaluation.measures.objective < m_roundBest->objective)) {
+            m_roundBest = RoundBest{ShownValues(evaluation.fields, m_search.m_prepared.Problem().free),
+                                    evaluation.measures.objective};
+        }
         if (m_lastFeasible) {
             FoundDesign design{evaluation.fields,
                                ShownValues(evaluation.fields, m_search.m_prepared.Problem().free),
@@ -361,6 +378,11 @@ private:
     Outcome m_last;
     Verdict m_lastVerdict = Verdict::Blocked;
     bool m_lastFeasible = false;
+    struct RoundBest {
+        std::vector<double> values;
+        double objective = 0;
+    };
+    std::optional<RoundBest> m_roundBest;  // the best design within the limits of this round
     std::vector<double> m_bestU;
     int m_bestRank = 2;
     double m_bestObjective = 0;

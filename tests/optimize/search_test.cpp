@@ -82,8 +82,8 @@ TEST_P(InverseProblemTest, RecoversTheDesignFromItsChartData)
     RunHornRules(fields, rules);
     problem.start = fields;
     SearchSettings settings;
-    settings.evaluations = 1200;
-    settings.starts = 3;
+    settings.evaluations = 450;
+    settings.starts = 2;
     ASSERT_EQ(CheckProblem(problem, settings), "");
     Search search(problem, settings);
     const SearchResult result = search.Run();
@@ -94,8 +94,6 @@ TEST_P(InverseProblemTest, RecoversTheDesignFromItsChartData)
         EXPECT_NEAR(found, truth, 0.01 * truth) << FieldName(c.truth, index);
     }
     EXPECT_LT(result.best->measures.objective, 0.05);
-    std::printf("%s: %d evaluations %.3f s rms %.5f\n", c.name, result.counts.evaluations, result.seconds,
-                result.best->measures.objective);
 }
 
 RunOptions Isophase()
@@ -120,6 +118,112 @@ INSTANTIATE_TEST_SUITE_P(
                     {{field::L12, 119}, {field::FLA, 0.84}}},
         InverseCase{"WithChambers", Design({}), {}, {{field::VTC, 2100}, {field::VRC, 58}, {field::L23, 200}}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The flattest response of the default horn from 100 Hz to 1 kHz, with the areas and lengths
+// of its conical first segment and the length of the second free (S1 from 75 to 300 sq cm, S2
+// from 150 to 600: conical segments with a mouth smaller than their throat, which the rules
+// block, lie within the bounds).
+OptimizeProblem FlattestDefaultHorn()
+{
+    OptimizeProblem problem;
+    problem.start = Design({});
+    problem.objective.kind = ObjectiveKind::Flattest;
+    problem.objective.band = {100, 1000};
+    for (const int index : {field::S1, field::S2, field::L12, field::L23}) {
+        problem.free.push_back(*DefaultBounds(problem.start, index));
+    }
+    return problem;
+}
+
+SearchSettings Quick(int threads)
+{
+    SearchSettings settings;
+    settings.seed = 7;
+    settings.evaluations = 400;
+    settings.starts = 4;
+    settings.threads = threads;
+    return settings;
+}
+
+TEST(SearchTest, KeepsALengthLimitBelowTheStartAndCountsBlockedCandidates)
+{
+    OptimizeProblem problem = FlattestDefaultHorn();
+    problem.constraints.maxLength = 140;  // the start is 20 + 150 = 170 cm long
+    const SearchSettings settings = Quick(0);
+    ASSERT_EQ(CheckProblem(problem, settings), "");
+    Search search(problem, settings);
+    const SearchResult result = search.Run();
+
+    EXPECT_EQ(result.start.verdict, Verdict::Violates);
+    ASSERT_TRUE(result.best);
+    EXPECT_LE(result.best->measures.length, 140);
+    EXPECT_LE(ValueOr(result.best->fields.Text(field::L12), 0) + ValueOr(result.best->fields.Text(field::L23), 0),
+              140.0001);
+    FieldSet shown = result.best->fields;
+    RuleState rules;
+    RunHornRules(shown, rules);
+    EXPECT_TRUE(rules.calculateEnabled);
+    EXPECT_GT(result.counts.blocked, 0);
+    EXPECT_GT(result.counts.violates, 0);
+    EXPECT_EQ(result.counts.evaluations, result.counts.feasible + result.counts.Infeasible());
+    for (const FoundDesign &design : result.designs) {
+        EXPECT_LE(design.measures.length, 140);
+        EXPECT_GE(design.measures.objective, result.best->measures.objective);
+    }
+}
+
+TEST(SearchTest, GivesTheSameResultWhateverTheThreadCount)
+{
+    const OptimizeProblem problem = FlattestDefaultHorn();
+    const SearchResult one = Search(problem, Quick(1)).Run();
+    const SearchResult four = Search(problem, Quick(4)).Run();
+    ASSERT_TRUE(one.best && four.best);
+    EXPECT_EQ(one.counts.evaluations, four.counts.evaluations);
+    EXPECT_EQ(one.counts.blocked, four.counts.blocked);
+    ASSERT_EQ(one.designs.size(), four.designs.size());
+    for (std::size_t d = 0; d < one.designs.size(); ++d) {
+        EXPECT_EQ(one.designs[d].values, four.designs[d].values) << "design " << d;
+        EXPECT_EQ(one.designs[d].measures.objective, four.designs[d].measures.objective) << "design " << d;
+        for (int i = 0; i < kFieldCount; ++i) {
+            EXPECT_EQ(one.designs[d].fields.Text(i), four.designs[d].fields.Text(i)) << "design " << d << " field " << i;
+        }
+    }
+    // Another seed takes other global paths.
+    SearchSettings other = Quick(4);
+    other.seed = 8;
+    EXPECT_NE(Search(problem, other).Run().counts.blocked, one.counts.blocked);
+}
+
+TEST(SearchTest, CandidatesWhoseCalculationFailsAreCountedNotFatal)
+{
+    OptimizeProblem problem = FlattestDefaultHorn();
+    // FR is read by the calculation but not by the rules: a damaged text there fails every run.
+    problem.start.SetText(field::FR, "   4x.00");
+    const SearchSettings settings = Quick(2);
+    ASSERT_EQ(CheckProblem(problem, settings), "");
+    const SearchResult result = Search(problem, settings).Run();
+    EXPECT_EQ(result.start.verdict, Verdict::Failed);
+    EXPECT_NE(result.start.reason, "");
+    EXPECT_FALSE(result.best);
+    EXPECT_GT(result.counts.failed, 0);
+    EXPECT_EQ(result.counts.feasible, 0);
+}
+
+TEST(SearchTest, CancelKeepsTheBestSoFar)
+{
+    Search search(FlattestDefaultHorn(), Quick(2));
+    int improvements = 0;
+    const SearchResult result = search.Run([&](const FoundDesign &, const SearchCounts &, double) {
+        if (++improvements == 3) {
+            search.Cancel();
+        }
+    });
+    EXPECT_TRUE(result.cancelled);
+    ASSERT_TRUE(result.best);
+    EXPECT_LT(result.counts.evaluations, 400);
+    EXPECT_LE(result.best->measures.objective, result.start.measures.objective);
+    EXPECT_TRUE(search.Status().finished);
+}
 
 }  // namespace
 }  // namespace flarecal
