@@ -194,6 +194,9 @@ std::vector<FreeField> ReadFree(const Words &words, const FieldSet &fields)
     std::vector<FreeField> fieldsFree;
     for (const std::string &name : Split(*free, ',')) {
         const int index = Field(fields, name, "free");
+        if (const auto reason = NotFreeReason(fields, index)) {
+            throw UsageError{*reason};
+        }
         FreeField bounds{index, 0, 0};
         if (const auto defaults = DefaultBounds(fields, index)) {
             bounds = *defaults;
@@ -208,6 +211,9 @@ std::vector<FreeField> ReadFree(const Words &words, const FieldSet &fields)
                 throw UsageError{"--bounds takes FIELD=LO:HI, not '" + one + "'"};
             }
             const int index = Field(fields, one.substr(0, equals), "bounds");
+            if (Split(one.substr(equals + 1), ':').size() != 2) {
+                throw UsageError{"--bounds takes FIELD=LO:HI, not '" + one + "'"};
+            }
             const auto [lo, hi] = Pair(one.substr(equals + 1), "bounds", "FIELD=LO:HI");
             bool found = false;
             for (FreeField &f : fieldsFree) {
