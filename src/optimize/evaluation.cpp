@@ -82,6 +82,25 @@ double Mean(const std::vector<double> &values)
 
 }  // namespace
 
+DesignSizes SizesOf(const FieldSet &fields)
+{
+    // Summed as shown, so that 150.00 + 20.00 is 170.00 and not a hair above it.
+    const double length = Shown(fields, field::L12) + Shown(fields, field::L23) + Shown(fields, field::L34) +
+                          Shown(fields, field::L45);
+    return {RoundHalfAway(length, 2), MouthArea(fields), Shown(fields, field::S1)};
+}
+
+std::vector<int> FreeFieldChoices(const FieldSet &fields)
+{
+    std::vector<int> choices;
+    for (int i = 0; i < kCommentField; ++i) {
+        if (BoundaryMouthField(i) == i && !NotFreeReason(fields, i) && Shown(fields, i) > 0) {
+            choices.push_back(i);
+        }
+    }
+    return choices;
+}
+
 double ReportedObjective(ObjectiveKind kind, const Measures &measures)
 {
     return kind == ObjectiveKind::MostSpl ? measures.meanSpl : measures.objective;
@@ -227,12 +246,10 @@ Evaluation Evaluator::Calculate(FieldSet fields, const RuleState &rules)
     const auto [low, high] = std::minmax_element(spl.begin(), spl.end());
     m.ripple = *high - *low;
     m.meanSpl = Mean(spl);
-    // Summed as shown, so that 150.00 + 20.00 is 170.00 and not a hair above it.
-    m.length = RoundHalfAway(Shown(fields, field::L12) + Shown(fields, field::L23) + Shown(fields, field::L34) +
-                                 Shown(fields, field::L45),
-                             2);
-    m.mouth = MouthArea(fields);
-    m.throat = Shown(fields, field::S1);
+    const DesignSizes sizes = SizesOf(fields);
+    m.length = sizes.length;
+    m.mouth = sizes.mouth;
+    m.throat = sizes.throat;
 
     const Objective &objective = problem.objective;
     switch (objective.kind) {

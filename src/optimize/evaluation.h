@@ -47,6 +47,18 @@ struct Evaluation {
     std::vector<double> spl;           ///< SPL at the band points
 };
 
+/// The sizes of a design that the limits bound, as its fields show them.
+struct DesignSizes {
+    double length = 0;  ///< total horn axial length L12 + L23 + L34 + L45, cm
+    double mouth = 0;   ///< the last segment's mouth area (S1 for a direct radiator), sq cm
+    double throat = 0;  ///< S1, sq cm
+};
+DesignSizes SizesOf(const FieldSet &fields);
+
+/// The horn and chamber fields of `fields` a search may free that hold a value above zero (the
+/// mouth field of a boundary, never the throat field after it), in field order.
+std::vector<int> FreeFieldChoices(const FieldSet &fields);
+
 /// The value the objective reports: the RMS deviation in dB, or the mean SPL for the most-SPL
 /// objective (whose `Measures::objective` is its negative).
 double ReportedObjective(ObjectiveKind kind, const Measures &measures);

@@ -23,8 +23,9 @@ constexpr double kStartStep = 0.1;
 constexpr double kLocalStep = 0.05;
 constexpr double kUnitTolerance = 1e-5;
 constexpr double kConstraintTolerance = 1e-6;
-// Two designs whose free values all lie within this share of each other are one design.
-constexpr double kSameDesign = 0.01;
+// Two designs whose free values all lie within this share of each other are one design: the
+// list of best designs shows alternatives, not the last steps of one local search.
+constexpr double kSameDesign = 0.05;
 
 std::uint64_t SplitMix(std::uint64_t x)
 {
