@@ -58,6 +58,7 @@ struct InverseCase {
     FieldSet truth;
     RunOptions options;
     Texts perturbed;  // free fields at their perturbed start values
+    int evaluations = 450;
 };
 
 void PrintTo(const InverseCase &c, std::ostream *os) { *os << c.name; }
@@ -82,7 +83,7 @@ TEST_P(InverseProblemTest, RecoversTheDesignFromItsChartData)
     RunHornRules(fields, rules);
     problem.start = fields;
     SearchSettings settings;
-    settings.evaluations = 450;
+    settings.evaluations = c.evaluations;
     settings.starts = 2;
     ASSERT_EQ(CheckProblem(problem, settings), "");
     Search search(problem, settings);
@@ -116,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                            "HYP:", "L23:"),
                     Isophase(),
                     {{field::L12, 119}, {field::FLA, 0.84}}},
-        InverseCase{"WithChambers", Design({}), {}, {{field::VTC, 2100}, {field::VRC, 58}, {field::L23, 200}}}),
+        InverseCase{"WithChambers", Design({}), {},
+                    {{field::VTC, 2100}, {field::VRC, 58}, {field::LRC, 26}, {field::L23, 200}},
+                    900}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The flattest response of the default horn from 100 Hz to 1 kHz, with the areas and lengths
