@@ -82,15 +82,11 @@ bool Better(const FoundDesign &a, const FoundDesign &b)
 // Adds `design` to `kept` (best first, at most kListedDesigns, no two the same design).
 void Keep(std::vector<FoundDesign> &kept, const FoundDesign &design)
 {
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (SameDesign(it->values, design.values)) {
-            if (!Better(design, *it)) {
-                return;
-            }
-            kept.erase(it);
-            break;
-        }
+    const auto same = [&](const FoundDesign &k) { return SameDesign(k.values, design.values); };
+    if (std::any_of(kept.begin(), kept.end(), [&](const FoundDesign &k) { return same(k) && !Better(design, k); })) {
+        return;
     }
+    kept.erase(std::remove_if(kept.begin(), kept.end(), same), kept.end());
     const auto at = std::find_if(kept.begin(), kept.end(), [&](const FoundDesign &k) { return Better(design, k); });
     kept.insert(at, design);
     if (kept.size() > kListedDesigns) {
