@@ -49,6 +49,17 @@ QString Fixed2(double value) { return ToQString(FormatFixed(value, 2)); }
 
 std::optional<double> NumberIn(const QLineEdit *edit) { return ParseNumber(FromQString(edit->text())); }
 
+// The candidates that did not count, by the reason.
+QString CountsText(const SearchCounts &c)
+{
+    return QStringLiteral("Infeasible %1: refused %2, blocked by the rules %3, calculation failed %4, beyond a limit %5.")
+        .arg(c.Infeasible())
+        .arg(c.rejected)
+        .arg(c.blocked)
+        .arg(c.failed)
+        .arg(c.violates);
+}
+
 bool FiniteHyperbolic(const FieldSet &fields)
 {
     if (fields.Caption(field::L12) != "HYP:") {
@@ -450,13 +461,7 @@ void FrmOptimize::Poll()
     }
     m_status->setText(text);
     const SearchCounts &c = status.counts;
-    m_counts->setText(QStringLiteral("Infeasible %1: refused %2, blocked by the rules %3, calculation failed %4, "
-                                     "beyond a limit %5.")
-                          .arg(c.Infeasible())
-                          .arg(c.rejected)
-                          .arg(c.blocked)
-                          .arg(c.failed)
-                          .arg(c.violates));
+    m_counts->setText(CountsText(c));
     DrawChart(status.best ? &status.best->spl : nullptr);
 }
 
@@ -489,13 +494,7 @@ void FrmOptimize::Finished()
         text += QLatin1Char('.');
     }
     m_status->setText(text);
-    m_counts->setText(QStringLiteral("Infeasible %1: refused %2, blocked by the rules %3, calculation failed %4, "
-                                     "beyond a limit %5.")
-                          .arg(c.Infeasible())
-                          .arg(c.rejected)
-                          .arg(c.blocked)
-                          .arg(c.failed)
-                          .arg(c.violates));
+    m_counts->setText(CountsText(c));
 
     QStringList headers{ToQString(ObjectiveMeasure(kind))};
     for (const FreeField &f : problem.free) {
