@@ -10,5 +10,6 @@ int RunCalc(const std::vector<std::string> &words);    ///< calc: sweep or one f
 int RunShow(const std::vector<std::string> &words);    ///< show: the window as a record loads it
 int RunPlot(const std::vector<std::string> &words);    ///< plot: a result page as an image
 int RunExport(const std::vector<std::string> &words);  ///< export: the horn data file
+int RunOptimize(const std::vector<std::string> &words);  ///< optimize: search a design for a response
 
 }  // namespace flarecal::cli

@@ -21,7 +21,13 @@ constexpr const char *kUsageText =
     "  plot   --page N --out FILE.png|FILE.svg [calc options]\n"
     "         draw result page N (2 schematic, 3 to 6 charts) to an image\n"
     "  export --horn [--data-file FILE] [--record N] --out FILE\n"
-    "         write the horn data file\n";
+    "         write the horn data file\n"
+    "  optimize --free FIELD[,FIELD...] --band F1:F2 --out OUT.DAT\n"
+    "         (--target-level DB[:SLOPE] | --flattest [--slope S] | --max-spl --ripple R)\n"
+    "         [--data-file FILE] [--record N] [--bounds FIELD=LO:HI ...] [--max-length CM]\n"
+    "         [--max-mouth SQCM] [--min-throat SQCM] [--xmax MM] [--seed S] [--threads N]\n"
+    "         [--evaluations K] [--starts N] [--wavefront plane|isophase] [--masking on|off]\n"
+    "         search the free fields for the response asked for; the best design as record 2\n";
 
 }  // namespace
 
@@ -45,6 +51,9 @@ int main(int argc, char **argv)
     }
     if (command == "export") {
         return RunExport(words);
+    }
+    if (command == "optimize") {
+        return RunOptimize(words);
     }
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsageText;

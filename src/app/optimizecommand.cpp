@@ -1,0 +1,64 @@
+#include "app/optimizecommand.h"
+
+#include <memory>
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+#include "form/adddesign.h"
+#include "form/inputform.h"
+#include "optimize/ui/frmoptimize.h"
+#include "results/ui/qtsupport.h"
+
+namespace flarecal {
+
+void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForward forward)
+{
+    tools.addSeparator();
+    QAction *action = tools.addAction(QStringLiteral("Optimi&ze..."));
+    action->setObjectName(QStringLiteral("mnuToolsOptimize"));
+    auto open = std::make_shared<QPointer<FrmOptimize>>();
+    QObject::connect(action, &QAction::triggered, &window, [&window, &form, forward, open] {
+        if (!open->isNull()) {
+            (*open)->raise();
+            (*open)->activateWindow();
+            return;
+        }
+        bool ready = false;
+        forward([&ready](InputForm &f) { ready = f.CommitPending(); });
+        if (!ready) {
+            return;
+        }
+        if (!form.Rules().calculateEnabled) {
+            forward([](InputForm &f) {
+                f.MessageDialogs().Error("Optimize starts from a design that can be calculated: " +
+                                         f.Rules().heading + " " + f.Rules().expression + ".");
+            });
+            return;
+        }
+        FrmOptimize::Start start{form.Fields(), form.Grid(), RunOptions{},
+                                 form.CounterText() + ": " + form.Fields().Text(kCommentField)};
+        const FieldSet from = start.fields;
+        auto addRecord = [&form, forward, from](const FieldSet &design, const std::vector<int> &free,
+                                                 const std::string &comment) {
+            AddDesignResult result;
+            forward([&](InputForm &f) { result = AddDesignAsRecord(f, from, design, free, comment); });
+            switch (result.outcome) {
+            case AddDesignResult::Added:
+                return std::string();
+            case AddDesignResult::Cancelled:
+                return std::string("Add was cancelled");
+            case AddDesignResult::Refused:
+                break;
+            }
+            return result.message;
+        };
+        auto *dialog = new FrmOptimize(std::move(start), addRecord, &window);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        *open = dialog;
+        dialog->show();
+    });
+}
+
+}  // namespace flarecal

@@ -1,0 +1,21 @@
+#pragma once
+// Tools > Optimize...: the design search window over the record the input window shows.
+
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+namespace flarecal {
+
+class InputForm;
+
+/// Runs one event of the main window on its form and shows the form's state afterwards.
+using FormForward = std::function<void(const std::function<void(InputForm &)> &event)>;
+
+/// Adds "Optimi&ze..." (mnuToolsOptimize) at the end of `tools`. It commits a pending entry,
+/// refuses a design the rules do not let the user calculate, and opens one frmOptimize beside
+/// `window` on the design shown; its "Add as New Record" goes through the form's Add.
+void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForward forward);
+
+}  // namespace flarecal

@@ -1,0 +1,120 @@
+#pragma once
+// frmOptimize, the design search window (Tools > Optimize...): the free fields with their
+// bounds, the objective over a band, the limits and the search's effort; while it runs, the SPL
+// of the best design so far against the reference and the start, the evaluations per second and
+// Cancel; at the end the best few designs, one of which "Add as New Record" hands to the input
+// window. The search runs on threads of its own; the window looks at it four times a second.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QDialog>
+
+#include "model/fieldset.h"
+#include "model/resulttables.h"
+#include "optimize/search.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTimer;
+
+namespace flarecal {
+
+class FrmOptimize : public QDialog {
+    Q_OBJECT
+public:
+    /// What the search starts from: the design the input window shows, its rules run.
+    struct Start {
+        FieldSet fields;
+        FrequencyGrid grid;
+        RunOptions run;        ///< masking and wavefront as the Options ask for them
+        std::string caption;   ///< "Record 2 of 5: Default horn loudspeaker parameters"
+    };
+    /// Adds `design` as a new record (comment `comment`, free fields `free`); returns an empty text
+    /// when it was added or the user cancelled, otherwise why it was not.
+    using AddRecord = std::function<std::string(const FieldSet &design, const std::vector<int> &free,
+                                                const std::string &comment)>;
+
+    FrmOptimize(Start start, AddRecord addRecord, QWidget *parent = nullptr);
+    ~FrmOptimize() override;
+
+    /// Starts the search with the settings shown; a setting that stops it is told in the status line.
+    void StartSearch();
+    /// Asks a running search to stop; the best so far stays.
+    void CancelSearch();
+    bool Running() const { return m_thread.joinable(); }
+    /// The result of the last search that ended.
+    const std::optional<SearchResult> &Result() const { return m_result; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void BuildSetup(QWidget *area);
+    void BuildProgress(QWidget *area);
+    /// The problem and settings the window shows; `forSearch` also checks them with CheckProblem.
+    bool ReadProblem(OptimizeProblem &problem, SearchSettings &settings, std::string &error, bool forSearch) const;
+    /// Shows the start design's response over the band and its reference before a search.
+    void Preview();
+    void Poll();
+    void Finished();
+    void ShowDesign(int row);
+    void DrawChart(const std::vector<double> *best);
+    void AddSelected();
+    void SetRunning(bool running);
+
+    Start m_start;
+    AddRecord m_addRecord;
+    std::vector<int> m_choices;  // the rows of the field table
+
+    QTableWidget *m_fieldTable = nullptr;
+    QLineEdit *m_bandLow = nullptr;
+    QLineEdit *m_bandHigh = nullptr;
+    QButtonGroup *m_objective = nullptr;
+    QLineEdit *m_flatSlope = nullptr;
+    QLineEdit *m_level = nullptr;
+    QLineEdit *m_levelSlope = nullptr;
+    QLineEdit *m_ripple = nullptr;
+    struct LimitRow {
+        QCheckBox *check = nullptr;
+        QLineEdit *value = nullptr;
+    };
+    LimitRow m_maxLength, m_maxMouth, m_minThroat, m_xmax;
+    QSpinBox *m_evaluations = nullptr;
+    QSpinBox *m_starts = nullptr;
+    QSpinBox *m_seed = nullptr;
+    QSpinBox *m_threads = nullptr;
+    QComboBox *m_wavefront = nullptr;
+    QCheckBox *m_masking = nullptr;
+
+    QLabel *m_chart = nullptr;
+    QLabel *m_status = nullptr;
+    QLabel *m_counts = nullptr;
+    QTableWidget *m_designs = nullptr;
+    QPushButton *m_cmdStart = nullptr;
+    QPushButton *m_cmdCancel = nullptr;
+    QPushButton *m_cmdAdd = nullptr;
+    QPushButton *m_cmdClose = nullptr;
+    QTimer *m_timer = nullptr;
+
+    std::unique_ptr<Search> m_search;
+    std::thread m_thread;
+    std::optional<SearchResult> m_running;  // filled by the search thread as it ends
+    std::optional<SearchResult> m_result;
+    std::unique_ptr<PreparedProblem> m_shown;  // the problem the chart is drawn for
+    std::vector<double> m_startSpl;
+    std::vector<double> m_bandFrequencies;
+};
+
+}  // namespace flarecal

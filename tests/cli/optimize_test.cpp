@@ -1,0 +1,125 @@
+// flarecal-cli optimize, run as a user runs it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cliharness.h"
+#include "model/fieldtext.h"
+#include "records/record.h"
+
+namespace flarecal {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CliRun;
+using testing::ReadFile;
+using testing::RunCli;
+
+class OptimizeCliTest : public ::testing::Test {
+protected:
+    OptimizeCliTest()
+    {
+        std::string pattern = (fs::temp_directory_path() / "flarecal-optimize-XXXXXX").string();
+        m_dir = mkdtemp(pattern.data());
+    }
+    ~OptimizeCliTest() override { fs::remove_all(m_dir); }
+
+    std::string Out() const { return (m_dir / "OUT.DAT").string(); }
+
+    // A short search of the default record, with `more` arguments.
+    CliRun Optimize(std::vector<std::string> more) const
+    {
+        std::vector<std::string> args = {"--evaluations", "60", "--starts", "2", "--band", "100:1000", "--out", Out()};
+        args.insert(args.end(), more.begin(), more.end());
+        return RunCli("optimize", args);
+    }
+
+private:
+    fs::path m_dir;
+};
+
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(OptimizeCliTest, PrintsEachImprovementAndWritesTheBestAsRecordTwo)
+{
+    const CliRun run = Optimize({"--free", "S2,l23", "--bounds", "L23=100:200", "--flattest"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front().rfind("{\"evaluations\":1,", 0), 0u) << lines.front();  // the start design
+    for (const std::string &line : lines) {
+        EXPECT_NE(line.find("\"fields\":{\"S2\":\""), std::string::npos) << line;
+        EXPECT_NE(line.find("\"L23\":\""), std::string::npos) << line;
+    }
+    const std::string &last = lines.back();
+    EXPECT_EQ(last.rfind("{\"done\":true,\"evaluations\":60,", 0), 0u) << last;
+    EXPECT_NE(last.find("\"measure\":\"RMS deviation (dB)\""), std::string::npos) << last;
+
+    const std::string bytes = ReadFile(Out());
+    ASSERT_EQ(bytes.size(), 2 * kRecordSize);
+    const RecordBytes first = EncodeRecord(RecordFromFields(DefaultRecordFields(), ' '));
+    EXPECT_EQ(bytes.substr(0, kRecordSize), std::string(first.data(), first.size()));
+    RecordBytes second{};
+    bytes.copy(second.data(), kRecordSize, kRecordSize);
+    const Record best = DecodeRecord(second);
+    EXPECT_EQ(best.comment.rfind("Optimized: flattest 100-1000 Hz, RMS ", 0), 0u) << best.comment;
+    const double l23 = ValueOr(best.fields[field::L23], 0);
+    EXPECT_GE(l23, 100);
+    EXPECT_LE(l23, 200);
+    EXPECT_EQ(best.fields[field::S2b], best.fields[field::S2]);
+    // The last line's texts are the record's.
+    EXPECT_NE(last.find("\"L23\":\"" + std::string(Trim(best.fields[field::L23])) + "\""), std::string::npos);
+
+    const CliRun shown = RunCli("show", {"--data-file", Out(), "--record", "2"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+}
+
+TEST_F(OptimizeCliTest, RefusesWhatCannotBeSearched)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string error;
+    } cases[] = {
+        {{"--flattest"}, 1, "--free FIELD[,FIELD...] is needed"},
+        {{"--free", "S9", "--flattest"}, 1, "--free: no field is called 'S9'"},
+        {{"--free", "S2", "--bounds", "S3=1:2", "--flattest"}, 1, "--bounds names S3, which is not free"},
+        {{"--free", "S2", "--bounds", "S2=1", "--flattest"}, 1, "--bounds takes FIELD=LO:HI, not 'S2=1'"},
+        {{"--free", "S4", "--flattest"}, 1,
+         "S4 shows 0.00 in the start design, so it has no default bounds: give --bounds S4=LO:HI"},
+        {{"--free", "F12", "--flattest"}, 1, "F12 is derived by the horn segment rules for this horn"},
+        {{"--free", "S2"}, 1, "give one objective: --target-file, --target-level, --flattest or --max-spl --ripple R"},
+        {{"--free", "S2", "--flattest", "--target-level", "100"}, 1,
+         "give one objective: --target-file, --target-level, --flattest or --max-spl --ripple R"},
+        {{"--free", "S2", "--max-spl"}, 1, "--max-spl needs --ripple R (dB peak to peak)"},
+        {{"--free", "S2", "--target-level", "100:x"}, 1, "--target-level takes a number, not 'x'"},
+        {{"--free", "S2", "--target-file", "chart.txt"}, 1,
+         "--target-file is not available yet: the chart data and FRD file reader is still to come; use "
+         "--target-level, --flattest or --max-spl"},
+        {{"--free", "S2", "--flattest", "--threads", "-1"}, 1,
+         "--threads takes a whole number from 0 to 1024, not '-1'"},
+        // Every candidate keeps the mouth of 4500 sq cm: none is within 1000.
+        {{"--free", "L23", "--flattest", "--max-mouth", "1000"}, 4, "no candidate kept every limit"},
+    };
+    for (const Case &c : cases) {
+        const CliRun run = Optimize(c.args);
+        EXPECT_EQ(run.status, c.status) << c.error;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Out())) << c.error;
+    }
+}
+
+}  // namespace
+}  // namespace flarecal

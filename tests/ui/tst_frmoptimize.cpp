@@ -1,0 +1,133 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <string>
+#include <vector>
+
+#include "model/fieldtext.h"
+#include "optimize/ui/frmoptimize.h"
+#include "results/ui/qtsupport.h"
+#include "tools/defaultrecord.h"
+
+using namespace flarecal;
+
+namespace {
+
+struct Added {
+    int calls = 0;
+    FieldSet design;
+    std::vector<int> free;
+    std::string comment;
+};
+
+FrmOptimize::Start DefaultStart()
+{
+    return {DefaultRecord(), FrequencyGrid{}, RunOptions{}, "Record 1 of 1: Default horn loudspeaker parameters"};
+}
+
+// Checks the Free box of the row of field `name`.
+void Free(QWidget &dialog, const QString &name)
+{
+    auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("tblFields"));
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, 0)->text() == name) {
+            table->item(row, 2)->setCheckState(Qt::Checked);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no row for ") + name));
+}
+
+QString Status(QWidget &dialog) { return dialog.findChild<QLabel *>(QStringLiteral("lblStatus"))->text(); }
+
+}  // namespace
+
+class tst_FrmOptimize : public QObject {
+    Q_OBJECT
+private slots:
+    void searchesAndAddsTheChosenDesign();
+    void cancelKeepsTheBestSoFar();
+    void saysWhatStopsTheSearch();
+};
+
+void tst_FrmOptimize::searchesAndAddsTheChosenDesign()
+{
+    Added added;
+    FrmOptimize dialog(DefaultStart(), [&](const FieldSet &design, const std::vector<int> &free, const std::string &comment) {
+        ++added.calls;
+        added.design = design;
+        added.free = free;
+        added.comment = comment;
+        return std::string();
+    });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *add = dialog.findChild<QPushButton *>(QStringLiteral("cmdAdd"));
+    QVERIFY(!add->isEnabled());
+    Free(dialog, QStringLiteral("S2"));
+    Free(dialog, QStringLiteral("L23"));
+    dialog.findChild<QSpinBox *>(QStringLiteral("spnEvaluations"))->setValue(80);
+    dialog.findChild<QSpinBox *>(QStringLiteral("spnStarts"))->setValue(2);
+
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cmdStart")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running() && dialog.Result(), 20000);
+    QVERIFY2(Status(dialog).startsWith(QStringLiteral("Done: 80 evaluations")), qPrintable(Status(dialog)));
+    auto *designs = dialog.findChild<QTableWidget *>(QStringLiteral("tblDesigns"));
+    QVERIFY(designs->rowCount() >= 1);
+    QCOMPARE(designs->horizontalHeaderItem(0)->text(), QStringLiteral("RMS deviation (dB)"));
+    QCOMPARE(designs->horizontalHeaderItem(1)->text(), QStringLiteral("S2"));
+    QCOMPARE(designs->horizontalHeaderItem(2)->text(), QStringLiteral("L23"));
+    QVERIFY(add->isEnabled());
+
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(added.calls, 1);
+    const FoundDesign &best = *dialog.Result()->best;
+    QCOMPARE(added.design.Text(field::L23), best.fields.Text(field::L23));
+    QCOMPARE(added.free, (std::vector<int>{field::S2, field::L23}));
+    QVERIFY2(added.comment.rfind("Optimized: flattest 100-1000 Hz, RMS ", 0) == 0, added.comment.c_str());
+    QCOMPARE(designs->item(0, 2)->text(), ToQString(Trim(best.fields.Text(field::L23))));
+}
+
+void tst_FrmOptimize::cancelKeepsTheBestSoFar()
+{
+    FrmOptimize dialog(DefaultStart(), {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    Free(dialog, QStringLiteral("S3"));
+    Free(dialog, QStringLiteral("L12"));
+    dialog.findChild<QSpinBox *>(QStringLiteral("spnEvaluations"))->setValue(10000000);
+    dialog.StartSearch();
+    QVERIFY(dialog.Running());
+    QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("cmdStart"))->isEnabled());
+    QTest::qWait(300);
+    QTest::keyClick(&dialog, Qt::Key_Escape);  // stops the search, leaves the window open
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 20000);
+    QVERIFY(dialog.isVisible());
+    QVERIFY2(Status(dialog).startsWith(QStringLiteral("Cancelled: ")), qPrintable(Status(dialog)));
+    QVERIFY(dialog.Result()->best);
+    QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("cmdAdd"))->isEnabled());
+}
+
+void tst_FrmOptimize::saysWhatStopsTheSearch()
+{
+    FrmOptimize dialog(DefaultStart(), {});
+    dialog.show();
+    dialog.StartSearch();
+    QVERIFY(!dialog.Running());
+    QCOMPARE(Status(dialog), QStringLiteral("No field is free: choose at least one field to change."));
+    Free(dialog, QStringLiteral("S2"));
+    dialog.findChild<QCheckBox *>(QStringLiteral("chkMaxMouth"))->setChecked(true);
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtMaxMouth"))->setText(QStringLiteral("big"));
+    dialog.StartSearch();
+    QVERIFY(!dialog.Running());
+    QCOMPARE(Status(dialog), QStringLiteral("The largest mouth must be a number."));
+}
+
+QTEST_MAIN(tst_FrmOptimize)
+#include "tst_frmoptimize.moc"
