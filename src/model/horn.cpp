@@ -89,6 +89,7 @@ Impedance ThroatImpedance(CalculationState &state, const FieldSet &fields, doubl
     } else {
         state.throat = SegmentedThroat(state, fields);
     }
+    state.throat = PassiveThroat(state.throat);
     return state.throat;
 }
 
