@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <numbers>
 #include <optional>
-#include <unordered_map>
 
 #include "model/checked.h"
 #include "model/conicalchain.h"
@@ -34,7 +33,8 @@ struct Stage {
 
 // What one thread needs besides the plan: its tangent table.
 struct Scratch {
-    std::vector<double> tangents;
+    std::unique_ptr<double[]> tangents;  // left unset: every row is written before it is read
+    std::size_t size = 0;
 };
 
 }  // namespace
@@ -117,8 +117,14 @@ void PrepareConicalChain(Plan &plan, const SubSegmentTable &table)
     for (int i = 0; i <= N; ++i) {
         plan.radius[static_cast<std::size_t>(i)] = checked::Sqrt(checked::Div(table.A[static_cast<std::size_t>(i)], pi));
     }
-    // Keyed by the bits, so that lengths are one row only when they are the same double.
-    std::unordered_map<std::uint64_t, std::int32_t> rows;
+    // Open addressing on the bits, so that lengths share a row only when they are the same
+    // double; a run's table of 32767 lengths is sorted in well under a millisecond.
+    std::size_t slots = 16;
+    while (slots < 2 * static_cast<std::size_t>(N)) {
+        slots *= 2;
+    }
+    std::vector<std::uint64_t> keys(slots);
+    std::vector<std::int32_t> values(slots, -1);
     for (int i = N; i >= 1; --i) {
         const auto at = static_cast<std::size_t>(i);
         plan.span[at] = checked::Finite(plan.radius[at] - plan.radius[at - 1]);
@@ -126,11 +132,17 @@ void PrepareConicalChain(Plan &plan, const SubSegmentTable &table)
             throw CalculationError("division by zero");
         }
         const double L = table.D[at];
-        const auto [row, added] = rows.try_emplace(std::bit_cast<std::uint64_t>(L), static_cast<std::int32_t>(plan.lengths.size()));
-        if (added) {
+        const std::uint64_t key = std::bit_cast<std::uint64_t>(L);
+        std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & (slots - 1);
+        while (values[slot] >= 0 && keys[slot] != key) {
+            slot = (slot + 1) & (slots - 1);
+        }
+        if (values[slot] < 0) {
+            keys[slot] = key;
+            values[slot] = static_cast<std::int32_t>(plan.lengths.size());
             plan.lengths.push_back(L);
         }
-        plan.lengthRow[at] = row->second;
+        plan.lengthRow[at] = values[slot];
         if ((N - i) % kChunk == kChunk - 1 || i == 1) {
             plan.rowsBefore.push_back(static_cast<int>(plan.lengths.size()));
         }
@@ -208,7 +220,10 @@ bool ConicalThroats(const Plan &plan, const double (&k)[kBlockLanes], Impedance 
         lanes.x[j] = mouth.x;
         lanes.check[j] = 0;
     }
-    scratch.tangents.resize(plan.lengths.size() * kBlockLanes);
+    if (scratch.size < plan.lengths.size() * kBlockLanes) {
+        scratch.size = plan.lengths.size() * kBlockLanes;
+        scratch.tangents.reset(new double[scratch.size]);
+    }
     const ConicalGeometry geometry{plan.radius.data(), plan.span.data(), table.D.data(), plan.lengthRow.data()};
     std::size_t rows = 0;
     int chunk = 0;
@@ -216,12 +231,12 @@ bool ConicalThroats(const Plan &plan, const double (&k)[kBlockLanes], Impedance 
         const auto needed = static_cast<std::size_t>(plan.rowsBefore[static_cast<std::size_t>(chunk)]);
         for (; rows < needed; ++rows) {
             const double L = plan.lengths[rows];
-            double *t = scratch.tangents.data() + rows * kBlockLanes;
+            double *t = scratch.tangents.get() + rows * kBlockLanes;
             for (int j = 0; j < kBlockLanes; ++j) {
                 t[j] = checked::Tan(k[j] * L);
             }
         }
-        plan.instructions->chain(geometry, top, std::max(top - kChunk, 0), scratch.tangents.data(), lanes);
+        plan.instructions->chain(geometry, top, std::max(top - kChunk, 0), scratch.tangents.get(), lanes);
     }
     for (int j = 0; j < kBlockLanes; ++j) {
         if (lanes.check[j] != 0) {
