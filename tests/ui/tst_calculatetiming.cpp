@@ -3,6 +3,7 @@
 // must do, never how fast: the machines that run the tests are shared. The longest horn is
 // timed only with FLARECAL_TIMING=1 (run it under Xvfb with QT_QPA_PLATFORM=xcb to measure).
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -85,7 +86,9 @@ void tst_CalculateTiming::init()
     m_window = std::make_unique<FrmInput>(folder);
     QVERIFY(m_window->Start());
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // Only exposed: an X server without a window manager activates no window, so the test
+    // clicks the buttons and takes the menu entries rather than typing.
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
 void tst_CalculateTiming::cleanup() { m_window.reset(); }
@@ -105,7 +108,7 @@ std::vector<double> tst_CalculateTiming::TimeCalculate(int runs)
             qWarning("Calculate did not end on the SPL response: %s", qPrintable(m_window->windowTitle()));
             return {};
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // back to the input parameters
+        m_window->findChild<QAction *>(QStringLiteral("mnuChild1"))->trigger();  // back to the input parameters
         if (!m_window->windowTitle().contains(QStringLiteral("Input Parameters"))) {
             qWarning("Escape did not return to the input parameters: %s", qPrintable(m_window->windowTitle()));
             return {};
@@ -145,7 +148,7 @@ void tst_CalculateTiming::longestHorn()
     if (qEnvironmentVariableIntValue("FLARECAL_TIMING") == 0) {
         QSKIP("set FLARECAL_TIMING=1 to time the longest horn");
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);  // record 2
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("cmdNext")), Qt::LeftButton);  // record 2
     for (const char *wavefront : {"Plane", "Isophase"}) {
         // The settings file is read at every Calculate: 1 plane, 2 isophase.
         std::ofstream(flarecal::DataDirectory() / std::string(flarecal::kSettingsFileName), std::ios::binary)
