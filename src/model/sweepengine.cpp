@@ -371,7 +371,12 @@ void SweepEngine::Run(std::span<const double> frequencies, const Commit &commit,
             return false;
         }
         const std::size_t first = b * kBlockLanes;
-        const bool ok = EvaluateBlock(plan, throatOnly, frequencies, first, out.data() + first, scratch);
+        bool ok = false;
+        try {
+            ok = EvaluateBlock(plan, throatOnly, frequencies, first, out.data() + first, scratch);
+        } catch (...) {
+            // Out of memory, say: the scalar path meets it again on the calling thread.
+        }
         status[b].store(ok ? kDone : kFlagged, std::memory_order_release);
         status[b].notify_all();
         return true;
