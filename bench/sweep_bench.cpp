@@ -8,6 +8,7 @@
 #include "model/fieldtext.h"
 #include "model/workerpool.h"
 #include "records/record.h"
+#include "../tests/support/longesthorn.h"
 
 namespace flarecal {
 namespace {
@@ -39,17 +40,11 @@ void BM_SweepDefaultRecord(benchmark::State &bench)
 }
 BENCHMARK(BM_SweepDefaultRecord)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 268.37 m at 34400 cm/s: Int(42000 L / c) + 1 = 32767 sub-segments, the most a run can have.
+// The longest hyperbolic-exponential horn: 32767 sub-segments, the most a run can have.
 // Arguments: plane (1) or isophase (0), threads (1, or 0 for every core).
 void BM_SweepLongestHyperbolic(benchmark::State &bench)
 {
-    FieldSet fields = DefaultRecordFields();
-    fields.SetCaption(field::L12, "HYP:");
-    fields.SetCaption(field::L23, "L23:");
-    for (const auto &[index, value] : {std::pair{field::S1, 100.0}, {field::S2, 20000.0}, {field::L12, 26837.0},
-                                      {field::S2b, 0.0}, {field::S3, 0.0}, {field::L23, 0.0}, {field::FLA, 0.6}}) {
-        fields.SetText(index, FormatField(value, Pattern::Fixed2));
-    }
+    const FieldSet fields = testsupport::LongestHyperbolic();
     RunOptions options;
     options.wavefront = bench.range(0) != 0 ? "Plane" : "Isophase";
     SweepOnce(bench, fields, options, static_cast<int>(bench.range(1)), kMaxSubSegments);

@@ -62,6 +62,11 @@ struct CalculationState {
 /// is "Plane").
 void PrepareHorn(CalculationState &state, const FieldSet &fields);
 
+/// The last segment of a conical or exponential horn (the throat-area field 16, 12, 8 or 4 with
+/// the highest index that is not 0) and its mouth area Sm (the field after it, or the throat
+/// area itself when that is 0, as for a direct radiator).
+void FindMouth(const FieldSet &fields, int &lastSegment, double &Sm);
+
 /// Sets the frequency state for `f` (Hz), evaluates the horn that `fields` show (values exactly
 /// as displayed) and leaves the normalised throat impedance, the last segment and Sm in `state`.
 Impedance ThroatImpedance(CalculationState &state, const FieldSet &fields, double f);

@@ -76,17 +76,7 @@ bool IsTractrix(const FieldSet &fields) { return fields.Caption(field::L12) == "
 // The values SegmentedThroat reads from the fields at every point, read once.
 void PrepareSegments(Plan &plan, const CalculationState &state, const FieldSet &fields)
 {
-    plan.lastSegment = 4;
-    for (int t = 16; t >= 4; t -= 4) {
-        if (FieldValue(fields, t) != 0) {
-            plan.lastSegment = t;
-            break;
-        }
-    }
-    plan.Sm = FieldValue(fields, plan.lastSegment + 1);
-    if (plan.Sm == 0) {
-        plan.Sm = FieldValue(fields, plan.lastSegment);
-    }
+    FindMouth(fields, plan.lastSegment, plan.Sm);
     const bool infinite = InfiniteCase(fields);
     plan.pistonArea = checked::Div(2 * plan.Sm, state.parameters.ANG);
     for (int t = plan.lastSegment; t >= 4; t -= 4) {

@@ -16,6 +16,7 @@
 #include "model/conicalchain.h"
 #include "model/fieldtext.h"
 #include "support/fixturedesigns.h"
+#include "support/longesthorn.h"
 
 namespace flarecal {
 namespace {
@@ -39,19 +40,6 @@ std::vector<double> GridFrequencies(int step = 1)
     return f;
 }
 
-// The longest hyperbolic-exponential horn a 16-bit count allows: 32767 sub-segments.
-FieldSet LongestHyperbolic()
-{
-    FieldSet fields = DefaultRecordFields();
-    fields.SetCaption(field::L12, "HYP:");
-    fields.SetCaption(field::L23, "L23:");
-    for (const auto &[index, value] : {std::pair{field::S1, 100.0}, {field::S2, 20000.0}, {field::L12, 26837.0},
-                                      {field::S2b, 0.0}, {field::S3, 0.0}, {field::L23, 0.0}, {field::FLA, 0.6}}) {
-        fields.SetText(index, FormatField(value, Pattern::Fixed2));
-    }
-    return fields;
-}
-
 std::vector<Design> Designs()
 {
     std::vector<Design> runs;
@@ -62,7 +50,7 @@ std::vector<Design> Designs()
     for (const char *wavefront : {"Plane", "Isophase"}) {
         RunOptions options;
         options.wavefront = wavefront;
-        const FieldSet fields = LongestHyperbolic();
+        const FieldSet fields = testsupport::LongestHyperbolic();
         // The scalar path takes about a millisecond a point here: every 23rd point of the grid.
         runs.push_back({std::string("Longest") + wavefront, fields, PrepareRun(fields, options, 0), GridFrequencies(23)});
     }

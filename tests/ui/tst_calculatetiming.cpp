@@ -21,24 +21,11 @@
 #include "model/fieldtext.h"
 #include "records/datadir.h"
 #include "records/record.h"
+#include "../support/longesthorn.h"
 
 using flarecal::FrmInput;
 
 namespace {
-
-// The longest hyperbolic-exponential horn a 16-bit sub-segment count allows.
-flarecal::FieldSet LongestHyperbolic()
-{
-    using namespace flarecal;
-    FieldSet fields = DefaultRecordFields();
-    fields.SetCaption(field::L12, "HYP:");
-    fields.SetCaption(field::L23, "L23:");
-    for (const auto &[index, value] : {std::pair{field::S1, 100.0}, {field::S2, 20000.0}, {field::L12, 26837.0},
-                                      {field::S2b, 0.0}, {field::S3, 0.0}, {field::L23, 0.0}, {field::FLA, 0.6}}) {
-        fields.SetText(index, FormatField(value, Pattern::Fixed2));
-    }
-    return fields;
-}
 
 double Median(std::vector<double> values)
 {
@@ -78,7 +65,8 @@ void tst_CalculateTiming::init()
     // Plane wavefront, resonances not masked, the SPL response first: no question is asked.
     std::ofstream(folder / std::string(flarecal::kSettingsFileName), std::ios::binary) << "112";
     std::ofstream records(folder / std::string(flarecal::kRecordFileName), std::ios::binary);
-    for (const flarecal::FieldSet &fields : {flarecal::DefaultRecordFields(), LongestHyperbolic()}) {
+    for (const flarecal::FieldSet &fields :
+         {flarecal::DefaultRecordFields(), flarecal::testsupport::LongestHyperbolic()}) {
         const flarecal::RecordBytes bytes = flarecal::EncodeRecord(flarecal::RecordFromFields(fields, ' '));
         records.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
@@ -161,7 +149,7 @@ void tst_CalculateTiming::longestHorn()
             const std::vector<double> w = TimeCalculate(1);
             QCOMPARE(w.size(), std::size_t{1});
             window.push_back(w.front());
-            sweep.push_back(TimeSweep(LongestHyperbolic(), options, 1).front());
+            sweep.push_back(TimeSweep(flarecal::testsupport::LongestHyperbolic(), options, 1).front());
         }
         qInfo("longest horn, %s: click to page shown %.1f ms, sweep alone %.1f ms (medians of 5): %.2fx", wavefront,
               Median(window), Median(sweep), Median(window) / Median(sweep));
