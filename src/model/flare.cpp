@@ -33,17 +33,8 @@ struct Complex {
 Complex Cos(double u, double v) { return {std::cos(u) * std::cosh(v), -std::sin(u) * std::sinh(v)}; }
 Complex Sin(double u, double v) { return {std::sin(u) * std::cosh(v), std::cos(u) * std::sinh(v)}; }
 
-// [zm cos(phi + theta) + j sin(phi)] / [j zm sin(phi) + cos(phi - theta)] for complex phi and
-// theta, given as their real and imaginary parts.
-Impedance WebsterOf(Impedance zm, Complex cp, Complex sp, Complex cm);
-
-Impedance Webster(Impedance zm, Complex phi, Complex theta)
-{
-    return WebsterOf(zm, Cos(phi.re + theta.re, phi.im + theta.im), Sin(phi.re, phi.im),
-                     Cos(phi.re - theta.re, phi.im - theta.im));
-}
-
-// The quotient from cp = cos(phi + theta), sp = sin(phi) and cm = cos(phi - theta).
+// [zm cos(phi + theta) + j sin(phi)] / [j zm sin(phi) + cos(phi - theta)] from cp = cos(phi +
+// theta), sp = sin(phi) and cm = cos(phi - theta).
 Impedance WebsterOf(Impedance zm, Complex cp, Complex sp, Complex cm)
 {
     // zm·cos(phi + theta) + j·sin(phi)
@@ -53,6 +44,13 @@ Impedance WebsterOf(Impedance zm, Complex cp, Complex sp, Complex cm)
     const double Dr = -(zm.r * sp.im + zm.x * sp.re) + cm.re;
     const double Di = zm.r * sp.re - zm.x * sp.im + cm.im;
     return Quotient(Nr, Ni, Dr, Di);
+}
+
+// Webster for complex phi and theta, given as their real and imaginary parts.
+Impedance Webster(Impedance zm, Complex phi, Complex theta)
+{
+    return WebsterOf(zm, Cos(phi.re + theta.re, phi.im + theta.im), Sin(phi.re, phi.im),
+                     Cos(phi.re - theta.re, phi.im - theta.im));
 }
 
 // Webster for a real phase and angle, where cosh(0) = 1 and sinh(0) = +0 exactly: cos(u + j0) is
