@@ -37,7 +37,7 @@ using ConicalChainFunction = void (*)(const ConicalGeometry &geometry, int top, 
                                       ConicalLanes &lanes);
 
 struct InstructionSet {
-    std::string name;  ///< "AVX3" (AVX-512), "AVX2", "SSE4", "SSSE3", "EMU128" (portable)
+    std::string name;  ///< "AVX3" (AVX-512), "AVX2", "SSE4", "SSSE3", "SCALAR" or "EMU128" (portable)
     ConicalChainFunction chain = nullptr;
 };
 
