@@ -4,8 +4,11 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include "model/checked.h"
 #include "model/conicalchain.h"
