@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -204,6 +205,35 @@ void CheckSampleMatchesSweep(CalculationState &state, const FieldSet &fields, co
     }
 }
 
+// The sweep engine against the scalar path, point after point from the same start: the same
+// texts and electrical parts, and a run that fails fails at the same point for the same reason.
+void CheckEngineMatchesScalar(const CalculationState &prepared, const FieldSet &fields, const FrequencyGrid &grid,
+                              ResultTables scalar, const ResultTables &engine,
+                              const std::optional<std::string> &engineError)
+{
+    CalculationState state = prepared;
+    ChartExtremes extremes;
+    std::optional<std::string> scalarError;
+    try {
+        for (int i = 1; i <= grid.count; ++i) {
+            SweepPoint(state, fields, grid.FrequencyAt((i - 1) * grid.p), i, scalar, extremes);
+        }
+    } catch (const CalculationError &error) {
+        scalarError = error.Details();
+    }
+    FUZZ_CHECK(scalarError == engineError, "the engine's run ends with " + engineError.value_or("success") +
+                                               ", the scalar path's with " + scalarError.value_or("success"));
+    for (int i = 1; i <= grid.count; ++i) {
+        for (int column = ResultTables::Frequency; column <= ResultTables::Xd; ++column) {
+            const auto c = static_cast<ResultTables::Column>(column);
+            FUZZ_CHECK(scalar.Text(c, i) == engine.Text(c, i), "the engine stored " + engine.Text(c, i) +
+                                                                   " where the scalar path stores " + scalar.Text(c, i));
+        }
+        FUZZ_CHECK(std::memcmp(&scalar.ElectricalAt(i), &engine.ElectricalAt(i), sizeof(ResultTables::Electrical)) == 0,
+                   "the engine's electrical parts differ at point " + std::to_string(i));
+    }
+}
+
 // The frequencies a long horn is evaluated at: about `count` of the grid, first and last included.
 std::vector<int> SampledPoints(const FrequencyGrid &grid, int count)
 {
@@ -246,12 +276,16 @@ void Calculate(const Input &input, const RuleState &rules)
             }
             tables->KeepPreviousSpl();
             ChartExtremes extremes;
-            bool complete = true;
+            const CalculationState prepared = state;
+            const ResultTables before = *tables;
+            std::optional<std::string> error;
             try {
-                Sweep(state, fields, grid, *tables, extremes);
-            } catch (const CalculationError &) {
-                complete = false;
+                Sweep(state, fields, grid, *tables, extremes, {}, run == 0 ? 1 : 3);
+            } catch (const CalculationError &e) {
+                error = e.Details();
             }
+            const bool complete = !error;
+            CheckEngineMatchesScalar(prepared, fields, grid, before, *tables, error);
             CheckTables(*tables, grid.count);
             if (complete) {
                 CheckExtremes(*tables, extremes, grid.count);

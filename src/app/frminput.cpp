@@ -11,6 +11,7 @@
 #include <QMenuBar>
 
 #include "app/optimizecommand.h"
+#include "app/preferences.h"
 #include "app/resultpage.h"
 #include "form/ui/frmtitle.h"
 #include "form/ui/logo.h"
@@ -112,6 +113,7 @@ FrmInput::~FrmInput()
 
 bool FrmInput::Start()
 {
+    m_form.SetSweepThreads(SweepThreadsPreference());
     const bool started = m_form.Start();
     Mirror();
     return started;
@@ -412,7 +414,11 @@ void FrmInput::Options()
 {
     try {
         OptionsDialog dialog(m_form.DataFolder() / kSettingsFileName, *this, this);
-        dialog.exec();
+        dialog.SetCalculationThreads(SweepThreadsPreference());
+        if (dialog.exec() == QDialog::Accepted) {
+            Preferences::SetValue(kSweepThreadsKey, dialog.CalculationThreads());
+            m_form.SetSweepThreads(dialog.CalculationThreads());
+        }
         BackInFront();
     } catch (const FileError &error) {
         Dialogs::Error(error.what());

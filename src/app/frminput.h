@@ -45,6 +45,8 @@ public:
     // FormHost
     void DrawPage(int page) override;
     void Refresh() override;
+    void RunSweep(const std::function<void(const std::function<void(double)> &report)> &sweep,
+                  const std::function<void(double)> &show) override;
     void OpenWizard() override;
     void ConvertParameter() override;
     void Sample(int window) override;

@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace flarecal {
 namespace {
 
@@ -21,5 +23,12 @@ void Preferences::SetValue(const QString &key, const QVariant &value) { Store().
 void Preferences::Remove(const QString &key) { Store().remove(key); }
 
 QString Preferences::FileName() { return Store().fileName(); }
+
+int SweepThreadsPreference()
+{
+    bool ok = false;
+    const int threads = Preferences::Value(kSweepThreadsKey, 0).toInt(&ok);
+    return ok ? std::max(threads, 0) : 0;
+}
 
 }  // namespace flarecal

@@ -20,4 +20,10 @@ public:
     static QString FileName();
 };
 
+/// Threads a calculation sweeps on: 0 (the default) every core, 1 one thread.
+inline const QString kSweepThreadsKey = QStringLiteral("calculation/threads");
+
+/// The stored thread count, 0 when none is stored or it is not a count.
+int SweepThreadsPreference();
+
 }  // namespace flarecal

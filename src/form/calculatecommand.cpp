@@ -116,10 +116,13 @@ void InputForm::RunCalculation()
         PrepareHorn(run, m_fields);
         m_status.progress = true;
         m_status.percent = 0;
-        Sweep(run, m_fields, m_grid, tables, extremes, [this](double percent) {
-            m_status.percent = percent;
-            m_host.Refresh();
-        });
+        // The sweep reads the fields and fills its own state and tables, none of which the
+        // window touches while it runs; the progress comes back through `show`.
+        m_host.RunSweep(
+            [&](const std::function<void(double)> &report) {
+                Sweep(run, m_fields, m_grid, tables, extremes, report, m_sweepThreads);
+            },
+            [this](double percent) { m_status.percent = percent; });
         run.options.defaultWindow = settings.DefaultWindow();
 
         m_calculation = std::move(run);

@@ -71,8 +71,23 @@ public:
     virtual void DrawPage(int page) = 0;
 
     /// Mirrors the form's state now and repaints without taking user input (the busy pointer
-    /// after it is switched on, and the progress bar after every point of a sweep).
+    /// after it is switched on, and the progress bar during a sweep).
     virtual void Refresh() = 0;
+
+    /// Runs `sweep` to its end; whatever it throws is thrown here. The sweep reports its
+    /// progress in percent through the function it is given, on whatever thread runs it; `show`
+    /// takes a report into the form's state, on this thread. A host with a window runs the
+    /// sweep off the window's thread, shows the latest report and repaints about 30 times a
+    /// second, and holds the user's input back meanwhile. This one runs it here and shows and
+    /// refreshes at every report.
+    virtual void RunSweep(const std::function<void(const std::function<void(double)> &report)> &sweep,
+                          const std::function<void(double)> &show)
+    {
+        sweep([&](double percent) {
+            show(percent);
+            Refresh();
+        });
+    }
 
     /// The tool windows. Each is opened by the host and works on the form's state through the
     /// non-const accessors and the services below; each does its own commit of a pending entry
@@ -200,6 +215,9 @@ public:
     // ---- Results of the last successful calculation --------------------------------------------
 
     const FrequencyGrid &Grid() const { return m_grid; }
+    /// Threads a calculation sweeps on: 0 every core (the default), 1 the host's sweep thread alone.
+    void SetSweepThreads(int threads) { m_sweepThreads = threads; }
+    int SweepThreads() const { return m_sweepThreads; }
     const ResultTables &Tables() const { return m_tables; }
     const ChartExtremes &Extremes() const { return m_extremes; }
     /// Wavefront, masking flag and default result window of the last successful run.
@@ -391,6 +409,7 @@ private:
     bool m_busy = false;
 
     FrequencyGrid m_grid;
+    int m_sweepThreads = 0;
     ResultTables m_tables;
     ChartExtremes m_extremes;
     CalculationState m_calculation;

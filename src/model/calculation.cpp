@@ -1,8 +1,12 @@
 #include "model/calculation.h"
 
+#include <algorithm>
+#include <numbers>
 #include <stdexcept>
+#include <vector>
 
 #include "model/checked.h"
+#include "model/sweepengine.h"
 
 namespace flarecal {
 
@@ -28,38 +32,83 @@ CalculationState PrepareRun(const FieldSet &fields, const RunOptions &options, d
     return state;
 }
 
+void SweepPoint(CalculationState &state, const FieldSet &fields, double f, int i, ResultTables &tables,
+                ChartExtremes &extremes)
+{
+    try {
+        tables.Set(ResultTables::Frequency, i, f);
+        const Impedance throat = ThroatImpedance(state, fields, f);
+        tables.Set(ResultTables::Ra, i, throat.r);
+        tables.Set(ResultTables::Xa, i, throat.x);
+        const Solution solution = LoudspeakerSolution(state, fields);
+        tables.Set(ResultTables::Spl, i, solution.SPL);
+        tables.Set(ResultTables::Ze, i, solution.Ze);
+        tables.Set(ResultTables::Xd, i, solution.Xd);
+        tables.SetElectrical(i, {solution.Rel, solution.Xel});
+    } catch (const CalculationError &error) {
+        throw error.HasFrequency() ? error : CalculationError(error.what(), f);
+    }
+    // The charts scale to the values as held, so the extremes are taken from the text.
+    extremes.Update(ChartExtremes::Impedance, tables.Value(ResultTables::Ra, i));
+    extremes.Update(ChartExtremes::Impedance, tables.Value(ResultTables::Xa, i));
+    extremes.Update(ChartExtremes::Spl, tables.Value(ResultTables::Spl, i));
+    extremes.Update(ChartExtremes::Ze, tables.Value(ResultTables::Ze, i));
+    extremes.Update(ChartExtremes::Xd, tables.Value(ResultTables::Xd, i));
+}
+
 void Sweep(CalculationState &state, const FieldSet &fields, const FrequencyGrid &grid, ResultTables &tables,
-           ChartExtremes &extremes, const Progress &progress)
+           ChartExtremes &extremes, const Progress &progress, int threads)
 {
     if (tables.Points() < grid.count) {
         throw std::invalid_argument("result tables smaller than the frequency grid");
     }
     extremes.Reset();
+    std::vector<double> frequencies(static_cast<std::size_t>(std::max(grid.count, 0)));
     for (int i = 1; i <= grid.count; ++i) {
-        const int x = (i - 1) * grid.p;
+        frequencies[static_cast<std::size_t>(i - 1)] = grid.FrequencyAt((i - 1) * grid.p);
+    }
+    const auto report = [&](int i) {
         if (progress) {
-            progress(x * 100.0 / grid.W);
+            progress((i - 1) * grid.p * 100.0 / grid.W);
         }
-        const double f = grid.FrequencyAt(x);
-        try {
-            tables.Set(ResultTables::Frequency, i, f);
-            const Impedance throat = ThroatImpedance(state, fields, f);
-            tables.Set(ResultTables::Ra, i, throat.r);
-            tables.Set(ResultTables::Xa, i, throat.x);
-            const Solution solution = LoudspeakerSolution(state, fields);
-            tables.Set(ResultTables::Spl, i, solution.SPL);
-            tables.Set(ResultTables::Ze, i, solution.Ze);
-            tables.Set(ResultTables::Xd, i, solution.Xd);
-            tables.SetElectrical(i, {solution.Rel, solution.Xel});
-        } catch (const CalculationError &error) {
-            throw error.HasFrequency() ? error : CalculationError(error.what(), f);
-        }
-        // The charts scale to the values as held, so the extremes are taken from the text.
-        extremes.Update(ChartExtremes::Impedance, tables.Value(ResultTables::Ra, i));
-        extremes.Update(ChartExtremes::Impedance, tables.Value(ResultTables::Xa, i));
-        extremes.Update(ChartExtremes::Spl, tables.Value(ResultTables::Spl, i));
-        extremes.Update(ChartExtremes::Ze, tables.Value(ResultTables::Ze, i));
-        extremes.Update(ChartExtremes::Xd, tables.Value(ResultTables::Xd, i));
+    };
+    EngineOptions options;
+    options.threads = threads;
+    const SweepEngine engine(state, fields, options);
+    bool lastFromEngine = false;
+    PointResult last;
+    engine.Run(
+        frequencies,
+        [&](int index, EnginePoint &point) {
+            const int i = index + 1;
+            report(i);
+            for (int column = ResultTables::Frequency; column <= ResultTables::Xd; ++column) {
+                tables.SetText(static_cast<ResultTables::Column>(column), i,
+                               std::move(point.text[static_cast<std::size_t>(column)]));
+            }
+            tables.SetElectrical(i, {point.result.solution.Rel, point.result.solution.Xel});
+            extremes.Update(ChartExtremes::Impedance, point.held[ResultTables::Ra]);
+            extremes.Update(ChartExtremes::Impedance, point.held[ResultTables::Xa]);
+            extremes.Update(ChartExtremes::Spl, point.held[ResultTables::Spl]);
+            extremes.Update(ChartExtremes::Ze, point.held[ResultTables::Ze]);
+            extremes.Update(ChartExtremes::Xd, point.held[ResultTables::Xd]);
+            last = point.result;
+            lastFromEngine = true;
+        },
+        [&](int index) {
+            const int i = index + 1;
+            report(i);
+            lastFromEngine = false;
+            SweepPoint(state, fields, frequencies[static_cast<std::size_t>(index)], i, tables, extremes);
+        });
+    if (lastFromEngine) {
+        // The state is left at the last point, as an evaluation there leaves it.
+        state.frequency.f = last.f;
+        state.frequency.omega = 2 * std::numbers::pi * last.f;
+        state.frequency.k = checked::Div(state.frequency.omega, state.parameters.c);
+        state.horn.lastSegment = engine.LastSegment();
+        state.horn.Sm = engine.MouthArea();
+        state.throat = last.throat;
     }
 }
 

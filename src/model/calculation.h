@@ -62,12 +62,30 @@ struct CalculationState {
 /// is "Plane").
 void PrepareHorn(CalculationState &state, const FieldSet &fields);
 
+/// The last segment of a conical or exponential horn (the throat-area field 16, 12, 8 or 4 with
+/// the highest index that is not 0) and its mouth area Sm (the field after it, or the throat
+/// area itself when that is 0, as for a direct radiator).
+void FindMouth(const FieldSet &fields, int &lastSegment, double &Sm);
+
 /// Sets the frequency state for `f` (Hz), evaluates the horn that `fields` show (values exactly
 /// as displayed) and leaves the normalised throat impedance, the last segment and Sm in `state`.
 Impedance ThroatImpedance(CalculationState &state, const FieldSet &fields, double f);
 
 /// SPL, Ze and Xd at the frequency of the last ThroatImpedance, from its throat impedance.
 Solution LoudspeakerSolution(const CalculationState &state, const FieldSet &fields);
+
+/// What the loudspeaker solution reads of a run besides the frequency and the horn's result.
+struct SolutionContext {
+    SolutionContext(const CalculationState &state, const FieldSet &fields);
+    ParameterSet parameters;
+    DerivedValues derived;
+    bool masking = false;
+    bool horn = false;  ///< field 5 (S2) is not 0: a horn, not a direct radiator
+    double S1 = 0;      ///< field 4, cm²
+};
+
+/// The loudspeaker solution at `fs` for the normalised `throat` impedance and mouth area `Sm`.
+Solution LoudspeakerSolution(const SolutionContext &run, const FrequencyState &fs, Impedance throat, double Sm);
 
 /// ThroatImpedance and LoudspeakerSolution at `f`, as the sample and printing need them.
 PointResult EvaluateAt(CalculationState &state, const FieldSet &fields, double f);
@@ -83,8 +101,15 @@ using Progress = std::function<void(double percent)>;
 
 /// Sweeps the grid from 10 Hz: fills entries 1 to grid.count of the six result tables with
 /// six-decimal text and sets `extremes` (reset first) from the values read back from it. On a
-/// CalculationError the entries stored before the failing point stay.
+/// CalculationError the entries stored before the failing point stay. The points are computed
+/// by the sweep engine on `threads` threads (0: every core; 1: this thread only), with the
+/// same results for every count; `progress` is called on this thread, in order.
 void Sweep(CalculationState &state, const FieldSet &fields, const FrequencyGrid &grid, ResultTables &tables,
-           ChartExtremes &extremes, const Progress &progress = {});
+           ChartExtremes &extremes, const Progress &progress = {}, int threads = 0);
+
+/// One point of a sweep by the scalar path, as Sweep stores it: entry `i` of the tables at `f`,
+/// and the extremes. A CalculationError carries the frequency.
+void SweepPoint(CalculationState &state, const FieldSet &fields, double f, int i, ResultTables &tables,
+                ChartExtremes &extremes);
 
 }  // namespace flarecal

@@ -17,6 +17,23 @@ struct Decimal {
     bool negative = false;
 };
 
+// Strips trailing and leading zeros, so that zero has no digits.
+void Normalise(Decimal &d)
+{
+    while (!d.digits.empty() && d.digits.back() == '0') {
+        d.digits.pop_back();
+    }
+    std::size_t lead = 0;
+    while (lead < d.digits.size() && d.digits[lead] == '0') {
+        ++lead;
+        --d.point;
+    }
+    d.digits.erase(0, lead);
+    if (d.digits.empty()) {
+        d.point = 0;
+    }
+}
+
 // The shortest decimal text that reads back as `value`, split into digits and point position.
 Decimal ShortestDecimal(double value)
 {
@@ -37,19 +54,29 @@ Decimal ShortestDecimal(double value)
         }
     }
     d.point = exponent + 1;
-    // Strip trailing and leading zeros so that zero has no digits.
-    while (!d.digits.empty() && d.digits.back() == '0') {
-        d.digits.pop_back();
+    Normalise(d);
+    return d;
+}
+
+// The exact decimal value of `value`: every double is a finite binary fraction, whose decimal
+// form ends within 1074 places.
+Decimal ExactDecimal(double value)
+{
+    Decimal d;
+    char buffer[1500];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1074);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    if (!text.empty() && text.front() == '-') {
+        d.negative = true;
+        text.remove_prefix(1);
     }
-    std::size_t lead = 0;
-    while (lead < d.digits.size() && d.digits[lead] == '0') {
-        ++lead;
-        --d.point;
+    d.point = static_cast<int>(text.find('.'));
+    for (const char c : text) {
+        if (c != '.') {
+            d.digits.push_back(c);
+        }
     }
-    d.digits.erase(0, lead);
-    if (d.digits.empty()) {
-        d.point = 0;
-    }
+    Normalise(d);
     return d;
 }
 
@@ -160,6 +187,12 @@ std::string FormatFixed(double value, int decimals)
         return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
     }
     Decimal d = ShortestDecimal(value);
+    // The shortest form ends where the double's precision does. Where the text asks for more than
+    // the 15 digits every double holds, the value's own digits follow, as printf's "%.6f" has
+    // them; rounding the shortest form stays the rule wherever it has digits to round.
+    if (d.point + decimals > 15 && static_cast<int>(d.digits.size()) <= d.point + decimals) {
+        d = ExactDecimal(value);
+    }
     RoundDigits(d, d.point + decimals);
     return FixedText(d, decimals);
 }

@@ -33,13 +33,10 @@ struct Complex {
 Complex Cos(double u, double v) { return {std::cos(u) * std::cosh(v), -std::sin(u) * std::sinh(v)}; }
 Complex Sin(double u, double v) { return {std::sin(u) * std::cosh(v), std::cos(u) * std::sinh(v)}; }
 
-// [zm cos(phi + theta) + j sin(phi)] / [j zm sin(phi) + cos(phi - theta)] for complex phi and
-// theta, given as their real and imaginary parts.
-Impedance Webster(Impedance zm, Complex phi, Complex theta)
+// [zm cos(phi + theta) + j sin(phi)] / [j zm sin(phi) + cos(phi - theta)] from cp = cos(phi +
+// theta), sp = sin(phi) and cm = cos(phi - theta).
+Impedance WebsterOf(Impedance zm, Complex cp, Complex sp, Complex cm)
 {
-    const Complex cp = Cos(phi.re + theta.re, phi.im + theta.im);
-    const Complex sp = Sin(phi.re, phi.im);
-    const Complex cm = Cos(phi.re - theta.re, phi.im - theta.im);
     // zm·cos(phi + theta) + j·sin(phi)
     const double Nr = zm.r * cp.re - zm.x * cp.im - sp.im;
     const double Ni = zm.r * cp.im + zm.x * cp.re + sp.re;
@@ -47,6 +44,25 @@ Impedance Webster(Impedance zm, Complex phi, Complex theta)
     const double Dr = -(zm.r * sp.im + zm.x * sp.re) + cm.re;
     const double Di = zm.r * sp.re - zm.x * sp.im + cm.im;
     return Quotient(Nr, Ni, Dr, Di);
+}
+
+// Webster for complex phi and theta, given as their real and imaginary parts.
+Impedance Webster(Impedance zm, Complex phi, Complex theta)
+{
+    return WebsterOf(zm, Cos(phi.re + theta.re, phi.im + theta.im), Sin(phi.re, phi.im),
+                     Cos(phi.re - theta.re, phi.im - theta.im));
+}
+
+// Webster for a real phase and angle, where cosh(0) = 1 and sinh(0) = +0 exactly: cos(u + j0) is
+// cos u - j (sin u)·0 and sin(u + j0) is sin u + j (cos u)·0, zeros whose signs are kept.
+Impedance WebsterReal(Impedance zm, double phi, double theta)
+{
+    const double u1 = phi + theta;
+    const double u2 = phi - theta;
+    const Complex cp{std::cos(u1), -std::sin(u1) * 0.0};
+    const Complex sp{std::sin(phi), std::cos(phi) * 0.0};
+    const Complex cm{std::cos(u2), -std::sin(u2) * 0.0};
+    return WebsterOf(zm, cp, sp, cm);
 }
 
 }  // namespace
@@ -96,7 +112,11 @@ Impedance ConicalTransform(Impedance load, double S1s, double S2s, double L, dou
 
 Impedance ExponentialTransform(Impedance load, double S1s, double S2s, double L, double k)
 {
-    const double m = checked::Div(checked::Ln(checked::Div(S2s, S1s)), L);
+    return ExponentialTransformOfFlare(load, checked::Div(checked::Ln(checked::Div(S2s, S1s)), L), L, k);
+}
+
+Impedance ExponentialTransformOfFlare(Impedance load, double m, double L, double k)
+{
     const double D = checked::Finite(4 * k * k - m * m);
     if (D == 0) {
         // Exactly at cutoff the trigonometric form degenerates; this is its limit.
@@ -106,7 +126,7 @@ Impedance ExponentialTransform(Impedance load, double S1s, double S2s, double L,
     if (D > 0) {
         const double b = checked::Sqrt(D) / 2;
         const double theta = std::atan(checked::Div(m, 2 * b));
-        return Webster(load, {b * L, 0}, {theta, 0});
+        return WebsterReal(load, b * L, theta);
     }
     // Below cutoff the phase is imaginary and the angle complex.
     const double beta = checked::Sqrt(-D) / 2;

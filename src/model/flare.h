@@ -15,6 +15,16 @@ struct Impedance {
 /// CalculationError when the denominator vanishes or a part overflows.
 Impedance Quotient(double Nr, double Ni, double Dr, double Di);
 
+/// `z` with a negative resistance taken as 0: a passive horn cannot have one, and the few
+/// ulps below 0 that round-off leaves where the exact value is 0 must not fail a run.
+inline Impedance PassiveThroat(Impedance z)
+{
+    if (z.r < 0) {
+        z.r = 0;
+    }
+    return z;
+}
+
 /// Normalised radiation impedance of a rigid circular piston of `area` (cm²) in an infinite
 /// baffle at wave number `k` (1/cm): R = 1 - 2 J1(2ka)/2ka, X = 2 H1(2ka)/2ka, by power series
 /// below 2ka = 16 and by the asymptotic forms from there on.
@@ -29,6 +39,10 @@ Impedance ConicalTransform(Impedance load, double S1s, double S2s, double L, dou
 /// back to its throat: the exact plane-wave (Webster) solution, above, at and below the flare
 /// cutoff 4k² = m². Equal areas make it a lossless tube.
 Impedance ExponentialTransform(Impedance load, double S1s, double S2s, double L, double k);
+
+/// ExponentialTransform of a segment whose flare constant m = ln(S2s / S1s) / L is already
+/// formed, as a sweep that forms it once per segment calls it.
+Impedance ExponentialTransformOfFlare(Impedance load, double m, double L, double k);
 
 /// Throat impedance of a conical segment continued to infinity: w²/(1 + w²), w/(1 + w²) with
 /// w = k times the apex distance of the throat.

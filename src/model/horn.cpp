@@ -18,17 +18,7 @@ bool IsTractrix(const FieldSet &fields) { return fields.Caption(field::L12) == "
 Impedance SegmentedThroat(CalculationState &state, const FieldSet &fields)
 {
     HornState &horn = state.horn;
-    horn.lastSegment = 4;
-    for (int t = 16; t >= 4; t -= 4) {
-        if (FieldValue(fields, t) != 0) {
-            horn.lastSegment = t;
-            break;
-        }
-    }
-    horn.Sm = FieldValue(fields, horn.lastSegment + 1);
-    if (horn.Sm == 0) {
-        horn.Sm = FieldValue(fields, horn.lastSegment);  // a direct radiator: only S1 is given
-    }
+    FindMouth(fields, horn.lastSegment, horn.Sm);
 
     const double k = state.frequency.k;
     const bool infinite = InfiniteCase(fields);
@@ -52,6 +42,21 @@ Impedance SegmentedThroat(CalculationState &state, const FieldSet &fields)
 }
 
 }  // namespace
+
+void FindMouth(const FieldSet &fields, int &lastSegment, double &Sm)
+{
+    lastSegment = 4;
+    for (int t = 16; t >= 4; t -= 4) {
+        if (FieldValue(fields, t) != 0) {
+            lastSegment = t;
+            break;
+        }
+    }
+    Sm = FieldValue(fields, lastSegment + 1);
+    if (Sm == 0) {
+        Sm = FieldValue(fields, lastSegment);  // a direct radiator: only S1 is given
+    }
+}
 
 void PrepareHorn(CalculationState &state, const FieldSet &fields)
 {
@@ -89,6 +94,7 @@ Impedance ThroatImpedance(CalculationState &state, const FieldSet &fields, doubl
     } else {
         state.throat = SegmentedThroat(state, fields);
     }
+    state.throat = PassiveThroat(state.throat);
     return state.throat;
 }
 

@@ -118,12 +118,17 @@ Impedance InfiniteHyperbolic(double T, double fc, double f)
     return {checked::Div(r, denominator), checked::Div(x, denominator)};
 }
 
-Impedance TractrixThroat(const SubSegmentTable &table, double mouthArea, double k)
+Impedance PulsatingSphere(double mouthArea, double k)
 {
     const double a = checked::Sqrt(mouthArea / pi);
     const double w = k * a;
     const double denominator = checked::Finite(1 + w * w);
-    Impedance z{checked::Div(w * w, denominator), checked::Div(w, denominator)};
+    return {checked::Div(w * w, denominator), checked::Div(w, denominator)};
+}
+
+Impedance TractrixThroat(const SubSegmentTable &table, double mouthArea, double k)
+{
+    Impedance z = PulsatingSphere(mouthArea, k);
     const double *A = table.A.data();
     const double *D = table.D.data();
     for (int i = table.N; i >= 1; --i) {

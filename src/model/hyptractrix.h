@@ -39,6 +39,10 @@ Impedance HyperbolicThroat(const SubSegmentTable &table, bool zeroFlare, double 
 /// An infinite hyperbolic-exponential horn of flare parameter `T` and cutoff `fc` at `f` (Hz).
 Impedance InfiniteHyperbolic(double T, double fc, double f);
 
+/// The normalised radiation impedance of a pulsating sphere of area `mouthArea` at `k`, the load
+/// of a tractrix mouth.
+Impedance PulsatingSphere(double mouthArea, double k);
+
 /// A tractrix horn at `k`: a pulsating sphere of the scaled mouth area `mouthArea` (2 S2 / ANG)
 /// carried through the table by exponential transforms.
 Impedance TractrixThroat(const SubSegmentTable &table, double mouthArea, double k);

@@ -16,14 +16,14 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 // The throat chamber between diaphragm and horn throat `Zt` (acoustical ohms).
-Impedance FrontLoad(const CalculationState &state, bool horn, Impedance Zt)
+Impedance FrontLoad(const SolutionContext &run, const FrequencyState &fs, Impedance Zt)
 {
-    const ParameterSet &p = state.parameters;
-    if (p.VTC == 0 || p.ATC == 0 || !horn) {
+    const ParameterSet &p = run.parameters;
+    if (p.VTC == 0 || p.ATC == 0 || !run.horn) {
         return Zt;
     }
     const double rc = p.rho * p.c;
-    if (state.options.masking) {
+    if (run.masking) {
         // A lumped compliance in parallel with the throat, worked at the diaphragm.
         const double SD2 = p.SD * p.SD;
         const double Rm = SD2 * Zt.r;
@@ -31,12 +31,12 @@ Impedance FrontLoad(const CalculationState &state, bool horn, Impedance Zt)
         const double Cm = checked::Div(p.VTC, p.rho * p.c * p.c * SD2);
         const double Zm2 = checked::Finite(Rm * Rm + Xm * Xm);
         const double G = checked::Div(Rm, Zm2);
-        const double B = checked::Div(-Xm, Zm2) + state.frequency.omega * Cm;
+        const double B = checked::Div(-Xm, Zm2) + fs.omega * Cm;
         const double Y2 = checked::Finite(G * G + B * B);
         return {checked::Div(checked::Div(G, Y2), SD2), checked::Div(checked::Div(-B, Y2), SD2)};
     }
     // A uniform duct of area ATC and length lt, terminated by the throat.
-    const double theta = state.frequency.k * state.derived.lt;
+    const double theta = fs.k * run.derived.lt;
     const double cs = std::cos(theta);
     const double sn = std::sin(theta);
     const double Nr = rc * p.ATC * Zt.r * cs;
@@ -47,11 +47,11 @@ Impedance FrontLoad(const CalculationState &state, bool horn, Impedance Zt)
 }
 
 // The load on the back of the diaphragm: a radiating part weighted by w and a chamber part.
-Impedance RearLoad(const CalculationState &state, bool horn)
+Impedance RearLoad(const SolutionContext &run, const FrequencyState &fs)
 {
-    const ParameterSet &p = state.parameters;
-    const DerivedValues &d = state.derived;
-    const FrequencyState &fs = state.frequency;
+    const ParameterSet &p = run.parameters;
+    const DerivedValues &d = run.derived;
+    const bool horn = run.horn;
     const double rc = p.rho * p.c;
 
     double w = 0;
@@ -76,7 +76,7 @@ Impedance RearLoad(const CalculationState &state, bool horn)
         Zr.x += w * checked::Div(Z0 * z.x * 2, Wr);
     }
     if (w < 1) {
-        if (state.options.masking) {
+        if (run.masking) {
             Zr.x += -checked::Div(p.rho * p.c * p.c, fs.omega * p.VRC);
         } else {
             double t = checked::Tan(fs.k * p.LRC);
@@ -95,18 +95,29 @@ Impedance RearLoad(const CalculationState &state, bool horn)
 
 }  // namespace
 
+SolutionContext::SolutionContext(const CalculationState &state, const FieldSet &fields)
+    : parameters(state.parameters),
+      derived(state.derived),
+      masking(state.options.masking),
+      horn(FieldValue(fields, field::S2) != 0),
+      S1(FieldValue(fields, field::S1))
+{
+}
+
 Solution LoudspeakerSolution(const CalculationState &state, const FieldSet &fields)
 {
-    const ParameterSet &p = state.parameters;
-    const FrequencyState &fs = state.frequency;
-    const double omega = fs.omega;
-    const bool horn = FieldValue(fields, field::S2) != 0;
-    const double S1 = FieldValue(fields, field::S1);
+    return LoudspeakerSolution(SolutionContext(state, fields), state.frequency, state.throat, state.horn.Sm);
+}
 
-    const double Z0 = checked::Div(p.rho * p.c, S1);
-    const Impedance Zt{Z0 * state.throat.r, Z0 * state.throat.x};
-    const Impedance Zf = FrontLoad(state, horn, Zt);
-    const Impedance Zr = RearLoad(state, horn);
+Solution LoudspeakerSolution(const SolutionContext &run, const FrequencyState &fs, Impedance throat, double Sm)
+{
+    const ParameterSet &p = run.parameters;
+    const double omega = fs.omega;
+
+    const double Z0 = checked::Div(p.rho * p.c, run.S1);
+    const Impedance Zt{Z0 * throat.r, Z0 * throat.x};
+    const Impedance Zf = FrontLoad(run, fs, Zt);
+    const Impedance Zr = RearLoad(run, fs);
 
     const double SD2 = checked::Finite(p.SD * p.SD);
     const double Rm = checked::Finite(SD2 * (Zf.r + Zr.r) + p.RMS);
@@ -127,10 +138,10 @@ Solution LoudspeakerSolution(const CalculationState &state, const FieldSet &fiel
 
     // Power into the throat: the motional share of the input, split among the series
     // mechanical resistances in proportion; only the front part SD² Rf radiates.
-    const double P = checked::Div(checked::Finite(checked::Div(state.derived.VIN2, Zel2) * Rmot * SD2 * Zf.r), Rm);
+    const double P = checked::Div(checked::Finite(checked::Div(run.derived.VIN2, Zel2) * Rmot * SD2 * Zf.r), Rm);
 
-    const double am = checked::Sqrt(state.horn.Sm / pi);
-    const double A1 = 100 * (pi * pi) * (am + 200 / pi) + state.horn.Sm;  // spreading area at 1 m, cm²
+    const double am = checked::Sqrt(Sm / pi);
+    const double A1 = 100 * (pi * pi) * (am + 200 / pi) + Sm;  // spreading area at 1 m, cm²
     const double I = checked::Div(P, A1 * 1e-4);                           // W/m²
     const double ratio = checked::Finite(I * p.rho * p.c / 4e-11);         // p² / p0²
     s.SPL = ratio == 0 ? -999.9999 : 10 * Log10(ratio);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "model/fieldtext.h"
+#include "model/sweepengine.h"
 #include "results/schematic.h"
 
 namespace flarecal {
@@ -177,8 +178,42 @@ std::vector<PrintLine> ParameterList(const FieldSet &fields)
     return lines;
 }
 
+namespace {
+
+// One entry of the print data by the scalar path, at `f`.
+void PrintPoint(int window, CalculationState &evaluation, const FieldSet &fields, double f, int k, PrintData &data)
+{
+    ResultTables &t = data.tables;
+    t.Set(ResultTables::Frequency, k, f);
+    if (window == 3) {
+        const Impedance throat = ThroatImpedance(evaluation, fields, f);
+        t.Set(ResultTables::Ra, k, throat.r);
+        t.Set(ResultTables::Xa, k, throat.x);
+        data.extremes.Update(ChartExtremes::Impedance, t.Value(ResultTables::Ra, k));
+        data.extremes.Update(ChartExtremes::Impedance, t.Value(ResultTables::Xa, k));
+        return;
+    }
+    const Solution s = EvaluateAt(evaluation, fields, f).solution;
+    switch (window) {
+    case 4:
+        t.Set(ResultTables::Spl, k, s.SPL);
+        data.extremes.Update(ChartExtremes::Spl, t.Value(ResultTables::Spl, k));
+        break;
+    case 5:
+        t.Set(ResultTables::Ze, k, s.Ze);
+        data.extremes.Update(ChartExtremes::Ze, t.Value(ResultTables::Ze, k));
+        break;
+    default:
+        t.Set(ResultTables::Xd, k, s.Xd);
+        data.extremes.Update(ChartExtremes::Xd, t.Value(ResultTables::Xd, k));
+        break;
+    }
+}
+
+}  // namespace
+
 PrintData ComputePrintData(int window, const CalculationState &state, const FieldSet &fields, double Wp, double PX,
-                           const Progress &progress)
+                           const Progress &progress, int threads)
 {
     if (window < 3 || window > 6) {
         throw std::invalid_argument("only the charts 3 to 6 have print data");
@@ -189,41 +224,49 @@ PrintData ComputePrintData(int window, const CalculationState &state, const Fiel
     // The same count as the curve drawing takes across Wp, so every entry is drawn.
     const int count = static_cast<int>(std::floor(Wp / PX + 1e-9)) + 1;
     PrintData data{ResultTables(count), ChartExtremes{}};
-    // The run's state stays as the calculation left it for the sample and the next print.
-    CalculationState evaluation = state;
+    // The run's state stays as the calculation left it for the sample and the next print; the
+    // scalar path, where the engine hands a point back, works on a copy.
+    std::optional<CalculationState> evaluation;
     const double decades = 3 + std::log10(2.0);
+    std::vector<double> frequencies(static_cast<std::size_t>(count));
     for (int k = 1; k <= count; ++k) {
-        const double x = (k - 1) * PX;
-        if (progress) {
-            progress(x * 100 / Wp);
-        }
-        const double f = 10 * std::pow(10.0, x * decades / Wp);
-        ResultTables &t = data.tables;
-        t.Set(ResultTables::Frequency, k, f);
-        if (window == 3) {
-            const Impedance throat = ThroatImpedance(evaluation, fields, f);
-            t.Set(ResultTables::Ra, k, throat.r);
-            t.Set(ResultTables::Xa, k, throat.x);
-            data.extremes.Update(ChartExtremes::Impedance, t.Value(ResultTables::Ra, k));
-            data.extremes.Update(ChartExtremes::Impedance, t.Value(ResultTables::Xa, k));
-            continue;
-        }
-        const Solution s = EvaluateAt(evaluation, fields, f).solution;
-        switch (window) {
-        case 4:
-            t.Set(ResultTables::Spl, k, s.SPL);
-            data.extremes.Update(ChartExtremes::Spl, t.Value(ResultTables::Spl, k));
-            break;
-        case 5:
-            t.Set(ResultTables::Ze, k, s.Ze);
-            data.extremes.Update(ChartExtremes::Ze, t.Value(ResultTables::Ze, k));
-            break;
-        default:
-            t.Set(ResultTables::Xd, k, s.Xd);
-            data.extremes.Update(ChartExtremes::Xd, t.Value(ResultTables::Xd, k));
-            break;
-        }
+        frequencies[static_cast<std::size_t>(k - 1)] = 10 * std::pow(10.0, (k - 1) * PX * decades / Wp);
     }
+    const int column = window == 3 ? ResultTables::Ra : window == 4 ? ResultTables::Spl
+                                                     : window == 5 ? ResultTables::Ze
+                                                                   : ResultTables::Xd;
+    const auto chart = static_cast<ChartExtremes::Chart>(window - 3);
+    const auto report = [&](int k) {
+        if (progress) {
+            progress((k - 1) * PX * 100 / Wp);
+        }
+    };
+    ResultTables &t = data.tables;
+    EngineOptions options;
+    options.threads = threads;
+    options.throatOnly = window == 3;  // the impedance chart needs only the throat impedance
+    const SweepEngine engine(state, fields, options);
+    engine.Run(
+        frequencies,
+        [&](int index, EnginePoint &point) {
+            const int k = index + 1;
+            report(k);
+            t.SetText(ResultTables::Frequency, k, std::move(point.text[ResultTables::Frequency]));
+            t.SetText(static_cast<ResultTables::Column>(column), k, std::move(point.text[static_cast<std::size_t>(column)]));
+            data.extremes.Update(chart, point.held[static_cast<std::size_t>(column)]);
+            if (window == 3) {
+                t.SetText(ResultTables::Xa, k, std::move(point.text[ResultTables::Xa]));
+                data.extremes.Update(chart, point.held[ResultTables::Xa]);
+            }
+        },
+        [&](int index) {
+            const int k = index + 1;
+            report(k);
+            if (!evaluation) {
+                evaluation.emplace(state);
+            }
+            PrintPoint(window, *evaluation, fields, frequencies[static_cast<std::size_t>(index)], k, data);
+        });
     return data;
 }
 

@@ -77,9 +77,11 @@ struct PrintData {
 /// Computes chart `window` (3 to 6) again across a plot `Wp` twips wide, one entry per `PX`
 /// twips: at offset x the frequency 10 x 10^(x (3 + log10 2) / Wp), evaluated on a copy of the
 /// run's `state` (the impedance chart needs only the throat impedance). `progress` hears x x
-/// 100 / Wp per column. CalculationError when the model fails at a print frequency.
+/// 100 / Wp per column. The sweep engine computes the columns on `threads` threads (0: every
+/// core), with the scalar path's results. CalculationError when the model fails at a print
+/// frequency.
 PrintData ComputePrintData(int window, const CalculationState &state, const FieldSet &fields, double Wp, double PX,
-                           const Progress &progress = {});
+                           const Progress &progress = {}, int threads = 0);
 
 /// What a page is printed from: the window shown, the input fields and the state and extremes
 /// the last calculation left, and the screen values the printed drawings keep their proportions

@@ -266,5 +266,39 @@ TEST(CalcFailure, BadArgumentsAreRefusedWithAClearMessage)
     }
 }
 
+
+// However many threads sweep it, a design's chart data file has the same bytes.
+TEST(CalcThreads, OneThreadAndFifteenWriteTheSameFiles)
+{
+    const Scratch scratch;
+    for (const GoldenDesign &d : LoadGolden()) {
+        std::vector<std::string> args{"--data-file", kDesigns, "--record", d.record, "--masking", d.masking};
+        if (d.wavefront != "-") {
+            args.insert(args.end(), {"--wavefront", d.wavefront});
+        }
+        std::string files[2];
+        for (int n = 0; n < 2; ++n) {
+            const fs::path out = scratch.Dir() / (d.name + (n == 0 ? ".1.txt" : ".15.txt"));
+            std::vector<std::string> with = args;
+            with.insert(with.end(), {"--threads", n == 0 ? "1" : "15", "--out", out.string()});
+            const CliRun run = scratch.Calc(with);
+            ASSERT_EQ(run.status, 0) << d.name << ": " << run.err;
+            files[n] = ReadFile(out);
+        }
+        EXPECT_FALSE(files[0].empty()) << d.name;
+        EXPECT_TRUE(files[0] == files[1]) << d.name << ": the files differ";
+    }
+}
+
+TEST(CalcThreads, RefusesWhatIsNotACount)
+{
+    const Scratch scratch;
+    for (const char *bad : {"-1", "many", "2.5", "100000", ""}) {
+        const CliRun run = scratch.Calc({"--threads", bad});
+        EXPECT_EQ(run.status, 1) << bad;
+        EXPECT_NE(run.err.find("--threads"), std::string::npos) << run.err;
+    }
+}
+
 }  // namespace
 }  // namespace flarecal

@@ -302,5 +302,41 @@ TEST(Sweep, FailureSaysWhatAndWhere)
     EXPECT_EQ(CalculationError("division by zero").Details(), "division by zero");
 }
 
+// An infinite horn whose last segment is exponential, behind other segments, is purely reactive
+// below that segment's cutoff. Round-off through the segments before it used to leave a
+// resistance of some -1e-17 there, and the run failed on the logarithm of a negative power.
+TEST(Sweep, InfiniteExponentialEndIsSilentBelowItsCutoffWhateverComesBefore)
+{
+    struct Shape {
+        const char *first;  // flare label of segment 1
+        const char *S1, *S2, *L1;
+        const char *S3, *L2;  // segment 2: exponential from S2
+    };
+    for (const Shape c : {Shape{"EXP:", "150.00", "400.00", "40.00", "1600.00", "100.00"},
+                          Shape{"CON:", "150.00", "400.00", "40.00", "1600.00", "100.00"},
+                          Shape{"EXP:", "50.00", "300.00", "25.00", "5000.00", "180.00"},
+                          Shape{"EXP:", "200.00", "200.00", "30.00", "3000.00", "120.00"}}) {
+        const FieldSet fields = Design({{field::ANG, "0.0 x Pi"}, {field::S1, c.S1}, {field::S2, c.S2},
+                                        {field::L12, c.L1}, {field::S2b, c.S2}, {field::S3, c.S3},
+                                        {field::L23, c.L2}, {field::VTC, "0.00"}, {field::ATC, "0.00"}},
+                                       {{field::L12, c.first}, {field::L23, "EXP:"}});
+        const double m = std::log(std::stod(c.S3) / std::stod(c.S2)) / std::stod(c.L2);
+        const double cutoff = m * 34400 / (4 * pi);
+        CalculationState state = Prepared(fields);
+        const FrequencyGrid grid;
+        ResultTables tables(grid.count);
+        ChartExtremes extremes;
+        ASSERT_NO_THROW(Sweep(state, fields, grid, tables, extremes)) << c.first << " " << c.S1;
+        int below = 0;
+        for (int i = 1; i <= grid.count && tables.Value(ResultTables::Frequency, i) < cutoff; ++i, ++below) {
+            EXPECT_EQ(tables.Text(ResultTables::Ra, i), "0.000000") << i;
+            EXPECT_EQ(tables.Text(ResultTables::Spl, i), "-999.999900") << i;
+            EXPECT_EQ(tables.Text(ResultTables::Xd, i), "0.000000") << i;
+        }
+        EXPECT_GT(below, 10) << c.first << " " << c.S1;
+        EXPECT_GE(EvaluateAt(state, fields, cutoff / 2).throat.r, 0.0);
+    }
+}
+
 }  // namespace
 }  // namespace flarecal

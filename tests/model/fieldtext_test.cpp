@@ -48,6 +48,28 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"ExponentThreeDigits", 1.5e-120, Pattern::ExpSigned, "1.50E-120"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Past the 15 digits a double always holds, a text shows the value's own digits, as "%.6f" does,
+// not the zeros after its shortest form; an exact tie still goes away from zero.
+TEST(FormatFixed, LargeValuesShowTheirOwnDigits)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const char *text;
+    };
+    for (const Case c : {Case{40000000000.12346, 6, "40000000000.123459"},
+                         Case{-123456789012.345678, 6, "-123456789012.345673"},
+                         Case{1099511627776.0078125, 6, "1099511627776.007813"},
+                         Case{1e16 + 2, 6, "10000000000000002.000000"},
+                         Case{45000000000.333336, 6, "45000000000.333336"},
+                         Case{40000000000.12346, 2, "40000000000.12"},
+                         Case{1e22, 0, "10000000000000000000000"},
+                         Case{0.1, 20, "0.10000000000000000555"},
+                         Case{2.675, 2, "2.68"}}) {
+        EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value;
+    }
+}
+
 TEST(FormatFixed, RoundsHalfAwayOnShortestDecimal)
 {
     EXPECT_EQ(FormatFixed(101.5174444, 6), "101.517444");

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +52,7 @@ private slots:
     void cancelLeavesTheFileAsItWas_data();
     void cancelLeavesTheFileAsItWas();
     void failedWriteKeepsTheDialogOpen();
+    void threadsGroupSitsBelowTheSettingsGroups();
 
 private:
     std::unique_ptr<OptionsDialog> Open(const std::string &bytes);
@@ -254,6 +256,34 @@ void tst_FrmSettings::failedWriteKeepsTheDialogOpen()
     QVERIFY(dialog->isVisible());
     QCOMPARE(ReadBytes(m_file), std::string("000"));
     QCOMPARE(Checked(), QStringLiteral("010"));
+}
+
+// The calculation threads are the program's own choice, not the settings file's: a group of
+// its own under the three, reached by Tab and by Alt+T, with 0 shown as every core.
+void tst_FrmSettings::threadsGroupSitsBelowTheSettingsGroups()
+{
+    const auto dialog = Open("012");
+    auto *threads = dialog->findChild<QSpinBox *>(QStringLiteral("spnThreads"));
+    QVERIFY(threads != nullptr);
+    QCOMPARE(dialog->CalculationThreads(), 0);
+    QCOMPARE(threads->text(), QStringLiteral("All cores"));
+    dialog->SetCalculationThreads(4);
+    QCOMPARE(threads->text(), QStringLiteral("4"));
+
+    const auto *heading = dialog->findChild<QLabel *>(QStringLiteral("lblThreads"));
+    QCOMPARE(heading->text(), QStringLiteral("Calculation threads  "));
+    const int lastOption = Option(2, 4)->mapTo(dialog.get(), QPoint(0, Option(2, 4)->height())).y();
+    QVERIFY(heading->mapTo(dialog.get(), QPoint(0, 0)).y() >= lastOption);
+    QVERIFY(threads->mapTo(dialog.get(), QPoint(0, 0)).y() < dialog->findChild<QPushButton *>("cmdOK")->y());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), threads);
+    QTest::keyClick(threads, Qt::Key_Up);
+    QCOMPARE(dialog->CalculationThreads(), 5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(ReadBytes(m_file), std::string("012"));  // the settings file keeps its three bytes
+    QCOMPARE(dialog->CalculationThreads(), 5);
 }
 
 QTEST_MAIN(tst_FrmSettings)

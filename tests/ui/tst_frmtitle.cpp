@@ -38,6 +38,8 @@ void tst_FrmTitle::titleScreenTurnsIntoAboutBox()
     const auto *heading = title.findChild<QLabel *>(QStringLiteral("lblHeading"));
     const auto *text = title.findChild<QLabel *>(QStringLiteral("lblText"));
     QVERIFY(title.findChild<QTimer *>(QStringLiteral("tmrDelay"))->isActive());
+    // The three seconds are held to the millisecond, not to the 5 % of a coarse timer.
+    QCOMPARE(title.findChild<QTimer *>(QStringLiteral("tmrDelay"))->timerType(), Qt::PreciseTimer);
     QCOMPARE(title.windowTitle(), QStringLiteral("Flarecal"));
     QVERIFY(!cmdOK->isVisible());
     QCOMPARE(title.cursor().shape(), Qt::WaitCursor);

@@ -8,6 +8,11 @@
 #include "model/parameterset.h"
 
 namespace flarecal::cli {
+namespace {
+
+constexpr long kMaxThreads = 1024;
+
+}  // namespace
 
 int RunSweep(const Args &args, const std::string &command, SweepRun &run)
 {
@@ -25,6 +30,15 @@ int RunSweep(const Args &args, const std::string &command, SweepRun &run)
         return fail("--masking takes on or off, not '" + masking + "'");
     }
     options.masking = masking == "on";
+    int threads = 0;  // every core
+    if (const auto text = args.Get("threads")) {
+        const auto value = ParseWhole(*text, 0, kMaxThreads);
+        if (!value) {
+            return fail("--threads takes a number of threads from 1 to " + std::to_string(kMaxThreads) +
+                        " (0: every core), not '" + *text + "'");
+        }
+        threads = static_cast<int>(*value);
+    }
 
     std::string error;
     auto design = LoadCheckedDesign(args, error);
@@ -46,7 +60,7 @@ int RunSweep(const Args &args, const std::string &command, SweepRun &run)
         }
         run.state = PrepareRun(fields, options, run.design.rules.hypCutoff);
         run.tables = ResultTables(run.grid.count);
-        Sweep(run.state, fields, run.grid, run.tables, run.extremes);
+        Sweep(run.state, fields, run.grid, run.tables, run.extremes, {}, threads);
     } catch (const CalculationError &) {
         std::cerr << "Invalid result.  Change input data.\n";
         return kCalculationFailed;

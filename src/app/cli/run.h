@@ -11,7 +11,7 @@
 namespace flarecal::cli {
 
 /// The option names RunSweep reads.
-inline const std::set<std::string> kRunOptionNames = {"data-file", "record", "wavefront", "masking"};
+inline const std::set<std::string> kRunOptionNames = {"data-file", "record", "wavefront", "masking", "threads"};
 
 struct SweepRun {
     CheckedDesign design;

@@ -45,6 +45,7 @@ FrmTitle::FrmTitle(std::function<void()> showMainWindow, int delayMs, QWidget *p
 
     m_tmrDelay->setObjectName(QStringLiteral("tmrDelay"));
     m_tmrDelay->setSingleShot(true);
+    m_tmrDelay->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5 % late
     m_tmrDelay->setInterval(delayMs);
     connect(m_tmrDelay, &QTimer::timeout, this, &FrmTitle::DelayOver);
 

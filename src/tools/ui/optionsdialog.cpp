@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -102,6 +103,7 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
         connect(buttons, &QButtonGroup::idClicked, this, [this, group](int option) { Choose(group, option); });
         layout->addLayout(column);
     }
+    AddThreadsGroup(*layout);
 
     layout->addSpacing(kButtonGap);
     auto *ok = new QPushButton(ToQString(kOptionsOk), this);
@@ -129,6 +131,42 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
     const QRect screenArea = screen()->availableGeometry();
     move(screenArea.center() - rect().center());
 }
+
+void OptionsDialog::AddThreadsGroup(QVBoxLayout &layout)
+{
+    layout.addSpacing(kGroupGap);
+    auto *heading = new QLabel(QStringLiteral("Calculation threads  "), this);
+    heading->setObjectName(QStringLiteral("lblThreads"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setFixedWidth(heading->fontMetrics().horizontalAdvance(heading->text()));
+    auto *line = new EtchedLine(this);
+    line->setObjectName(QStringLiteral("linThreads"));
+    auto *headingRow = new QHBoxLayout;
+    headingRow->setSpacing(0);
+    headingRow->addWidget(heading);
+    headingRow->addWidget(line);
+    layout.addLayout(headingRow);
+    layout.addSpacing(kHeadingGap);
+
+    m_threads = new QSpinBox(this);
+    m_threads->setObjectName(QStringLiteral("spnThreads"));
+    m_threads->setRange(0, 1024);
+    m_threads->setSpecialValueText(QStringLiteral("All cores"));  // 0
+    m_threads->setAccelerated(true);
+    auto *label = new QLabel(QStringLiteral(" &Threads: "), this);
+    label->setBuddy(m_threads);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(kIndent, 0, 0, 0);
+    row->setSpacing(kButtonSpacing);
+    row->addWidget(label);
+    row->addWidget(m_threads);
+    row->addStretch();
+    layout.addLayout(row);
+}
+
+void OptionsDialog::SetCalculationThreads(int threads) { m_threads->setValue(threads); }
+
+int OptionsDialog::CalculationThreads() const { return m_threads->value(); }
 
 void OptionsDialog::accept()
 {

@@ -12,6 +12,8 @@
 #include "records/settingsfile.h"
 
 class QRadioButton;
+class QSpinBox;
+class QVBoxLayout;
 
 namespace flarecal {
 
@@ -25,6 +27,12 @@ public:
     /// file cannot be read. `dialogs` tells of a failure to write the file on OK.
     OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialogs, QWidget *parent = nullptr);
 
+    /// The "Calculation threads" group below the settings file's: how many threads a
+    /// calculation sweeps on, 0 for every core. The program keeps it with its preferences, not
+    /// in the settings file, and reads it back after OK.
+    void SetCalculationThreads(int threads);
+    int CalculationThreads() const;
+
     /// OK: writes the selected options as the first record of the settings file and closes.
     /// When the file cannot be written the dialog says so and stays open.
     void accept() override;
@@ -34,12 +42,14 @@ protected:
 
 private:
     void Choose(int group, int option);
+    void AddThreadsGroup(QVBoxLayout &layout);
     void Mirror();
 
     SettingsFile m_file;
     OptionsDialogState m_state;
     Dialogs &m_dialogs;
     std::array<std::vector<QRadioButton *>, 3> m_options;  // optSetting1 to optSetting3
+    QSpinBox *m_threads = nullptr;                         // spnThreads
 };
 
 }  // namespace flarecal
