@@ -228,7 +228,8 @@ Evaluation Evaluator::Calculate(FieldSet fields, const RuleState &rules)
     evaluation.fields = fields;
     try {
         CalculationState state = PrepareRun(fields, problem.run, rules.hypCutoff);
-        Sweep(state, fields, m_problem.SweepGrid(), m_tables, m_extremes);
+        // Parallel work is over the starts: each candidate sweeps on its own thread alone.
+        Sweep(state, fields, m_problem.SweepGrid(), m_tables, m_extremes, {}, 1);
     } catch (const CalculationError &error) {
         evaluation.verdict = Verdict::Failed;
         evaluation.reason = error.Details();
