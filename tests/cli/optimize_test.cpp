@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ protected:
     ~OptimizeCliTest() override { fs::remove_all(m_dir); }
 
     std::string Out() const { return (m_dir / "OUT.DAT").string(); }
+    std::string Dir() const { return m_dir.string(); }
 
     // A short search of the default record, with `more` arguments.
     CliRun Optimize(std::vector<std::string> more) const
@@ -86,6 +88,36 @@ TEST_F(OptimizeCliTest, PrintsEachImprovementAndWritesTheBestAsRecordTwo)
     EXPECT_EQ(shown.status, 0) << shown.err;
 }
 
+// The inverse problem through files: the chart data file of a design with other lengths is the
+// target, and the search from the default record finds those lengths again.
+TEST_F(OptimizeCliTest, FollowsTheChartDataFileOfAnotherDesign)
+{
+    FieldSet target = DefaultRecordFields();
+    target.SetText(field::L12, RightAlign("26.00"));
+    target.SetText(field::L23, RightAlign("120.00"));
+    const RecordBytes first = EncodeRecord(RecordFromFields(DefaultRecordFields(), ' '));
+    const RecordBytes second = EncodeRecord(RecordFromFields(target, ' '));
+    const std::string designs = Dir() + "/DESIGNS.DAT";
+    {
+        std::ofstream file(designs, std::ios::binary);
+        file.write(first.data(), first.size());
+        file.write(second.data(), second.size());
+    }
+    const std::string chart = Dir() + "/target.txt";
+    const CliRun calc = RunCli("calc", {"--data-file", designs, "--record", "2", "--out", chart});
+    ASSERT_EQ(calc.status, 0) << calc.err;
+
+    const CliRun run = RunCli("optimize", {"--data-file", designs, "--record", "1", "--free", "L12,L23", "--band",
+                                           "100:1000", "--target-file", chart, "--evaluations", "1500", "--seed",
+                                           "3", "--out", Out()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("\"L12\":\"26.00\""), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("\"L23\":\"120.00\""), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("\"objective\":0.0"), std::string::npos) << lines.back();
+}
+
 TEST_F(OptimizeCliTest, RefusesWhatCannotBeSearched)
 {
     struct Case {
@@ -105,9 +137,7 @@ TEST_F(OptimizeCliTest, RefusesWhatCannotBeSearched)
          "give one objective: --target-file, --target-level, --flattest or --max-spl --ripple R"},
         {{"--free", "S2", "--max-spl"}, 1, "--max-spl needs --ripple R (dB peak to peak)"},
         {{"--free", "S2", "--target-level", "100:x"}, 1, "--target-level takes a number, not 'x'"},
-        {{"--free", "S2", "--target-file", "chart.txt"}, 1,
-         "--target-file is not available yet: the chart data and FRD file reader is still to come; use "
-         "--target-level, --flattest or --max-spl"},
+        {{"--free", "S2", "--target-file", "no-such-chart.txt"}, 1, "no-such-chart.txt cannot be opened"},
         {{"--free", "S2", "--flattest", "--threads", "-1"}, 1,
          "--threads takes a whole number from 0 to 1024, not '-1'"},
         // Every candidate keeps the mouth of 4500 sq cm: none is within 1000.

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -127,6 +129,29 @@ void tst_FrmOptimize::saysWhatStopsTheSearch()
     dialog.StartSearch();
     QVERIFY(!dialog.Running());
     QCOMPARE(Status(dialog), QStringLiteral("The largest mouth must be a number."));
+    dialog.findChild<QCheckBox *>(QStringLiteral("chkMaxMouth"))->setChecked(false);
+
+    // A target file: none chosen, one that is not a response, then a flat FRD over the band.
+    dialog.findChild<QRadioButton *>(QStringLiteral("optTargetFile"))->setChecked(true);
+    dialog.StartSearch();
+    QCOMPARE(Status(dialog), QStringLiteral("Choose the target file."));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("target.frd"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("* flat\n50 95\nhigh 95\n");
+    file.close();
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtTargetFile"))->setText(path);
+    dialog.StartSearch();
+    QVERIFY(!dialog.Running());
+    QVERIFY2(Status(dialog).endsWith(QStringLiteral("line 3: words after the lines of numbers, 'high 95'.")), qPrintable(Status(dialog)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("* flat\n50 95\n5000 95\n");
+    file.close();
+    dialog.findChild<QSpinBox *>(QStringLiteral("spnEvaluations"))->setValue(40);
+    dialog.StartSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running() && dialog.Result(), 20000);
+    QVERIFY2(Status(dialog).startsWith(QStringLiteral("Done: 40 evaluations")), qPrintable(Status(dialog)));
 }
 
 QTEST_MAIN(tst_FrmOptimize)

@@ -20,6 +20,7 @@
 #include "model/parameterset.h"
 #include "optimize/search.h"
 #include "records/record.h"
+#include "results/curvefile.h"
 
 namespace flarecal::cli {
 namespace {
@@ -153,17 +154,22 @@ Objective ReadObjective(const Words &words)
     if (chosen != 1) {
         throw UsageError{"give one objective: --target-file, --target-level, --flattest or --max-spl --ripple R"};
     }
-    if (words.Get("target-file")) {
-        throw UsageError{"--target-file is not available yet: the chart data and FRD file reader is still to come; "
-                         "use --target-level, --flattest or --max-spl"};
-    }
     if (words.Get("ripple") && !words.flags.count("max-spl")) {
         throw UsageError{"--ripple goes with --max-spl"};
     }
     if (words.Get("slope") && !words.flags.count("flattest")) {
         throw UsageError{"--slope goes with --flattest; give a level's slope as --target-level DB:SLOPE"};
     }
-    if (const auto level = words.Get("target-level")) {
+    if (const auto file = words.Get("target-file")) {
+        // A chart data file, its CSV or an FRD file: its SPL column is the target.
+        std::string error;
+        const auto curve = ReadCurveFile(*file, error);
+        if (!curve) {
+            throw UsageError{error};
+        }
+        objective.kind = ObjectiveKind::Curve;
+        objective.curve = {curve->f, curve->magnitude};
+    } else if (const auto level = words.Get("target-level")) {
         objective.kind = ObjectiveKind::Level;
         const std::vector<std::string> parts = Split(*level, ':');
         if (parts.empty() || parts.size() > 2) {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +25,7 @@
 #include "model/checked.h"
 #include "model/parameterset.h"
 #include "optimize/searchchart.h"
+#include "results/curvefile.h"
 #include "results/ui/qtcanvas.h"
 #include "results/ui/qtsupport.h"
 
@@ -203,9 +205,23 @@ void FrmOptimize::BuildSetup(QWidget *area)
     m_ripple = NumberEdit(QStringLiteral("txtRipple"), QStringLiteral("3"), objectiveBox);
     objective->addWidget(m_ripple, kMostSpl + 1, 1);
     objective->addWidget(new QLabel(QStringLiteral("dB peak to peak"), objectiveBox), kMostSpl + 1, 2);
-    QRadioButton *file = option(kFile, QStringLiteral("Follow a target file"), QStringLiteral("optTargetFile"));
-    file->setEnabled(false);
-    file->setToolTip(QStringLiteral("Reading chart data and FRD files is still to come."));
+    option(kFile, QStringLiteral("Follow a target &file (chart data, CSV or FRD)"), QStringLiteral("optTargetFile"));
+    m_targetFile = new QLineEdit(objectiveBox);
+    m_targetFile->setObjectName(QStringLiteral("txtTargetFile"));
+    m_targetFile->setPlaceholderText(QStringLiteral("file whose SPL column is the target"));
+    m_browseTarget = new QPushButton(QStringLiteral("&Browse..."), objectiveBox);
+    m_browseTarget->setObjectName(QStringLiteral("cmdBrowseTarget"));
+    objective->addWidget(m_targetFile, kFile + 1, 1);
+    objective->addWidget(m_browseTarget, kFile + 1, 2);
+    connect(m_browseTarget, &QPushButton::clicked, this, [this] {
+        const QString chosen = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Target Response"), m_targetFile->text(),
+            QStringLiteral("Responses (*.frd *.txt *.csv);;All files (*)"));
+        if (!chosen.isEmpty()) {
+            m_targetFile->setText(chosen);
+            m_objective->button(kFile)->setChecked(true);
+        }
+    });
     column->addWidget(objectiveBox);
 
     auto *limitsBox = new QGroupBox(QStringLiteral("&Limits"), area);
@@ -352,6 +368,25 @@ bool FrmOptimize::ReadProblem(OptimizeProblem &problem, SearchSettings &settings
         objective.kind = ObjectiveKind::MostSpl;
         objective.ripple = number(m_ripple, "The ripple");
         break;
+    case kFile: {
+        objective.kind = ObjectiveKind::Curve;
+        if (m_targetFile->text().trimmed().isEmpty()) {
+            error = "Choose the target file";
+            break;
+        }
+        std::string readError;
+        const auto curve = ReadCurveFile(FromQString(m_targetFile->text().trimmed()), readError);
+        if (!curve) {
+            // The window adds the full stop itself.
+            if (!readError.empty() && readError.back() == '.') {
+                readError.pop_back();
+            }
+            error = readError;
+            break;
+        }
+        objective.curve = {curve->f, curve->magnitude};
+        break;
+    }
     default:
         objective.kind = ObjectiveKind::Flattest;
         objective.slope = number(m_flatSlope, "The slope");
@@ -579,16 +614,15 @@ void FrmOptimize::SetRunning(bool running)
     m_cmdCancel->setEnabled(running);
     m_cmdAdd->setEnabled(!running && m_result && !m_result->designs.empty());
     for (QWidget *setting : std::initializer_list<QWidget *>{
-             m_fieldTable, m_bandLow, m_bandHigh, m_flatSlope, m_level, m_levelSlope, m_ripple, m_maxLength.check,
+             m_fieldTable, m_bandLow, m_bandHigh, m_flatSlope, m_level, m_levelSlope, m_ripple, m_targetFile,
+             m_browseTarget, m_maxLength.check,
              m_maxLength.value, m_maxMouth.check, m_maxMouth.value, m_minThroat.check, m_minThroat.value, m_xmax.check,
              m_xmax.value, m_evaluations, m_starts, m_seed, m_threads, m_masking}) {
         setting->setEnabled(!running);
     }
     m_wavefront->setEnabled(!running && FiniteHyperbolic(m_start.fields));
     for (QAbstractButton *button : m_objective->buttons()) {
-        if (m_objective->id(button) != kFile) {
-            button->setEnabled(!running);
-        }
+        button->setEnabled(!running);
     }
 }
 

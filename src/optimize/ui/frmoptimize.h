@@ -86,6 +86,8 @@ private:
     QLineEdit *m_level = nullptr;
     QLineEdit *m_levelSlope = nullptr;
     QLineEdit *m_ripple = nullptr;
+    QLineEdit *m_targetFile = nullptr;
+    QPushButton *m_browseTarget = nullptr;
     struct LimitRow {
         QCheckBox *check = nullptr;
         QLineEdit *value = nullptr;
