@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,29 +173,64 @@ StepHook StopBeforeStep(int k, int &steps)
     };
 }
 
+// The record file kept elsewhere, linked into the data folder by a relative link.
+struct LinkedRecordFile {
+    TempFolder top;
+    std::filesystem::path data = top / "data";
+    std::filesystem::path target = top / "elsewhere" / "designs.dat";
+
+    explicit LinkedRecordFile(const std::string &bytes)
+    {
+        std::filesystem::create_directories(data);
+        std::filesystem::create_directories(target.parent_path());
+        WriteBytes(target, bytes);
+        std::filesystem::create_symlink("../elsewhere/designs.dat", data / kRecordFileName);
+    }
+};
+
 TEST(RecordFile, CompactionInterruptedAtAnyStepLosesNoLiveRecord)
 {
-    for (int k = 0;; ++k) {
-        SCOPED_TRACE("interrupted before step " + std::to_string(k));
-        TempFolder folder;
-        WriteBytes(folder / kRecordFileName, Bytes(kFile));
-        int steps = 0;
-        try {
-            RecordFile file = RecordFile::Open(folder.Path());
-            file.Compact(StopBeforeStep(k, steps));
-        } catch (const PowerCut &) {
-        }
-        const bool finished = steps <= k;
+    for (const bool linked : {false, true}) {
+        std::set<FileStep> interrupted;
+        for (int k = 0;; ++k) {
+            SCOPED_TRACE(std::string(linked ? "through a link, " : "") + "interrupted before step " +
+                         std::to_string(k));
+            TempFolder plain;
+            LinkedRecordFile link(Bytes(kFile));
+            const std::filesystem::path folder = linked ? link.data : plain.Path();
+            if (!linked) {
+                WriteBytes(folder / kRecordFileName, Bytes(kFile));
+            }
+            int steps = 0;
+            try {
+                RecordFile file = RecordFile::Open(folder);
+                file.Compact([&](FileStep step) {
+                    if (steps++ == k) {
+                        interrupted.insert(step);
+                        throw PowerCut{};
+                    }
+                });
+            } catch (const PowerCut &) {
+            }
+            const bool finished = steps <= k;
 
-        const RecordFile restarted = RecordFile::Open(folder.Path());
-        const std::vector<RecordBytes> records = WellFormedRecords(folder);
-        EXPECT_EQ(Live(records), Live(kFile));
-        if (finished) {
-            EXPECT_EQ(records, Live(kFile));
-            EXPECT_GT(k, 5) << "every step of the compaction must have been interrupted once";
-            break;
+            const RecordFile restarted = RecordFile::Open(folder);
+            const std::vector<RecordBytes> records = SplitRecords(ReadBytes(restarted.RealPath()));
+            EXPECT_FALSE(std::filesystem::exists(TempPathFor(restarted.RealPath())));
+            EXPECT_EQ(Live(records), Live(kFile));
+            if (linked) {
+                EXPECT_TRUE(std::filesystem::is_symlink(folder / kRecordFileName));
+                EXPECT_EQ(restarted.RealPath(), std::filesystem::canonical(link.target));
+            }
+            if (finished) {
+                EXPECT_EQ(records, Live(kFile));
+                EXPECT_EQ(interrupted, (std::set{FileStep::CreateTemp, FileStep::WriteTemp, FileStep::SyncTemp,
+                                                 FileStep::Rename, FileStep::SyncFolder}))
+                    << "every step of the compaction must have been interrupted once";
+                break;
+            }
+            EXPECT_TRUE(records == kFile || records == Live(kFile));
         }
-        EXPECT_TRUE(records == kFile || records == Live(kFile));
     }
 }
 
