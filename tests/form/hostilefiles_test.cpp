@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "records/datadir.h"
 #include "records/recordfile.h"
 #include "records/settingsfile.h"
+#include "records/systemcalls.h"
 #include "results/recordingcanvas.h"
 #include "results/resultpages.h"
 #include "results/resultviews.h"
@@ -519,6 +522,67 @@ TEST(FullDisk, CompactionAtExitKeepsTheFileWhole)
         EXPECT_EQ(restarted.CounterText(), "Record 1 of 3");
         EXPECT_TRUE(restarted.Close());
         EXPECT_EQ(LiveAfterFirst(f.FileBytes()), (std::vector{RecordWithComment("A"), RecordWithComment("C")}));
+    }
+}
+
+// Whatever stops the compaction at the exit, not only a file error, is told and refuses the
+// close; the file stays whole and open, and the next exit compacts it. (Regression: too little
+// memory for the compaction ended the program with std::bad_alloc.)
+TEST(FailedExit, AnyFailureOfTheCompactionIsToldAndRefusesTheClose)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> fail;
+        std::string reason;  // after "The record file <path>"
+    };
+    const Case cases[] = {
+        {"OutOfMemory", [] { throw std::bad_alloc(); }, " cannot be compacted: there is not enough memory."},
+        {"AnyOtherError", [] { throw std::length_error("vector too long"); }, " cannot be compacted: vector too long."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FormFixture f;
+        f.StartWith({RecordWithComment("old"), RecordWithComment("A"), RecordWithComment("B", 'X')});
+        const std::string before = f.FileBytes();
+        f.dialogs.AnswerMessage(Answer::Yes);
+        ASSERT_TRUE(f.form->QueryClose());
+        {
+            // The failure strikes while the compacted copy is written.
+            struct FailingCopy : SystemCalls {
+                std::function<void()> fail;
+                int copy = -1;
+                int Open(const char *path, int flags, mode_t mode) override
+                {
+                    const int fd = SystemCalls::Open(path, flags, mode);
+                    if (std::string_view(path).ends_with(kTempSuffix)) {
+                        copy = fd;
+                    }
+                    return fd;
+                }
+                ssize_t PWrite(int fd, const void *data, std::size_t size, off_t offset) override
+                {
+                    if (fd == copy) {
+                        fail();
+                    }
+                    return SystemCalls::PWrite(fd, data, size, offset);
+                }
+            } failing;
+            failing.fail = c.fail;
+            const ScopedSystemCalls scoped(failing);
+            f.dialogs.AnswerMessage(Answer::No);
+            EXPECT_FALSE(f.form->Close());
+        }
+        const MessageRequest &asked = f.dialogs.AskedList().back().message;
+        EXPECT_EQ(asked.text, "The record file " + f.RecordFile().string() + c.reason + "  No record was lost." +
+                                  std::string(kUncompactedExitQuestion));
+        EXPECT_EQ(asked.buttons, Buttons::YesNo);
+        EXPECT_EQ(f.FileBytes(), before);
+        EXPECT_FALSE(std::filesystem::exists(TempPathFor(f.RecordFile())));
+
+        f.form->Next();
+        EXPECT_EQ(f.form->CounterText(), "Record 2 of 2");
+        EXPECT_TRUE(f.form->Close());
+        EXPECT_EQ(LiveAfterFirst(f.FileBytes()), std::vector{RecordWithComment("A")});
     }
 }
 
