@@ -168,8 +168,11 @@ void ReplayJournal(int file, const std::filesystem::path &path, const std::files
     const UniqueFd journal = fileio::Open(journalPath, O_RDWR, kWhat);
     if (const std::optional<JournalEntry> entry =
             DecodeJournal(fileio::ReadAt(journal.Get(), 0, kJournalMax, kWhat, journalPath))) {
+        // A write starts inside the file or at its end, and the file holds what the entry says
+        // it held before, or that with the write (or a part of it) added at the end.
         const std::uintmax_t size = fileio::Size(file, kWhat, path);
-        if (size >= entry->oldSize && size <= std::max<std::uintmax_t>(entry->oldSize, entry->start + entry->data.size())) {
+        if (entry->start <= entry->oldSize && size >= entry->oldSize &&
+            size <= std::max<std::uintmax_t>(entry->oldSize, entry->start + entry->data.size())) {
             fileio::WriteAt(file, entry->data, entry->start, kWhat, path);
         }
     }
