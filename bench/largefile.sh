@@ -40,7 +40,7 @@ measure() {
     local rss elapsed
     rss=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$work/time")
     elapsed=$(sed -n 's/^\s*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time")
-    printf '%-44s peak %6.1f MB   %s wall\n' "$name" "$(echo "$rss / 1024" | bc -l)" "$elapsed"
+    printf '%-44s peak %6.1f MB   %s wall\n' "$name" "$(awk -v kb="$rss" 'BEGIN { print kb / 1024 }')" "$elapsed"
     grep -v -e '^message: ' -e QStandardPaths -e propagateSizeHints "$work/out" | sed 's/^/    /' || true
     local messages
     messages=$(grep -c '^message: ' "$work/out" || true)
