@@ -15,15 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "records/powercut.h"
 #include "records/datadir.h"
+#include "records/filledrecords.h"
+#include "records/powercut.h"
 #include "records/recordfile.h"
 #include "support/tempfolder.h"
 
 namespace flarecal {
 namespace {
 
+using testsupport::Bytes;
 using testsupport::ReadBytes;
+using testsupport::Rec;
 using testsupport::TempFolder;
 using testsupport::WriteBytes;
 
@@ -33,23 +36,6 @@ long long StatesPerPrefix()
 {
     const char *full = std::getenv("FLARECAL_POWERCUT_FULL");
     return full && std::string(full) == "1" ? 0 : kStatesPerPrefix;
-}
-
-RecordBytes Rec(char fill, char flag = ' ')
-{
-    RecordBytes bytes;
-    bytes.fill(fill);
-    bytes[kDeleteFlagOffset] = flag;
-    return bytes;
-}
-
-std::string Bytes(const std::vector<RecordBytes> &records)
-{
-    std::string bytes;
-    for (const RecordBytes &record : records) {
-        bytes.append(record.data(), record.size());
-    }
-    return bytes;
 }
 
 /// The steps of a workload; after each, what the record file holds is acknowledged.

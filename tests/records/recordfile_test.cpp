@@ -8,35 +8,19 @@
 #include <vector>
 
 #include "records/datadir.h"
+#include "records/filledrecords.h"
 #include "support/tempfolder.h"
 
 namespace flarecal {
 namespace {
 
 using testsupport::FileSizeLimit;
+using testsupport::Bytes;
 using testsupport::ReadBytes;
+using testsupport::Rec;
 using testsupport::ReadOnlyFolder;
 using testsupport::TempFolder;
 using testsupport::WriteBytes;
-
-// A record whose 364 bytes are all `fill`, with the delete flag `flag`; the fill tells records
-// apart at a glance.
-RecordBytes Rec(char fill, char flag = ' ')
-{
-    RecordBytes bytes;
-    bytes.fill(fill);
-    bytes[kDeleteFlagOffset] = flag;
-    return bytes;
-}
-
-std::string Bytes(const std::vector<RecordBytes> &records)
-{
-    std::string bytes;
-    for (const RecordBytes &record : records) {
-        bytes.append(record.data(), record.size());
-    }
-    return bytes;
-}
 
 std::vector<RecordBytes> Live(const std::vector<RecordBytes> &records)
 {
