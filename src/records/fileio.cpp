@@ -70,12 +70,12 @@ int WriteAll(int fd, std::string_view bytes, std::uintmax_t offset)
     return 0;
 }
 
+}  // namespace
+
 std::filesystem::path FolderOf(const std::filesystem::path &file)
 {
     return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
-
-}  // namespace
 
 UniqueFd Open(const std::filesystem::path &path, int flags, std::string_view what)
 {

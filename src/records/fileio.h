@@ -79,6 +79,9 @@ void WriteAt(int fd, std::string_view bytes, std::uintmax_t offset, std::string_
 /// Flushes a folder, so that the files created or renamed in it survive a power cut.
 void SyncFolder(const std::filesystem::path &folder, std::string_view what);
 
+/// The folder that holds `file` ("." for a bare name).
+std::filesystem::path FolderOf(const std::filesystem::path &file);
+
 /// True when `path` names a file or folder (a broken link counts as existing).
 bool Exists(const std::filesystem::path &path);
 

@@ -32,11 +32,7 @@ std::string_view View(const RecordBytes &record) { return {record.data(), record
 
 std::string_view Body(const RecordBytes &record) { return View(record).substr(0, kDeleteFlagOffset); }
 
-/// The folder that holds `file`.
-std::filesystem::path FolderOf(const std::filesystem::path &file)
-{
-    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-}
+using fileio::FolderOf;
 
 // ---- Locks ----------------------------------------------------------------------------------------
 // The record file itself is locked while it is open. Its folder is locked too, for the moments
@@ -441,18 +437,14 @@ RecordStream::RecordStream(int fd, std::string_view what, const std::filesystem:
 {
 }
 
-bool RecordStream::Next(RecordBytes &record, std::size_t *length, bool shortTail)
+bool RecordStream::Next(RecordBytes &record)
 {
     const std::string_view piece = m_reader.Take(kRecordSize);
-    // A piece shorter than half a record counts as no record (see CountRecords).
-    if (piece.empty() || (CountRecords(piece.size()) == 0 && !shortTail)) {
+    if (CountRecords(piece.size()) == 0) {  // nothing left, or less than half a record
         return false;
     }
     record.fill(' ');
     std::copy(piece.begin(), piece.end(), record.begin());
-    if (length) {
-        *length = piece.size();
-    }
     return true;
 }
 
@@ -625,11 +617,11 @@ void RecordFile::Write(int n, const RecordBytes &bytes)
         data.insert(0, static_cast<std::size_t>(offset - size), ' ');
         start = size;
     }
-    WriteJournal(start, size, data);
     // A write cut short (a full disk, a size limit) must leave neither a record half old and half
     // new nor a piece of a new record at the end, which the next start would count as a record:
     // what it changed is put back before the failure is reported.
     const std::string old = fileio::ReadAt(fd, start, data.size(), kWhat, m_realPath);
+    WriteJournal(start, size, data);
     try {
         fileio::WriteAt(fd, data, start, kWhat, m_realPath);
     } catch (const FileError &) {

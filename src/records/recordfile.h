@@ -51,10 +51,9 @@ public:
     /// `what` and `path` name the file in errors.
     RecordStream(int fd, std::string_view what, const std::filesystem::path &path);
 
-    /// The next record; false at the end. `length` (if given) receives how many of its bytes the
-    /// file held: 365, or fewer for a last record cut short, which is completed with blanks.
-    /// With `shortTail`, a last piece too short to count as a record is returned as well.
-    bool Next(RecordBytes &record, std::size_t *length = nullptr, bool shortTail = false);
+    /// The next record; false at the end. A last record cut short is completed with blanks; a
+    /// tail too short to count as a record is left out.
+    bool Next(RecordBytes &record);
 
 private:
     fileio::BlockReader m_reader;
