@@ -161,7 +161,7 @@ TEST_P(PowerCutTest, EveryStateAPowerCutLeavesOpensWithEveryAcknowledgedRecord)
         workload.run(data, steps);
     }
 
-    TempFolder replay;
+    TempFolder replay(testsupport::MemoryOrTemporaryFolder());
     powercut::WithoutFlushing withoutFlushing;
     int failures = 0;
     const powercut::Counts counts =
