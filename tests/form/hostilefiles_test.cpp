@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <functional>
 #include <new>
-#include <stdexcept>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
