@@ -1,11 +1,14 @@
 // Arbitrary files in the data folder as start-up finds them: the record file FLARECAL.DAT, the
-// FLARECAL.BAK of an old compaction and the FLARECAL.DAT.TMP of one of ours, each present or
-// not. Opening the record file recovers what they hold; afterwards no record is lost or
-// invented, no trace is left, every record reads back, and a record added and the compaction
-// at the end of the program keep every live record in order.
+// FLARECAL.BAK of an old compaction, the FLARECAL.DAT.TMP of one of ours and the journal
+// FLARECAL.DAT.JNL of a write cut by a power cut, each present or not, in the data folder or,
+// through a link, in another one. Opening the record file finishes the journal's write and
+// recovers what the others hold; afterwards no record is lost or invented, no trace is left,
+// every record reads back, and a record added and the compaction at the end of the program
+// keep every live record in order.
 //
-// Input: a first line naming the files that exist ("dat", "bak", "tmp", in any order, for
-// example "dat bak"), then their contents in the order dat, bak, tmp, separated by lines "--".
+// Input: a first line naming the files that exist ("dat", "bak", "tmp", "jnl", in any order,
+// for example "dat bak"), and "link" when FLARECAL.DAT is a link to the files in another folder;
+// then their contents in the order dat, bak, tmp, jnl, separated by lines "--".
 
 #include <algorithm>
 #include <cstddef>
@@ -18,6 +21,7 @@
 
 #include "fuzzsupport.h"
 #include "records/datadir.h"
+#include "records/fileio.h"
 #include "records/recordfile.h"
 
 namespace flarecal::fuzz {
@@ -26,7 +30,8 @@ namespace {
 constexpr std::string_view kSeparator = "\n--\n";
 
 struct Files {
-    std::optional<std::string> dat, bak, tmp;
+    std::optional<std::string> dat, bak, tmp, jnl;
+    bool link = false;
 };
 
 Files ReadInput(std::string_view input)
@@ -50,6 +55,10 @@ Files ReadInput(std::string_view input)
     if (names.find("tmp") != std::string_view::npos) {
         files.tmp = next();
     }
+    if (names.find("jnl") != std::string_view::npos) {
+        files.jnl = next();
+    }
+    files.link = names.find("link") != std::string_view::npos;
     return files;
 }
 
@@ -74,6 +83,45 @@ std::vector<RecordBytes> Live(const std::vector<RecordBytes> &records)
 std::vector<RecordBytes> CompleteRecords(std::string_view bytes)
 {
     return SplitRecords(bytes.substr(0, bytes.size() / kRecordSize * kRecordSize));
+}
+
+std::uint64_t Number(std::string_view bytes, std::size_t at, int length)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < length; ++i) {
+        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)])) << (8 * i);
+    }
+    return value;
+}
+
+// FLARECAL.DAT once the write that its journal holds is done, read here from the journal's
+// layout: "FLJ1", offset, size before the write (64 bits each), length (32 bits), data, and an
+// FNV-1a hash of all that. The write is done only for a whole entry that fits the file.
+std::string WithJournal(const std::string &dat, std::string_view jnl)
+{
+    if (jnl.size() < 32 || !jnl.starts_with("FLJ1")) {
+        return dat;
+    }
+    const std::uint64_t start = Number(jnl, 4, 8);
+    const std::uint64_t oldSize = Number(jnl, 12, 8);
+    const std::size_t length = static_cast<std::size_t>(Number(jnl, 20, 4));
+    if (length > 2 * kRecordSize || jnl.size() < 32 + length) {
+        return dat;
+    }
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : jnl.substr(0, 24 + length)) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
+    if (hash != Number(jnl, 24 + length, 8) || start > oldSize || dat.size() < oldSize ||
+        dat.size() > std::max<std::uint64_t>(oldSize, start + length)) {
+        return dat;
+    }
+    std::string done = dat;
+    if (done.size() < start + length) {
+        done.resize(start + length);
+    }
+    done.replace(start, length, jnl.substr(24, length));
+    return done;
 }
 
 void CheckRecovered(const Files &files, const std::vector<RecordBytes> &now)
@@ -114,11 +162,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     using namespace flarecal;
     using namespace flarecal::fuzz;
-    const Files files = ReadInput(AsText(data, size));
+    Files files = ReadInput(AsText(data, size));
     const std::filesystem::path &folder = EmptyScratchFolder();
-    const std::filesystem::path dat = folder / kRecordFileName;
-    const std::filesystem::path bak = folder / kBackupFileName;
+    // With a link, the files lie in another folder, and the data folder holds only the link.
+    const std::filesystem::path where = files.link ? folder / "disk" : folder;
+    std::filesystem::create_directories(where);
+    if (files.link) {
+        std::filesystem::create_symlink("disk/FLARECAL.DAT", folder / kRecordFileName);
+    }
+    const std::filesystem::path dat = where / kRecordFileName;
+    const std::filesystem::path bak = where / kBackupFileName;
     const std::filesystem::path tmp = TempPathFor(dat);
+    const std::filesystem::path jnl = JournalPathFor(dat);
     if (files.dat) {
         WriteBytes(dat, *files.dat);
     }
@@ -127,6 +182,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (files.tmp) {
         WriteBytes(tmp, *files.tmp);
+    }
+    if (files.jnl) {
+        WriteBytes(jnl, *files.jnl);
+        if (files.dat) {
+            files.dat = WithJournal(*files.dat, *files.jnl);  // what the recovery starts from
+        }
+    }
+    if (files.link && !files.dat) {
+        // A link that leads nowhere is refused, and nothing is made where it points.
+        bool refused = false;
+        try {
+            RecordFile::Open(folder);
+        } catch (const FileError &) {
+            refused = true;
+        }
+        FUZZ_CHECK(refused && !std::filesystem::exists(dat), "a dangling link was followed");
+        return 0;
     }
 
     std::vector<RecordBytes> now;
@@ -155,6 +227,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     FUZZ_CHECK(SplitRecords(ReadBytes(dat)) == Live(now), "the compaction did not keep exactly the live records");
     FUZZ_CHECK(!std::filesystem::exists(tmp), "the compaction left its copy");
+    FUZZ_CHECK(!std::filesystem::exists(jnl), "the journal stays after the compaction");
+    FUZZ_CHECK(!files.link || std::filesystem::is_symlink(folder / kRecordFileName), "the link was replaced");
     FUZZ_CHECK(RecordFile::Open(folder).Recovered() == Recovery::None, "a second start-up recovered again");
     return 0;
 }

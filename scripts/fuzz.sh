@@ -26,6 +26,15 @@ if ((${#targets[@]} == 0)); then
     done
 fi
 
+# The longest input each target is given (libFuzzer's -max_len; 0 lets libFuzzer choose from
+# the seeds): the record file's target sees folders of hundreds of records, up to about 700.
+max_len() {
+    case $1 in
+    recordfile) echo $((256 * 1024)) ;;
+    *) echo 0 ;;
+    esac
+}
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 failed=()
@@ -43,7 +52,8 @@ for name in "${targets[@]}"; do
     echo "== fuzz $name for ${seconds}s"
     # A fixed seed makes a short run repeat the same inputs, so a test run fails only on a fault
     # that reproduces; set FLARECAL_FUZZ_SEED to explore other paths.
-    if "$program" -seed="${FLARECAL_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    if "$program" -seed="${FLARECAL_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len="$(max_len "$name")" \
+        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$run/artifacts/" "$run/corpus" >"$run/log" 2>&1; then
         grep -E '^stat::number_of_executed_units' "$run/log" | sed 's/.*: */   executions: /'
     else

@@ -252,10 +252,7 @@ void FrmInput::closeEvent(QCloseEvent *event)
 {
     bool close = false;
     Forward([&close](InputForm &form) {
-        close = form.QueryClose();
-        if (close) {
-            form.Close();
-        }
+        close = form.QueryClose() && form.Close();
     });
     if (close) {
         event->accept();

@@ -8,6 +8,7 @@
 #include <QIcon>
 
 #include "app/frminput.h"
+#include "app/selfexit.h"
 #include "form/ui/frmtitle.h"
 #include "form/ui/logo.h"
 #include "records/datadir.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
             return;
         }
         window = std::make_unique<flarecal::FrmInput>(folder);
+        flarecal::ExitByItselfIfAsked(*window);
         window->SetAboutBox(&title);
         if (!window->Start()) {
             QCoreApplication::exit(1);  // the form has said why

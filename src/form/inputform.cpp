@@ -1,6 +1,9 @@
 #include "form/inputform.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
+#include <string>
 #include <utility>
 
 #include "form/inputformdetail.h"
@@ -100,10 +103,7 @@ bool InputForm::Start()
         m_displayIndex = 1;
         m_buffer[kDeleteFlagOffset] = ' ';
         StoreRecord();
-        m_liveCount = 0;
-        for (int n = 1; n <= m_file->Count(); ++n) {
-            m_liveCount += IsLive(m_file->Read(n)) ? 1 : 0;
-        }
+        m_liveCount = m_file->LiveCount();
     } catch (const FileError &error) {
         return refuse(error);
     }
@@ -341,19 +341,40 @@ bool InputForm::QueryClose()
     return allowed;
 }
 
-void InputForm::Close(const StepHook &hook)
+bool InputForm::Close(const StepHook &hook)
 {
     if (!m_started || m_closed) {
         m_closed = true;
-        return;
+        return true;
     }
-    m_closed = true;
+    // Whatever stops the compaction, the file is still whole: it is said why, and the user
+    // chooses between staying (and trying again later) and leaving the file uncompacted.
+    std::string failure;
     try {
         m_file->Compact(hook);
     } catch (const FileError &error) {
-        m_dialogs.Error(std::string(error.what()) + "  No record was lost.");
+        failure = error.what();
+    } catch (const std::bad_alloc &) {
+        failure = "The record file " + m_file->Path().string() + " cannot be compacted: there is not enough memory.";
+    } catch (const std::exception &error) {
+        failure = "The record file " + m_file->Path().string() + " cannot be compacted: " + error.what() + ".";
     }
+    if (!failure.empty()) {
+        failure += "  No record was lost.";
+        if (m_file->IsOpen()) {
+            const Answer answer =
+                m_dialogs.Message({failure + std::string(kUncompactedExitQuestion), "Confirm Exit", Icon::Exclamation,
+                                   Buttons::YesNo, Answer::No});
+            if (answer != Answer::Yes) {
+                return false;
+            }
+        } else {
+            m_dialogs.Error(failure);  // compacted after all; only flushing the folder failed
+        }
+    }
+    m_closed = true;
     m_file.reset();
+    return true;
 }
 
 std::function<void(std::ostream &)> InputForm::ExportContent() const

@@ -59,6 +59,9 @@ inline constexpr std::string_view kCalculationErrorText = "Invalid result.  Chan
 /// Highest number of live records that Add makes. A file written elsewhere may hold more: they
 /// are all counted, shown and kept, and Add stays disabled until fewer than 999 are left.
 inline constexpr int kMaxLiveRecords = 999;
+/// Asked after the reason why the record file could not be compacted at the end of the program.
+inline constexpr std::string_view kUncompactedExitQuestion =
+    "\n\nExit without compacting? The deleted records stay in the record file until Flarecal next ends.";
 
 /// What only the window can do. The form calls these synchronously.
 class FormHost {
@@ -165,10 +168,13 @@ public:
     bool QueryClose();
 
     /// The window closes: the record file is compacted (the live records, in order, replace it
-    /// atomically) and closed. A failure is shown; no record is lost by it. Every event after
-    /// this is ignored. `hook` is called before each step of the compaction (tests stop or
+    /// atomically) and closed, and every event after this is ignored; true. A compaction that
+    /// fails for any reason (a file error, too little memory) leaves the file whole and is
+    /// shown with "No record was lost."; while the file is still open the user is asked whether
+    /// to exit without compacting (No, the default, refuses the close: false, and the window
+    /// works on as before). `hook` is called before each step of the compaction (tests stop or
     /// slow it there).
-    void Close(const StepHook &hook = {});
+    bool Close(const StepHook &hook = {});
 
     // ---- What the window shows ---------------------------------------------------------------
 

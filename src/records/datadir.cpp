@@ -43,6 +43,13 @@ std::filesystem::path TempPathFor(const std::filesystem::path &file)
     return temp;
 }
 
+std::filesystem::path JournalPathFor(const std::filesystem::path &file)
+{
+    std::filesystem::path journal = file;
+    journal += kJournalSuffix;
+    return journal;
+}
+
 void CreateDataDirectory(const std::filesystem::path &folder)
 {
     std::error_code error;

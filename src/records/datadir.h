@@ -15,6 +15,10 @@ inline constexpr std::string_view kSettingsFileName = "FLARECAL.INI";
 inline constexpr std::string_view kExportFolderName = "EXPORT";
 /// Every file is replaced through "<name>.TMP" in the same folder, renamed over it when complete.
 inline constexpr std::string_view kTempSuffix = ".TMP";
+/// A record being written is first kept whole in "<record file>.JNL" beside the record file, so
+/// that a power cut in the middle of the write cannot leave it torn; the file is there while
+/// the record file is open and empty between writes.
+inline constexpr std::string_view kJournalSuffix = ".JNL";
 
 /// The environment variables that place the data folder; an empty text means unset.
 struct DataEnvironment {
@@ -31,6 +35,9 @@ std::filesystem::path DataDirectory();
 
 /// "<file>.TMP" beside `file`.
 std::filesystem::path TempPathFor(const std::filesystem::path &file);
+
+/// "<file>.JNL" beside `file`.
+std::filesystem::path JournalPathFor(const std::filesystem::path &file);
 
 /// Creates the data folder (with its parents) and its export folder at start-up; folders that
 /// already exist are fine. Throws FileError when the data folder cannot be created or is not a

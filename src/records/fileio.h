@@ -1,7 +1,9 @@
 #pragma once
 // The file-system primitives the data folder's files are built on: an owned descriptor, whole
-// reads and writes at an offset, flushing to disk, and replacing a file without ever leaving a
-// half-written one behind. Every failure becomes a FileError whose text the input form shows.
+// reads and writes at an offset, reading a file of any size in bounded pieces, following
+// symbolic links, flushing to disk, and replacing a file without ever leaving a half-written one
+// behind. Every change goes through SystemCalls; every failure becomes a FileError whose text
+// the input form shows.
 
 #include <cstdint>
 #include <filesystem>
@@ -53,6 +55,10 @@ private:
 
 namespace fileio {
 
+/// The size of the pieces in which files are read and written: memory stays this small
+/// whatever the size of the file.
+inline constexpr std::size_t kBlockSize = 64 * 1024;
+
 /// open(2) with close-on-exec; throws FileFailure(what, path, "opened") on failure.
 UniqueFd Open(const std::filesystem::path &path, int flags, std::string_view what);
 
@@ -73,13 +79,59 @@ void WriteAt(int fd, std::string_view bytes, std::uintmax_t offset, std::string_
 /// Flushes a folder, so that the files created or renamed in it survive a power cut.
 void SyncFolder(const std::filesystem::path &folder, std::string_view what);
 
+/// The folder that holds `file` ("." for a bare name).
+std::filesystem::path FolderOf(const std::filesystem::path &file);
+
 /// True when `path` names a file or folder (a broken link counts as existing).
 bool Exists(const std::filesystem::path &path);
 
-/// Replaces `target` by `chunks` laid end to end. The bytes go to `temp` (in the same folder),
-/// which is flushed and then renamed over `target`, and the folder is flushed; so at every moment
-/// `target` is either wholly the old file or wholly the new one. A failure removes `temp` and
-/// throws FileError; an exception thrown by `hook` leaves everything as it is at that step.
+/// Where a path leads once its symbolic links are followed.
+struct ResolvedPath {
+    std::filesystem::path real;  ///< the file itself: its folder with no links left, and its name
+    bool viaLink = false;        ///< the path named a link; otherwise `real` is the path unchanged
+};
+
+/// Follows `path` through its chain of symbolic links to the file it ends at, so that the file
+/// is changed where it lies and the links stay links. A path that is not a link (or does not
+/// exist) is returned as it is. Throws FileError naming `what` when a link leads nowhere ("The
+/// record file X links to Y, which does not exist."), loops, or cannot be read.
+ResolvedPath FollowLinks(const std::filesystem::path &path, std::string_view what);
+
+/// Reads an open file from `offset` on, in blocks of kBlockSize, for scans whose memory must
+/// not grow with the file.
+class BlockReader {
+public:
+    BlockReader(int fd, std::string_view what, const std::filesystem::path &path, std::uintmax_t offset = 0);
+
+    /// The next `length` bytes (at most kBlockSize), fewer only at the end of the file; valid
+    /// until the next call.
+    std::string_view Take(std::size_t length);
+
+private:
+    int m_fd;
+    std::string_view m_what;
+    std::filesystem::path m_path;
+    std::uintmax_t m_offset;  // of the first byte after the buffer
+    std::string m_buffer;
+    std::size_t m_position = 0;
+    bool m_atEnd = false;
+};
+
+/// Receives the bytes of a file being written, in order, in pieces of any size.
+using ByteSink = std::function<void(std::string_view)>;
+/// Hands every byte of a new file to the sink it is given.
+using ByteProducer = std::function<void(const ByteSink &)>;
+
+/// Replaces `target` by the bytes `produce` hands over, streamed through `temp` (in the same
+/// folder) in blocks of kBlockSize; `temp` is flushed and renamed over `target`, and the folder
+/// is flushed; so at every moment `target` is either wholly the old file or wholly the new one.
+/// A failure (also one thrown by `produce`) removes `temp` and is passed on; an exception thrown
+/// by `hook` leaves everything as it is at that step. `target` must not be a link (see
+/// FollowLinks): the rename would replace the link instead of the file.
+void ReplaceFileWith(const std::filesystem::path &target, const std::filesystem::path &temp,
+                     const ByteProducer &produce, std::string_view what, const StepHook &hook = {});
+
+/// Replaces `target` by `chunks` laid end to end, as ReplaceFileWith does.
 void ReplaceFile(const std::filesystem::path &target, const std::filesystem::path &temp,
                  const std::vector<std::string_view> &chunks, std::string_view what, const StepHook &hook = {});
 

@@ -44,35 +44,68 @@ enum class Recovery {
 /// recovery needs no word (None, DiscardedTemp).
 std::string_view RecoveryMessage(Recovery recovery);
 
-/// FLARECAL.DAT of a data folder, open for random access from start-up until the compaction at
-/// the end of the program. Every record write is one write at the record's offset, flushed to
-/// disk before it returns. Every failure throws FileError with a sentence for the user; no
-/// failure leaves a record that could be read before unreadable.
+/// The records of an open record file read one at a time from the start, in blocks, as
+/// SplitRecords cuts them; memory stays a block's worth whatever the size of the file.
+class RecordStream {
+public:
+    /// `what` and `path` name the file in errors.
+    RecordStream(int fd, std::string_view what, const std::filesystem::path &path);
+
+    /// The next record; false at the end. A last record cut short is completed with blanks; a
+    /// tail too short to count as a record is left out.
+    bool Next(RecordBytes &record);
+
+private:
+    fileio::BlockReader m_reader;
+};
+
+/// A record file, open for random access from start-up until the compaction at the end of the
+/// program. Every record write is flushed to disk before it returns, and goes first to the
+/// journal beside the file, so that neither a kill nor a power cut can leave a record torn;
+/// every failure throws FileError with a sentence for the user; no failure leaves a record that
+/// could be read before unreadable.
 ///
-/// While a RecordFile is open it holds a lock on its folder, so that a second Flarecal (or a
-/// second RecordFile in the same process) on the same folder is refused instead of undoing the
+/// A record file named by a symbolic link is followed once, when it is opened: it is locked,
+/// written, recovered and compacted where it really lies (its temporary copy and journal beside
+/// it), and the link stays a link. A link that leads nowhere is refused with a message.
+///
+/// While a RecordFile is open it holds a lock on the file, so that a second Flarecal (or a
+/// second RecordFile in the same process) on the same file is refused instead of undoing the
 /// first one's records at its compaction.
 class RecordFile {
 public:
-    /// Recovers what an interrupted compaction left in `folder` (see Recover), then opens
-    /// FLARECAL.DAT for reading and writing, creating it empty when it is missing.
+    /// FLARECAL.DAT of a data folder: recovers what an interrupted compaction left in `folder`
+    /// (see Recover), then opens FLARECAL.DAT for reading and writing, creating it empty when it
+    /// is missing.
     static RecordFile Open(const std::filesystem::path &folder, const StepHook &hook = {});
+
+    /// A record file at any path, as Open does for FLARECAL.DAT: recovered, opened, created
+    /// empty when missing (but not through a link). The FLARECAL.BAK of an old-style compaction
+    /// is looked for only beside a file named FLARECAL.DAT.
+    static RecordFile OpenFile(const std::filesystem::path &file, const StepHook &hook = {});
 
     /// Brings back the records of a compaction that was interrupted, so that no live record
     /// is lost, and removes its traces. Open runs it; it is public for tools and tests.
     static Recovery Recover(const std::filesystem::path &folder, const StepHook &hook = {});
 
-    RecordFile(RecordFile &&) noexcept = default;
-    RecordFile &operator=(RecordFile &&) noexcept = default;
-    ~RecordFile() = default;
+    RecordFile(RecordFile &&other) noexcept;
+    RecordFile &operator=(RecordFile &&other) noexcept;
+    /// Closes the file; the empty journal goes with it.
+    ~RecordFile();
 
+    /// The path the file was opened by.
     const std::filesystem::path &Path() const { return m_path; }
+    /// Where the records are: Path() with its links followed.
+    const std::filesystem::path &RealPath() const { return m_realPath; }
     bool IsOpen() const { return m_file.Valid(); }
     /// What Open's recovery did.
     Recovery Recovered() const { return m_recovered; }
 
     /// Records in the file, live and deleted.
     int Count() const;
+
+    /// Live records in the file, counted in one pass in blocks.
+    int LiveCount() const;
 
     /// Record `n` (1 to Count()).
     RecordBytes Read(int n) const;
@@ -84,18 +117,25 @@ public:
     int Append(const RecordBytes &bytes);
 
     /// The compaction at the end of the program: the live records, in order, replace the file
-    /// (through FLARECAL.DAT.TMP and an atomic rename), and the file is closed. A failure before
-    /// the rename leaves the file as it was, still open; one after it (flushing the folder)
-    /// leaves the compacted file, closed.
+    /// (streamed through "<file>.TMP" and an atomic rename), and the file is closed. A failure
+    /// before the rename leaves the file as it was, still open; one after it (flushing the
+    /// folder) leaves the compacted file, closed.
     void Compact(const StepHook &hook = {});
 
 private:
-    RecordFile(std::filesystem::path path, UniqueFd folderLock, UniqueFd file, Recovery recovered);
+    RecordFile(std::filesystem::path path, std::filesystem::path realPath, UniqueFd file, UniqueFd journal,
+               Recovery recovered);
+    static RecordFile OpenAt(const std::filesystem::path &path, const std::string &refusal, const StepHook &hook);
     int Descriptor() const;
+    void WriteJournal(std::uintmax_t start, std::uintmax_t oldSize, std::string_view data);
+    bool ClearJournal(bool durable);
+    void CloseJournal();
 
     std::filesystem::path m_path;
-    UniqueFd m_folderLock;
-    UniqueFd m_file;
+    std::filesystem::path m_realPath;
+    UniqueFd m_file;     // also holds the lock
+    UniqueFd m_journal;  // none where the folder cannot take one (read-only): writes go in place
+    bool m_journalHeld = false;  // the journal holds a write that the file may lack: keep it
     Recovery m_recovered = Recovery::None;
 };
 

@@ -8,6 +8,7 @@
 
 #include "records/datadir.h"
 #include "records/fileio.h"
+#include "records/systemcalls.h"
 
 namespace flarecal {
 namespace {
@@ -36,14 +37,16 @@ void CheckGroup(int group)
 std::size_t CountSettingsRecords(std::size_t bytes) { return (bytes + 1) / kSettingsRecordSize; }
 
 /// The first record of the file, or less when the file is shorter; nothing when it is missing.
-/// Only this much is ever used, so a file of any length is read in no time.
+/// Only this much is ever used, so a file of any length is read in no time. A link is followed;
+/// one that leads nowhere is an error, not a missing file.
 std::string ReadFirstRecord(const std::filesystem::path &path)
 {
-    if (!fileio::Exists(path)) {
+    const std::filesystem::path real = fileio::FollowLinks(path, kWhat).real;
+    if (!fileio::Exists(real)) {
         return {};
     }
-    const UniqueFd file = fileio::Open(path, O_RDONLY, kWhat);
-    return fileio::ReadAt(file.Get(), 0, kSettingsRecordSize, kWhat, path);
+    const UniqueFd file = fileio::Open(real, O_RDONLY, kWhat);
+    return fileio::ReadAt(file.Get(), 0, kSettingsRecordSize, kWhat, real);
 }
 
 }  // namespace
@@ -89,7 +92,8 @@ std::array<char, kSettingsRecordSize> EncodeSettings(const Settings &settings)
 
 void SettingsFile::Initialise() const
 {
-    ::unlink(TempPathFor(m_path).c_str());  // a copy left by an interrupted write; the file itself is whole
+    // A copy left by an interrupted write; the file itself is whole.
+    Calls().Unlink(TempPathFor(fileio::FollowLinks(m_path, kWhat).real).c_str());
     if (CountSettingsRecords(ReadFirstRecord(m_path).size()) == 0) {
         Write(Settings{});
     }
@@ -102,10 +106,26 @@ Settings SettingsFile::Read() const
 
 void SettingsFile::Write(const Settings &settings) const
 {
-    std::string bytes = fileio::ReadWhole(m_path, kWhat);
+    // The file is replaced where it lies, so that a link to it stays a link.
+    const std::filesystem::path real = fileio::FollowLinks(m_path, kWhat).real;
     const std::array<char, kSettingsRecordSize> record = EncodeSettings(settings);
-    bytes.replace(0, std::min(bytes.size(), kSettingsRecordSize), record.data(), record.size());
-    fileio::ReplaceFile(m_path, TempPathFor(m_path), {bytes}, kWhat);
+    UniqueFd old;
+    if (fileio::Exists(real)) {
+        old = fileio::Open(real, O_RDONLY, kWhat);
+    }
+    fileio::ReplaceFileWith(
+        real, TempPathFor(real),
+        [&](const fileio::ByteSink &sink) {
+            sink(std::string_view(record.data(), record.size()));
+            if (!old.Valid()) {
+                return;
+            }
+            fileio::BlockReader rest(old.Get(), kWhat, real, kSettingsRecordSize);
+            for (std::string_view block; !(block = rest.Take(fileio::kBlockSize)).empty();) {
+                sink(block);
+            }
+        },
+        kWhat);
 }
 
 std::span<const OptionGroup, 3> OptionGroups() { return std::span<const OptionGroup, 3>(kGroups); }

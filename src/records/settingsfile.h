@@ -60,7 +60,8 @@ public:
     Settings Read() const;
 
     /// Writes `settings` as the first record; bytes after it stay as they were. The file is
-    /// replaced through FLARECAL.INI.TMP and an atomic rename. Throws FileError on failure.
+    /// replaced through FLARECAL.INI.TMP and an atomic rename, streamed, where it lies: a link
+    /// to it stays a link. Throws FileError on failure, also for a link that leads nowhere.
     void Write(const Settings &settings) const;
 
 private:

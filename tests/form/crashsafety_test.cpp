@@ -9,7 +9,9 @@
 // that the file holds once the write has returned, and the position of the record shown. Its
 // compactions are slowed at every step, so that many kills land inside them.
 //
-// FLARECAL_CRASH_KILLS sets the number of kills (default 150) for longer runs.
+// It runs twice: on FLARECAL.DAT itself, and on a record file kept in another folder that
+// FLARECAL.DAT links to, which must stay a link. FLARECAL_CRASH_KILLS sets the number of kills
+// (default 150 each) for longer runs.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -226,16 +228,26 @@ std::string Describe(const LiveList &live)
     return text;
 }
 
-TEST(CrashSafety, KilledAtRandomMomentsLosesNoStoredRecord)
+// Run on a record file in the data folder, and on one kept in another folder and linked into it.
+class CrashSafety : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CrashSafety, KilledAtRandomMomentsLosesNoStoredRecord)
 {
+    const bool linked = GetParam();
     TempFolder data;
     TempFolder work;
     const std::filesystem::path journal = work / "journal";
+    // The file the records are in: FLARECAL.DAT itself, or the file its link leads to.
+    const std::filesystem::path recordFile = linked ? work / "disk" / "designs.dat" : data / kRecordFileName;
     std::vector<RecordBytes> start{RecordWithComment("old")};
     for (int i = 2; i <= 6; ++i) {
         start.push_back(RecordWithComment("record " + std::to_string(i)));
     }
-    WriteBytes(data / kRecordFileName, Bytes(start));
+    if (linked) {
+        std::filesystem::create_directories(recordFile.parent_path());
+        std::filesystem::create_symlink(recordFile, data / kRecordFileName);
+    }
+    WriteBytes(recordFile, Bytes(start));
     WriteBytes(data / kSettingsFileName, "120");  // no questions before a calculation
 
     Random random(20240611);
@@ -266,9 +278,10 @@ TEST(CrashSafety, KilledAtRandomMomentsLosesNoStoredRecord)
         RecordingHost host;
         InputForm form(data.Path(), dialogs, host);
         ASSERT_TRUE(form.Start()) << dialogs.LastMessage();
-        const std::string bytes = ReadBytes(data / kRecordFileName);
+        ASSERT_EQ(std::filesystem::is_symlink(data / kRecordFileName), linked);
+        const std::string bytes = ReadBytes(recordFile);
         ASSERT_EQ(bytes.size() % kRecordSize, 0u);
-        EXPECT_FALSE(std::filesystem::exists(TempPathFor(data / kRecordFileName)));
+        EXPECT_FALSE(std::filesystem::exists(TempPathFor(recordFile)));
         const std::vector<RecordBytes> records = SplitRecords(bytes);
         ASSERT_FALSE(records.empty());
         EXPECT_EQ(records[0], EncodeRecord(RecordFromFields(DefaultRecord(), ' ')));
@@ -294,7 +307,7 @@ TEST(CrashSafety, KilledAtRandomMomentsLosesNoStoredRecord)
         }
         if (kept.size() != found.size() || Chance(random, 30)) {
             form.Close();
-            EXPECT_EQ(LiveAfterFirst(SplitRecords(ReadBytes(data / kRecordFileName))), kept);
+            EXPECT_EQ(LiveAfterFirst(SplitRecords(ReadBytes(recordFile))), kept);
         }
         expected = kept;
         position = -1;
@@ -304,6 +317,9 @@ TEST(CrashSafety, KilledAtRandomMomentsLosesNoStoredRecord)
     std::printf("%d kills, %d inside a compaction\n", kills, inCompaction);
     EXPECT_GT(inCompaction, 0) << "no kill landed inside a compaction";
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordFile, CrashSafety, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "ThroughALink" : "InTheDataFolder"; });
 
 }  // namespace
 }  // namespace flarecal

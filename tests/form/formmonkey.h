@@ -395,7 +395,9 @@ private:
         if (!form.QueryClose()) {
             return menu ? "file exit, close refused" : "close box refused";
         }
-        form.Close(compactionHook);
+        if (!form.Close(compactionHook)) {
+            return "compaction failed, close refused";
+        }
         m_closed = true;
         return menu ? "file exit and close" : "close box and close";
     }

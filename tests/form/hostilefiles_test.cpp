@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "records/datadir.h"
 #include "records/recordfile.h"
 #include "records/settingsfile.h"
+#include "records/systemcalls.h"
 #include "results/recordingcanvas.h"
 #include "results/resultpages.h"
 #include "results/resultviews.h"
@@ -344,7 +347,8 @@ TEST(HostileFolder, AReadOnlyFolderWithAWritableRecordFileKeepsEveryRecord)
         f.dialogs.AnswerMessage(Answer::Yes);  // exit
         f.dialogs.AnswerMessage(Answer::Yes);  // save the comment
         ASSERT_TRUE(f.form->QueryClose());
-        f.form->Close();
+        f.dialogs.AnswerMessage(Answer::Yes);  // exit without compacting
+        EXPECT_TRUE(f.form->Close());
         after = f.FileBytes();
     }
     EXPECT_NE(f.dialogs.LastMessage().find("cannot be replaced: Permission denied.  No record was lost."),
@@ -481,32 +485,105 @@ INSTANTIATE_TEST_SUITE_P(
                      InsideRecordTwo}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The disk is full when the program ends: the compaction is refused, the file stays whole with
-// its deleted records, and the next start-up finds every record and finishes the job.
+// The disk is full when the program ends: the compaction is refused and the file stays whole
+// with its deleted records. The user who stays can go on working and exit later; the one who
+// leaves anyway finds every record at the next start, whose exit finishes the job.
 TEST(FullDisk, CompactionAtExitKeepsTheFileWhole)
 {
-    FormFixture f;
-    f.StartWith({RecordWithComment("old"), RecordWithComment("A"), RecordWithComment("B", 'X'),
-                 RecordWithComment("C")});
-    const std::string before = f.FileBytes();
-    f.dialogs.AnswerMessage(Answer::Yes);
-    ASSERT_TRUE(f.form->QueryClose());
-    {
-        const FileSizeLimit full(kRecordSize + 100);
-        f.form->Close();
-    }
-    EXPECT_NE(f.dialogs.LastMessage().find("cannot be replaced: File too large.  No record was lost."),
-              std::string::npos)
-        << f.dialogs.LastMessage();
-    EXPECT_EQ(f.FileBytes(), before);
-    EXPECT_FALSE(std::filesystem::exists(TempPathFor(f.RecordFile())));
+    for (const Answer exitAnyway : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(exitAnyway == Answer::Yes ? "exit anyway" : "stay");
+        FormFixture f;
+        f.StartWith({RecordWithComment("old"), RecordWithComment("A"), RecordWithComment("B", 'X'),
+                     RecordWithComment("C")});
+        const std::string before = f.FileBytes();
+        f.dialogs.AnswerMessage(Answer::Yes);
+        ASSERT_TRUE(f.form->QueryClose());
+        {
+            const FileSizeLimit full(kRecordSize + 100);
+            f.dialogs.AnswerMessage(exitAnyway);
+            EXPECT_EQ(f.form->Close(), exitAnyway == Answer::Yes);
+        }
+        EXPECT_NE(f.dialogs.LastMessage().find("cannot be replaced: File too large.  No record was lost."),
+                  std::string::npos)
+            << f.dialogs.LastMessage();
+        EXPECT_EQ(f.dialogs.AskedList().back().message.defaultButton, Answer::No);
+        EXPECT_EQ(f.FileBytes(), before);
+        EXPECT_FALSE(std::filesystem::exists(TempPathFor(f.RecordFile())));
 
-    FormFixture restarted;
-    WriteBytes(restarted.RecordFile(), before);
-    ASSERT_TRUE(restarted.form->Start());
-    EXPECT_EQ(restarted.form->CounterText(), "Record 1 of 3");
-    restarted.form->Close();
-    EXPECT_EQ(LiveAfterFirst(restarted.FileBytes()), (std::vector{RecordWithComment("A"), RecordWithComment("C")}));
+        if (exitAnyway == Answer::No) {
+            f.form->Next();
+            EXPECT_EQ(f.form->CounterText(), "Record 2 of 3");
+            EXPECT_TRUE(f.form->Close());
+            EXPECT_EQ(LiveAfterFirst(f.FileBytes()), (std::vector{RecordWithComment("A"), RecordWithComment("C")}));
+            continue;
+        }
+        InputForm restarted(f.folder.Path(), f.dialogs, f.host);
+        ASSERT_TRUE(restarted.Start());
+        EXPECT_EQ(restarted.CounterText(), "Record 1 of 3");
+        EXPECT_TRUE(restarted.Close());
+        EXPECT_EQ(LiveAfterFirst(f.FileBytes()), (std::vector{RecordWithComment("A"), RecordWithComment("C")}));
+    }
+}
+
+// Whatever stops the compaction at the exit, not only a file error, is told and refuses the
+// close; the file stays whole and open, and the next exit compacts it. (Regression: too little
+// memory for the compaction ended the program with std::bad_alloc.)
+TEST(FailedExit, AnyFailureOfTheCompactionIsToldAndRefusesTheClose)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> fail;
+        std::string reason;  // after "The record file <path>"
+    };
+    const Case cases[] = {
+        {"OutOfMemory", [] { throw std::bad_alloc(); }, " cannot be compacted: there is not enough memory."},
+        {"AnyOtherError", [] { throw std::length_error("vector too long"); }, " cannot be compacted: vector too long."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FormFixture f;
+        f.StartWith({RecordWithComment("old"), RecordWithComment("A"), RecordWithComment("B", 'X')});
+        const std::string before = f.FileBytes();
+        f.dialogs.AnswerMessage(Answer::Yes);
+        ASSERT_TRUE(f.form->QueryClose());
+        {
+            // The failure strikes while the compacted copy is written.
+            struct FailingCopy : SystemCalls {
+                std::function<void()> fail;
+                int copy = -1;
+                int Open(const char *path, int flags, mode_t mode) override
+                {
+                    const int fd = SystemCalls::Open(path, flags, mode);
+                    if (std::string_view(path).ends_with(kTempSuffix)) {
+                        copy = fd;
+                    }
+                    return fd;
+                }
+                ssize_t PWrite(int fd, const void *data, std::size_t size, off_t offset) override
+                {
+                    if (fd == copy) {
+                        fail();
+                    }
+                    return SystemCalls::PWrite(fd, data, size, offset);
+                }
+            } failing;
+            failing.fail = c.fail;
+            const ScopedSystemCalls scoped(failing);
+            f.dialogs.AnswerMessage(Answer::No);
+            EXPECT_FALSE(f.form->Close());
+        }
+        const MessageRequest &asked = f.dialogs.AskedList().back().message;
+        EXPECT_EQ(asked.text, "The record file " + f.RecordFile().string() + c.reason + "  No record was lost." +
+                                  std::string(kUncompactedExitQuestion));
+        EXPECT_EQ(asked.buttons, Buttons::YesNo);
+        EXPECT_EQ(f.FileBytes(), before);
+        EXPECT_FALSE(std::filesystem::exists(TempPathFor(f.RecordFile())));
+
+        f.form->Next();
+        EXPECT_EQ(f.form->CounterText(), "Record 2 of 2");
+        EXPECT_TRUE(f.form->Close());
+        EXPECT_EQ(LiveAfterFirst(f.FileBytes()), std::vector{RecordWithComment("A")});
+    }
 }
 
 }  // namespace

@@ -2,39 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "records/datadir.h"
+#include "records/filledrecords.h"
 #include "support/tempfolder.h"
 
 namespace flarecal {
 namespace {
 
 using testsupport::FileSizeLimit;
+using testsupport::Bytes;
 using testsupport::ReadBytes;
+using testsupport::Rec;
 using testsupport::ReadOnlyFolder;
 using testsupport::TempFolder;
 using testsupport::WriteBytes;
-
-// A record whose 364 bytes are all `fill`, with the delete flag `flag`; the fill tells records
-// apart at a glance.
-RecordBytes Rec(char fill, char flag = ' ')
-{
-    RecordBytes bytes;
-    bytes.fill(fill);
-    bytes[kDeleteFlagOffset] = flag;
-    return bytes;
-}
-
-std::string Bytes(const std::vector<RecordBytes> &records)
-{
-    std::string bytes;
-    for (const RecordBytes &record : records) {
-        bytes.append(record.data(), record.size());
-    }
-    return bytes;
-}
 
 std::vector<RecordBytes> Live(const std::vector<RecordBytes> &records)
 {
@@ -159,6 +145,116 @@ TEST(RecordFile, SecondOpenOfTheSameFolderIsRefused)
     EXPECT_EQ(RecordFile::Open(folder.Path()).Count(), 1);
 }
 
+// The files of a folder by name ("name -> target" for a link), to show what was created.
+std::set<std::string> Names(const std::filesystem::path &folder)
+{
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (entry.is_symlink()) {
+            name += " -> " + std::filesystem::read_symlink(entry.path()).string();
+        }
+        names.insert(name);
+    }
+    return names;
+}
+
+// A record file kept in another folder and linked into the data folder is written, compacted
+// and recovered where it lies: the link stays a link and nothing else appears in the data
+// folder. (Regression: the compaction renamed a new regular file over the link.)
+TEST(RecordFile, ALinkedRecordFileIsWorkedOnWhereItLies)
+{
+    TempFolder top;
+    const std::filesystem::path data = top / "data";
+    const std::filesystem::path elsewhere = top / "disk" / "designs";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(elsewhere);
+    WriteBytes(elsewhere / "mine.dat", Bytes(kFile));
+    // A chain: FLARECAL.DAT -> ../disk/current.dat -> designs/mine.dat.
+    std::filesystem::create_symlink("designs/mine.dat", top / "disk" / "current.dat");
+    std::filesystem::create_symlink("../disk/current.dat", data / kRecordFileName);
+    WriteBytes(elsewhere / kBackupFileName, Bytes({Rec('b')}));  // beside a file of another name: not ours
+    const std::set<std::string> dataBefore = Names(data);
+    {
+        RecordFile file = RecordFile::Open(data);
+        EXPECT_EQ(file.Path(), data / kRecordFileName);
+        EXPECT_EQ(file.RealPath(), std::filesystem::canonical(elsewhere) / "mine.dat");
+        EXPECT_EQ(file.Recovered(), Recovery::None);
+        EXPECT_EQ(file.Count(), 5);
+        file.Write(1, Rec('A'));
+        EXPECT_EQ(file.Append(Rec('6')), 6);
+        EXPECT_EQ(Names(elsewhere), (std::set<std::string>{"mine.dat", "mine.dat.JNL", std::string(kBackupFileName)}));
+        file.Compact();
+    }
+    EXPECT_EQ(Names(data), dataBefore);
+    EXPECT_EQ(Names(elsewhere), (std::set<std::string>{"mine.dat", std::string(kBackupFileName)}));
+    EXPECT_EQ(SplitRecords(ReadBytes(elsewhere / "mine.dat")), (std::vector{Rec('A'), Rec('3'), Rec('5'), Rec('6')}));
+
+    // An unfinished copy is recovered beside the real file too.
+    WriteBytes(elsewhere / "mine.dat.TMP", "unfinished");
+    EXPECT_EQ(RecordFile::Open(data).Recovered(), Recovery::DiscardedTemp);
+    EXPECT_EQ(Names(elsewhere), (std::set<std::string>{"mine.dat", std::string(kBackupFileName)}));
+}
+
+TEST(RecordFile, LinksThatLeadNowhereAreRefused)
+{
+    struct Case {
+        const char *name;
+        std::string link;     // the target of FLARECAL.DAT
+        std::string message;  // after "The record file <data>/FLARECAL.DAT"
+    };
+    const Case cases[] = {
+        {"Dangling", "../gone/designs.dat", " links to <top>/data/../gone/designs.dat, which does not exist."},
+        {"DanglingInAnExistingFolder", "../disk/none.dat", " links to <top>/data/../disk/none.dat, which does not exist."},
+        {"Loop", "FLARECAL.DAT", " cannot be opened: Too many levels of symbolic links."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder top;
+        const std::filesystem::path data = top / "data";
+        std::filesystem::create_directories(data);
+        std::filesystem::create_directories(top / "disk");
+        std::filesystem::create_symlink(c.link, data / kRecordFileName);
+        std::string message = c.message;
+        if (const std::size_t at = message.find("<top>"); at != std::string::npos) {
+            message.replace(at, 5, top.Path().string());
+        }
+        try {
+            RecordFile::Open(data);
+            ADD_FAILURE() << "opened";
+        } catch (const FileError &e) {
+            EXPECT_EQ(std::string(e.what()), "The record file " + (data / kRecordFileName).string() + message);
+        }
+        // Nothing was created, in the data folder or where the link points.
+        EXPECT_EQ(Names(data), (std::set<std::string>{"FLARECAL.DAT -> " + c.link}));
+        EXPECT_TRUE(std::filesystem::is_empty(top / "disk"));
+    }
+}
+
+TEST(RecordFile, TheSameFileIsOpenedOnlyOnceWhateverItIsCalled)
+{
+    TempFolder top;
+    const std::filesystem::path one = top / "one";
+    const std::filesystem::path two = top / "two";
+    std::filesystem::create_directories(one);
+    std::filesystem::create_directories(two);
+    WriteBytes(one / kRecordFileName, Bytes(kFile));
+    std::filesystem::create_symlink(one / kRecordFileName, two / kRecordFileName);
+    RecordFile first = RecordFile::Open(one);
+    for (const auto &open : std::vector<std::function<void()>>{[&] { RecordFile::Open(two); },
+                                                               [&] { RecordFile::OpenFile(one / kRecordFileName); }}) {
+        try {
+            open();
+            ADD_FAILURE() << "a second open must be refused";
+        } catch (const FileError &e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The record file " + (one / kRecordFileName).string() + " is already open in another Flarecal.");
+        }
+    }
+    first.Compact();
+    EXPECT_EQ(RecordFile::Open(two).Count(), 3);
+}
+
 // A power cut during the compaction: the hook stops it before its k-th step, the program is
 // gone, and the next start-up must find every live record.
 struct PowerCut {};
@@ -172,29 +268,64 @@ StepHook StopBeforeStep(int k, int &steps)
     };
 }
 
+// The record file kept elsewhere, linked into the data folder by a relative link.
+struct LinkedRecordFile {
+    TempFolder top;
+    std::filesystem::path data = top / "data";
+    std::filesystem::path target = top / "elsewhere" / "designs.dat";
+
+    explicit LinkedRecordFile(const std::string &bytes)
+    {
+        std::filesystem::create_directories(data);
+        std::filesystem::create_directories(target.parent_path());
+        WriteBytes(target, bytes);
+        std::filesystem::create_symlink("../elsewhere/designs.dat", data / kRecordFileName);
+    }
+};
+
 TEST(RecordFile, CompactionInterruptedAtAnyStepLosesNoLiveRecord)
 {
-    for (int k = 0;; ++k) {
-        SCOPED_TRACE("interrupted before step " + std::to_string(k));
-        TempFolder folder;
-        WriteBytes(folder / kRecordFileName, Bytes(kFile));
-        int steps = 0;
-        try {
-            RecordFile file = RecordFile::Open(folder.Path());
-            file.Compact(StopBeforeStep(k, steps));
-        } catch (const PowerCut &) {
-        }
-        const bool finished = steps <= k;
+    for (const bool linked : {false, true}) {
+        std::set<FileStep> interrupted;
+        for (int k = 0;; ++k) {
+            SCOPED_TRACE(std::string(linked ? "through a link, " : "") + "interrupted before step " +
+                         std::to_string(k));
+            TempFolder plain;
+            LinkedRecordFile link(Bytes(kFile));
+            const std::filesystem::path folder = linked ? link.data : plain.Path();
+            if (!linked) {
+                WriteBytes(folder / kRecordFileName, Bytes(kFile));
+            }
+            int steps = 0;
+            try {
+                RecordFile file = RecordFile::Open(folder);
+                file.Compact([&](FileStep step) {
+                    if (steps++ == k) {
+                        interrupted.insert(step);
+                        throw PowerCut{};
+                    }
+                });
+            } catch (const PowerCut &) {
+            }
+            const bool finished = steps <= k;
 
-        const RecordFile restarted = RecordFile::Open(folder.Path());
-        const std::vector<RecordBytes> records = WellFormedRecords(folder);
-        EXPECT_EQ(Live(records), Live(kFile));
-        if (finished) {
-            EXPECT_EQ(records, Live(kFile));
-            EXPECT_GT(k, 5) << "every step of the compaction must have been interrupted once";
-            break;
+            const RecordFile restarted = RecordFile::Open(folder);
+            const std::vector<RecordBytes> records = SplitRecords(ReadBytes(restarted.RealPath()));
+            EXPECT_FALSE(std::filesystem::exists(TempPathFor(restarted.RealPath())));
+            EXPECT_EQ(Live(records), Live(kFile));
+            if (linked) {
+                EXPECT_TRUE(std::filesystem::is_symlink(folder / kRecordFileName));
+                EXPECT_EQ(restarted.RealPath(), std::filesystem::canonical(link.target));
+            }
+            if (finished) {
+                EXPECT_EQ(records, Live(kFile));
+                EXPECT_EQ(interrupted, (std::set{FileStep::CreateTemp, FileStep::WriteTemp, FileStep::SyncTemp,
+                                                 FileStep::Rename, FileStep::SyncFolder}))
+                    << "every step of the compaction must have been interrupted once";
+                break;
+            }
+            EXPECT_TRUE(records == kFile || records == Live(kFile));
         }
-        EXPECT_TRUE(records == kFile || records == Live(kFile));
     }
 }
 

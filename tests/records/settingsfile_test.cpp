@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "records/datadir.h"
 #include "records/fileio.h"
 #include "support/tempfolder.h"
@@ -142,6 +145,41 @@ TEST(SettingsFile, ReadOnlyDataFolderIsReported)
         EXPECT_EQ(std::string(e.what()), "The settings file " + file.Path().string() + " cannot be replaced: Permission denied.");
     }
     EXPECT_EQ(file.Read(), Settings{});  // a missing file reads as the initial record
+}
+
+// A settings file kept elsewhere and linked into the data folder is written where it lies, and
+// the link stays a link; a link that leads nowhere is reported, and nothing is created.
+TEST(SettingsFile, ALinkIsFollowed)
+{
+    TempFolder top;
+    const std::filesystem::path real = top / "elsewhere" / "flarecal.ini";
+    std::filesystem::create_directories(real.parent_path());
+    WriteBytes(real, std::string("000") + std::string(200000, '#'));  // bytes after the record stay
+    const SettingsFile file(top / kSettingsFileName);
+    std::filesystem::create_symlink("elsewhere/flarecal.ini", file.Path());
+
+    file.Initialise();
+    Settings chosen;
+    chosen.masking = Settings::Masked;
+    file.Write(chosen);
+    EXPECT_TRUE(std::filesystem::is_symlink(file.Path()));
+    EXPECT_EQ(ReadBytes(real), std::string("020") + std::string(200000, '#'));
+    EXPECT_EQ(file.Read(), chosen);
+    EXPECT_FALSE(std::filesystem::exists(TempPathFor(real)));
+
+    std::filesystem::remove(real);
+    const std::string dangling = "The settings file " + file.Path().string() + " links to " +
+                                 (top / "elsewhere/flarecal.ini").string() + ", which does not exist.";
+    for (const auto &use : std::vector<std::function<void()>>{[&] { file.Initialise(); }, [&] { file.Read(); },
+                                                              [&] { file.Write(chosen); }}) {
+        try {
+            use();
+            ADD_FAILURE() << "a dangling link was used";
+        } catch (const FileError &e) {
+            EXPECT_EQ(std::string(e.what()), dangling);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(real.parent_path()));
 }
 
 TEST(OptionsDialog, Captions)

@@ -16,12 +16,13 @@
 
 namespace flarecal::testsupport {
 
-/// A fresh empty folder, removed with everything in it when the test ends.
+/// A fresh empty folder (in `base`, by default the system's temporary folder), removed with
+/// everything in it when the test ends.
 class TempFolder {
 public:
-    TempFolder()
+    explicit TempFolder(const std::filesystem::path &base = std::filesystem::temp_directory_path())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "flarecal-test-XXXXXX").string();
+        std::string pattern = (base / "flarecal-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             ADD_FAILURE() << "cannot create a temporary folder";
         }
@@ -42,6 +43,17 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+/// A folder in memory (/dev/shm) where there is one, else the system's temporary folder: for
+/// tests that make and remove many files, which a busy disk would slow down.
+inline std::filesystem::path MemoryOrTemporaryFolder()
+{
+    std::error_code error;
+    const std::filesystem::path shm = "/dev/shm";
+    return std::filesystem::is_directory(shm, error) && ::access(shm.c_str(), W_OK) == 0
+               ? shm
+               : std::filesystem::temp_directory_path();
+}
 
 inline void WriteBytes(const std::filesystem::path &file, std::string_view bytes)
 {
