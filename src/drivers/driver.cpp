@@ -202,7 +202,7 @@ std::optional<std::string> NormalDecimal(std::string_view text, int scale)
 std::string DecimalText(double value, int significant)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", significant, value);
+    std::snprintf(buffer, sizeof buffer, "%#.*g", significant, value);  // # keeps trailing zeros
     return NormalDecimal(buffer).value_or(buffer);
 }
 

@@ -342,11 +342,13 @@ std::optional<std::string> ValueInUnit(Param param, std::string_view text, std::
             if (candidate.factor != 0) {
                 // Keep as many digits as were given, and one more for the conversion.
                 int digits = 0;
+                bool significant = false;
                 for (const char c : *value) {
                     if (c == 'E') {
                         break;
                     }
-                    digits += std::isdigit(static_cast<unsigned char>(c)) ? 1 : 0;
+                    significant = significant || (c >= '1' && c <= '9');
+                    digits += significant && std::isdigit(static_cast<unsigned char>(c)) ? 1 : 0;
                 }
                 value = DecimalText(*DecimalValue(*value) * candidate.factor, std::max(digits, 3) + 1);
             }

@@ -1,6 +1,7 @@
 #include "drivers/resolve.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "model/checked.h"
@@ -111,12 +112,19 @@ std::vector<Relation> Relations()
     return r;
 }
 
-std::string Shown(double value) { return DecimalText(value, 4); }
+std::string Shown(double value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4g", value);
+    return buffer;
+}
 
-std::string Described(Param p, double value)
+// "fs 37.8 Hz": a given value as it was given, a derived one to four digits.
+std::string Described(Param p, double value, const Driver *given = nullptr)
 {
     const ParamInfo &info = InfoOf(p);
-    std::string text = std::string(info.name) + " " + Shown(value);
+    const bool asGiven = given != nullptr && !given->Value(p).empty();
+    std::string text = std::string(info.name) + " " + (asGiven ? given->Value(p) : Shown(value));
     if (!info.unit.empty()) {
         text += " " + std::string(info.unit);
     }
@@ -181,7 +189,7 @@ ResolvedDriver Resolve(const Driver &driver, const Air &air)
                 std::vector<std::string> others;
                 for (const Param m : relation.members) {
                     if (m != target) {
-                        others.push_back(Described(m, V(out.value, m)));
+                        others.push_back(Described(m, V(out.value, m), &driver));
                     }
                 }
                 out.contradictions.push_back(JoinedAnd(others) + " leave no positive " +
@@ -234,11 +242,11 @@ ResolvedDriver Resolve(const Driver &driver, const Air &air)
         std::vector<std::string> names;
         for (const Param m : relation.members) {
             if (m != first) {
-                others.push_back(Described(m, V(out.value, m)) + (out.derived[IndexOf(m)] ? " (derived)" : ""));
+                others.push_back(Described(m, V(out.value, m), &driver) + (out.derived[IndexOf(m)] ? " (derived)" : ""));
                 names.push_back(std::string(InfoOf(m).name));
             }
         }
-        std::string sentence = Described(first, actual) + (out.derived[IndexOf(first)] ? " (derived)" : "") +
+        std::string sentence = Described(first, actual, &driver) + (out.derived[IndexOf(first)] ? " (derived)" : "") +
                                " disagrees with " + JoinedAnd(others);
         sentence += expected ? ", which give " + Described(first, *expected)
                              : ", which give no " + std::string(InfoOf(first).name);
@@ -267,53 +275,81 @@ std::optional<DriverFields> FieldsFor(const Driver &driver, const Air &air, std:
         error = "The parameters of " + driver.Name() + " contradict each other:\n" + JoinedLines(resolved.contradictions);
         return std::nullopt;
     }
-    std::vector<std::string> missing;
-    for (const Param p : {Param::Sd, Param::Cms, Param::Mms, Param::Re, Param::Bl, Param::Rms, Param::Le}) {
-        if (!resolved.Value(p)) {
-            missing.push_back(std::string(InfoOf(p).name));
-        }
-    }
-    if (!missing.empty()) {
-        error = "The SD, CMS, MMD, RE, BL, RMS and LE fields need " + JoinedAnd(missing) + " of " + driver.Name() +
-                ", which its parameters do not give.";
-        return std::nullopt;
-    }
     const auto given = [&driver](Param p) { return driver.Number(p); };
-    const auto value = [&resolved](Param p) { return *resolved.Value(p); };
-    const auto shown = [](const std::string &text) { return ValueOr(text, 0); };
     DriverFields fields;
+    // A missing parameter leaves its field empty; what follows from it is then missing as well.
+    struct Missing {};
+    const auto value = [&resolved](Param p) {
+        if (!resolved.Value(p)) {
+            throw Missing{};
+        }
+        return *resolved.Value(p);
+    };
+    const auto shown = [](const std::string &text) { return ValueOr(text, 0); };
+    const auto field = [&fields](std::size_t i, const char *name, auto make) {
+        try {
+            fields.texts[i] = make();
+        } catch (const Missing &) {
+            fields.texts[i].clear();
+            fields.missing.push_back(name);
+        }
+    };
     try {
         // Each field from the ones before it as they will be shown, as the converters read them.
-        fields.texts[0] = FormatField(value(Param::Sd), Pattern::Fixed2);
-        const double SD = shown(fields.texts[0]);
-        double CMS = value(Param::Cms) * kMillimetre;
-        if (!given(Param::Cms) && given(Param::Vas)) {
-            CMS = ts::ComplianceFromVas(*given(Param::Vas), air.DEN, air.VEL, SD);
-        }
-        fields.texts[1] = Format(CMS, Pattern::ExpSigned);
-        CMS = shown(fields.texts[1]);
-        fields.texts[3] = FormatField(value(Param::Re), Pattern::Fixed2);
-        const double RE = shown(fields.texts[3]);
+        std::optional<double> SD;
+        std::optional<double> CMS;
+        std::optional<double> RE;
+        const auto need = [](const std::optional<double> &v) {
+            if (!v) {
+                throw Missing{};
+            }
+            return *v;
+        };
+        field(0, "SD", [&] {
+            std::string text = FormatField(value(Param::Sd), Pattern::Fixed2);
+            SD = shown(text);
+            return text;
+        });
+        field(1, "CMS", [&] {
+            const double cms = !given(Param::Cms) && given(Param::Vas)
+                                   ? ts::ComplianceFromVas(*given(Param::Vas), air.DEN, air.VEL, need(SD))
+                                   : value(Param::Cms) * kMillimetre;
+            std::string text = Format(cms, Pattern::ExpSigned);
+            CMS = shown(text);
+            return text;
+        });
+        field(3, "RE", [&] {
+            std::string text = FormatField(value(Param::Re), Pattern::Fixed2);
+            RE = shown(text);
+            return text;
+        });
         const auto fs = resolved.Value(Param::fs);
-        double MMD = 0;
-        if (given(Param::Mms) && fs) {
-            MMD = checked::Finite(*given(Param::Mms) - ts::OneSideAirMass(*fs, air.VEL, air.DEN, SD));
-        } else if (given(Param::Mmd) && fs) {
-            MMD = checked::Finite(*given(Param::Mmd) + ts::OneSideAirMass(*fs, air.VEL, air.DEN, SD));
-        } else if (fs) {
-            MMD = ts::MovingMass(*fs, CMS, air.VEL, air.DEN, SD);
-        } else {
-            MMD = value(Param::Mms);  // no resonance known, so no air load to take off
-        }
-        fields.texts[2] = FormatField(MMD, Pattern::Fixed2);
+        field(2, "MMD", [&] {
+            double MMD = 0;
+            if (given(Param::Mms) && fs) {
+                MMD = checked::Finite(*given(Param::Mms) - ts::OneSideAirMass(*fs, air.VEL, air.DEN, need(SD)));
+            } else if (given(Param::Mmd) && fs) {
+                MMD = checked::Finite(*given(Param::Mmd) + ts::OneSideAirMass(*fs, air.VEL, air.DEN, need(SD)));
+            } else if (fs) {
+                MMD = ts::MovingMass(*fs, need(CMS), air.VEL, air.DEN, need(SD));
+            } else {
+                MMD = value(Param::Mms);  // no resonance known, so no air load to take off
+            }
+            return FormatField(MMD, Pattern::Fixed2);
+        });
         const auto Qes = resolved.Value(Param::Qes);
-        const double BL = !given(Param::Bl) && fs && Qes ? ts::ForceFactor(RE, *fs, CMS, *Qes) : value(Param::Bl);
-        fields.texts[4] = FormatField(BL, Pattern::Fixed2);
+        field(4, "BL", [&] {
+            const bool convert = !given(Param::Bl) && fs && Qes;
+            return FormatField(convert ? ts::ForceFactor(need(RE), *fs, need(CMS), *Qes) : value(Param::Bl),
+                               Pattern::Fixed2);
+        });
         const auto Qms = resolved.Value(Param::Qms);
-        const double RMS =
-            !given(Param::Rms) && fs && Qms ? ts::MechanicalResistance(*fs, CMS, *Qms) : value(Param::Rms);
-        fields.texts[5] = FormatField(RMS, Pattern::Fixed2);
-        fields.texts[6] = FormatField(value(Param::Le), Pattern::Fixed2);
+        field(5, "RMS", [&] {
+            const bool convert = !given(Param::Rms) && fs && Qms;
+            return FormatField(convert ? ts::MechanicalResistance(*fs, need(CMS), *Qms) : value(Param::Rms),
+                               Pattern::Fixed2);
+        });
+        field(6, "LE", [&] { return FormatField(value(Param::Le), Pattern::Fixed2); });
     } catch (const CalculationError &) {
         error = "The parameters of " + driver.Name() + " give no driver fields: the formulas meet an undefined value.";
         return std::nullopt;

@@ -38,18 +38,20 @@ struct ResolvedDriver {
 /// involved, since a data sheet does not say which air it measured in).
 ResolvedDriver Resolve(const Driver &driver, const Air &air = {});
 
-/// The texts of the seven driver fields (SD, CMS, MMD, RE, BL, RMS, LE in field order 20 to 26,
-/// BL before RMS), in their display patterns.
+/// The texts of the seven driver fields (SD, CMS, MMD, RE, BL, RMS, LE: fields 20 to 26), in
+/// their display patterns.
 struct DriverFields {
     static constexpr std::array<int, 7> kIndices{20, 21, 22, 23, 24, 25, 26};
     std::array<std::string, 7> texts;
+    /// The names of the fields the driver's parameters do not give ("LE"); their texts are empty.
+    std::vector<std::string> missing;
 };
 
 /// The seven fields for `driver` with the air of the record (VEL and DEN as shown). A given
 /// value is taken as it is (Cms, Mms, Bl, Rms); what is missing is derived as the converters
 /// derive it, from the fields as they will be shown: CMS from Vas, MMD from fs, BL from fs and
-/// Qes, RMS from fs and Qms. Nothing, with `error` set, when a parameter the fields need cannot
-/// be had, when a relation is broken, or on an arithmetic fault.
+/// Qes, RMS from fs and Qms. A field whose parameters are not there is left empty and named in
+/// `missing`. Nothing, with `error` set, when a relation is broken or on an arithmetic fault.
 std::optional<DriverFields> FieldsFor(const Driver &driver, const Air &air, std::string &error);
 
 /// The driver the seven fields of a record describe, with fs, Qts, Qes, Qms and Vas derived
