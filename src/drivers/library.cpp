@@ -141,7 +141,10 @@ DriverLibrary::DriverLibrary(const std::filesystem::path &file) : m_file(file)
             if (!HasSqliteHeader(file)) {
                 throw LibraryError(Unusable(file, "is damaged or is not a driver library"));
             }
-            Connection look(file, Connection::Mode::ReadOnly);
+            // Without a -wal file beside it the database is all in the file, and nothing is created
+            // to look at it; with one, it is a WAL database whose -wal file is already there.
+            const bool wal = std::filesystem::exists(file.string() + "-wal", ec);
+            Connection look(file, wal ? Connection::Mode::ReadOnly : Connection::Mode::Immutable);
             Statement check(look, "PRAGMA quick_check");
             if (!check.Step() || check.Text(0) != "ok") {
                 throw LibraryError(Unusable(file, "is damaged"));

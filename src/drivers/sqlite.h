@@ -27,7 +27,9 @@ private:
 
 class Connection {
 public:
-    enum class Mode { ReadOnly, ReadWriteCreate };
+    /// Immutable: read-only, without locks and without creating the -wal and -shm files beside
+    /// the database, for looking at a file that may not be ours.
+    enum class Mode { Immutable, ReadOnly, ReadWriteCreate };
     Connection(const std::filesystem::path &path, Mode mode);
     Connection(Connection &&other) noexcept : m_db(other.m_db) { other.m_db = nullptr; }
     Connection &operator=(Connection &&) = delete;
