@@ -21,7 +21,13 @@ constexpr const char *kUsageText =
     "  plot   --page N --out FILE.png|FILE.svg [calc options]\n"
     "         draw result page N (2 schematic, 3 to 6 charts) to an image\n"
     "  export --horn [--data-file FILE] [--record N] --out FILE\n"
-    "         write the horn data file\n";
+    "         write the horn data file\n"
+    "  drivers list|show|import|export [--library FILE] ...\n"
+    "         the driver library (flarecal-cli drivers for its options)\n"
+    "  limits [calc options] [--xmax MM] [--pe W] [--format text|csv] [--out FILE]\n"
+    "         the excursion and thermal limits of the design's driver\n"
+    "  calc, plot and limits take --driver MAKER/MODEL [--library FILE]: the record with a\n"
+    "         driver of the library\n";
 
 }  // namespace
 
@@ -45,6 +51,12 @@ int main(int argc, char **argv)
     }
     if (command == "export") {
         return RunExport(words);
+    }
+    if (command == "drivers") {
+        return RunDrivers(words);
+    }
+    if (command == "limits") {
+        return RunLimits(words);
     }
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsageText;
