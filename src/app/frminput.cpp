@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 
+#include "app/drivertools.h"
 #include "app/resultpage.h"
 #include "form/ui/frmtitle.h"
 #include "form/ui/logo.h"
@@ -112,6 +113,9 @@ FrmInput::~FrmInput()
 bool FrmInput::Start()
 {
     const bool started = m_form.Start();
+    if (started) {
+        m_drivers->OpenLibrary(m_form.DataFolder());
+    }
     Mirror();
     return started;
 }
@@ -145,6 +149,15 @@ void FrmInput::BuildMenus()
                 [this, tool] { Forward([tool](InputForm &form) { form.ToolCommand(tool); }); });
         m_mnuTools[static_cast<std::size_t>(t)] = action;
     }
+    m_drivers = new DriverTools(
+        m_form, *this, [this](const std::function<void(InputForm &)> &event) { Forward(event); },
+        [this] {
+            if (m_form.Frame().WindowEntryVisible(WindowFrame::kDisplacement)) {
+                DrawPage(WindowFrame::kDisplacement);
+            }
+        },
+        this);
+    m_drivers->AddToMenu(tools);
 
     QMenu *windows = menuBar()->addMenu(QStringLiteral("&Window"));
     windows->setObjectName(QStringLiteral("mnuWindow"));
@@ -342,7 +355,8 @@ void FrmInput::DrawPage(int page)
     QImage image = NewPageImage(kPageWidth, kPageHeight, m_metrics);
     {
         QtCanvas canvas(image);
-        const RunView run{m_form.Tables(), m_form.Extremes(), m_form.Options(), m_form.Fields()};
+        const RunView run{m_form.Tables(), m_form.Extremes(), m_form.Options(), m_form.Fields(),
+                          m_drivers->XmaxFor(m_form.Fields())};
         m_views.Draw(canvas, page, run, m_form.Frame());
     }
     m_pages[static_cast<std::size_t>(page)]->SetImage(std::move(image));

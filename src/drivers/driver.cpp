@@ -244,4 +244,39 @@ std::optional<std::string> DriverFault(const Driver &driver)
     return std::nullopt;
 }
 
+std::optional<Driver> DriverFromEntries(std::string_view maker, std::string_view model, std::string_view notes,
+                                        const std::array<std::string, kParamCount> &entries, std::string &error)
+{
+    const auto trim = [](std::string_view text) {
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+            text.remove_prefix(1);
+        }
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+            text.remove_suffix(1);
+        }
+        return std::string(text);
+    };
+    Driver driver;
+    driver.maker = trim(maker);
+    driver.model = trim(model);
+    driver.notes = trim(notes);
+    for (const ParamInfo &info : Params()) {
+        const std::string entry = trim(entries[IndexOf(info.param)]);
+        if (entry.empty()) {
+            continue;
+        }
+        const auto value = NormalDecimal(entry);
+        if (!value) {
+            error = std::string(info.name) + " '" + entry + "' is not a number.";
+            return std::nullopt;
+        }
+        driver.SetValue(info.param, *value);
+    }
+    if (const auto fault = DriverFault(driver)) {
+        error = *fault + ".";
+        return std::nullopt;
+    }
+    return driver;
+}
+
 }  // namespace flarecal

@@ -77,4 +77,11 @@ double RelativeRounding(std::string_view text);
 /// first fault ("Cms is not a number: 'x'"), or nothing.
 std::optional<std::string> DriverFault(const Driver &driver);
 
+/// A driver from what a person typed into a driver's form: maker, model and notes trimmed, each
+/// non-empty entry a number in its parameter's unit ("7,22" is 7.22), kept with its digits.
+/// Nothing, with `error` set to a sentence, when an entry is not a number or DriverFault finds
+/// a fault.
+std::optional<Driver> DriverFromEntries(std::string_view maker, std::string_view model, std::string_view notes,
+                                        const std::array<std::string, kParamCount> &entries, std::string &error);
+
 }  // namespace flarecal
