@@ -110,7 +110,8 @@ void DriverTools::AddCurrentDriver()
         return;
     }
     Driver driver = DriverFromFields(DriverFieldsOf(m_form.Fields()), *air);
-    driver.notes = m_form.Fields().Text(field::Comment);
+    // The comment is a single-byte text of the record file; drivers keep UTF-8.
+    driver.notes = QString::fromLatin1(m_form.Fields().Text(field::Comment).c_str()).toStdString();
     DriverEditor editor(QStringLiteral("Add Current Driver"), driver, m_dialogs,
                         [this](const Driver &entered) -> std::string {
                             try {
@@ -138,7 +139,7 @@ void DriverTools::ShowLimits()
     if (air) {
         limits = m_library->LimitsFor(driverFields, *air, &match);
     }
-    const QString who = match ? QStringLiteral("The record's driver is %1 of the driver library.").arg(ToQString(match->Name()))
+    const QString who = match ? QStringLiteral("The record's driver is %1 of the driver library.").arg(QString::fromStdString(match->Name()))
                               : QStringLiteral("The record's driver is not in the driver library: Xmax and Pe are "
                                                "remembered for its fields.");
     DriverLimitsWindow window(

@@ -48,7 +48,9 @@ std::string Normalised(std::string_view unit)
 {
     static const std::pair<std::string_view, std::string_view> kSigns[] = {
         {"\xc2\xb2", "2"}, {"\xc2\xb3", "3"}, {"\xc2\xb7", "."}, {"\xe2\x8b\x85", "."}, {"\xc2\xb5", "u"},
-        {"\xce\xbc", "u"}, {"\xce\xa9", "ohm"}, {"\xe2\x84\xa6", "ohm"}, {"*", "."}, {"^", ""}, {"\xc3\x97", "."}};
+        {"\xce\xbc", "u"}, {"\xce\xa9", "ohm"}, {"\xe2\x84\xa6", "ohm"}, {"*", "."}, {"^", ""}, {"\xc3\x97", "."},
+        // The same signs as single bytes of ISO 8859-1, for a data sheet saved that way.
+        {"\xb2", "2"}, {"\xb3", "3"}, {"\xb7", "."}, {"\xb5", "u"}, {"\xd7", "."}};
     std::string out;
     for (std::size_t i = 0; i < unit.size();) {
         bool replaced = false;

@@ -93,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Units, UnitTest,
                                            UnitCase{Param::Vas, "1", "ft\xc2\xb3", "28.32"},
                                            UnitCase{Param::Sd, "346.36", "cm\xc2\xb2", "346.36"},
                                            UnitCase{Param::Sd, "0.0346", "m^2", "346"},
+                                           UnitCase{Param::Sd, "346.36", "cm\xb2", "346.36"},  // ISO 8859-1
                                            UnitCase{Param::Le, "0.0012", "H", "1.2"},
                                            UnitCase{Param::Bl, "25.92", "T\xc2\xb7m", "25.92"},
                                            UnitCase{Param::Bl, "25.92", "", "25.92"},

@@ -32,6 +32,11 @@
 namespace flarecal {
 namespace {
 
+// Drivers keep their texts in UTF-8, as data sheets and exchange files have them (the record
+// file's texts are single bytes; these are not).
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string Utf8(const QString &text) { return text.toStdString(); }
+
 std::string Short(const std::optional<double> &value)
 {
     if (!value) {
@@ -54,10 +59,10 @@ QString UnitCaption(const ParamInfo &info)
         return QStringLiteral("cm\u00b2");
     }
     if (unit == "T.m" || unit == "N.s/m") {
-        QString text = ToQString(unit);
+        QString text = Utf8(std::string_view(unit));
         return text.replace(QLatin1Char('.'), QChar(0x00b7));
     }
-    return ToQString(unit);
+    return Utf8(unit);
 }
 
 // What the library knows of a driver beyond its given values: the derived ones, the seven
@@ -127,11 +132,11 @@ DriverEditor::DriverEditor(const QString &title, const Driver &driver, Dialogs &
         const ParamInfo &info = params[i];
         const int row = static_cast<int>(i % 8);
         const int column = static_cast<int>(i / 8) * 3;
-        auto *label = new QLabel(ToQString(info.name) + QLatin1Char(':'), this);
-        label->setToolTip(ToQString(info.meaning));
+        auto *label = new QLabel(Utf8(info.name) + QLatin1Char(':'), this);
+        label->setToolTip(Utf8(info.meaning));
         auto *edit = new QLineEdit(this);
-        edit->setObjectName(QStringLiteral("txt") + ToQString(info.name));
-        edit->setToolTip(ToQString(info.meaning));
+        edit->setObjectName(QStringLiteral("txt") + Utf8(info.name));
+        edit->setToolTip(Utf8(info.meaning));
         edit->setMaximumWidth(110);
         label->setBuddy(edit);
         grid->addWidget(label, row, column);
@@ -158,16 +163,16 @@ DriverEditor::DriverEditor(const QString &title, const Driver &driver, Dialogs &
 void DriverEditor::Fill(const Driver &driver)
 {
     if (!driver.maker.empty()) {
-        m_maker->setText(ToQString(driver.maker));
+        m_maker->setText(Utf8(driver.maker));
     }
     if (!driver.model.empty()) {
-        m_model->setText(ToQString(driver.model));
+        m_model->setText(Utf8(driver.model));
     }
     if (!driver.notes.empty()) {
-        m_notes->setText(ToQString(driver.notes));
+        m_notes->setText(Utf8(driver.notes));
     }
     for (std::size_t i = 0; i < m_values.size(); ++i) {
-        m_values[i]->setText(ToQString(driver.values[i]));
+        m_values[i]->setText(Utf8(driver.values[i]));
     }
 }
 
@@ -190,11 +195,11 @@ void DriverEditor::Accept()
 {
     std::array<std::string, kParamCount> entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i] = FromQString(m_values[i]->text());
+        entries[i] = Utf8(m_values[i]->text());
     }
     std::string error;
-    auto driver = DriverFromEntries(FromQString(m_maker->text()), FromQString(m_model->text()),
-                                    FromQString(m_notes->text()), entries, error);
+    auto driver = DriverFromEntries(Utf8(m_maker->text()), Utf8(m_model->text()),
+                                    Utf8(m_notes->text()), entries, error);
     if (driver) {
         driver->id = m_id;
         error = m_store(*driver);
@@ -218,6 +223,7 @@ std::optional<std::string> AskDataSheet(QWidget *parent)
     auto *text = new QPlainTextEdit(&dialog);
     text->setObjectName(QStringLiteral("txtSheet"));
     text->setFont(QtFont(CourierFont()));
+    text->setTabChangesFocus(true);
     text->setMinimumSize(560, 320);
     layout->addWidget(text);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -227,7 +233,7 @@ std::optional<std::string> AskDataSheet(QWidget *parent)
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return FromQString(text->toPlainText());
+    return Utf8(text->toPlainText());
 }
 
 // ---- The library --------------------------------------------------------------------------------
@@ -309,7 +315,7 @@ void DriverLibraryWindow::Refill()
 {
     const std::optional<Driver> before = Selected();
     try {
-        m_shown = m_library.List(FromQString(m_search->text()));
+        m_shown = m_library.List(Utf8(m_search->text()));
     } catch (const std::exception &e) {
         m_shown.clear();
         Report(e.what());
@@ -329,7 +335,7 @@ void DriverLibraryWindow::Refill()
                                      Short(resolved.Value(Param::Xmax)),
                                      Short(resolved.Value(Param::Pe))};
         for (int c = 0; c < 9; ++c) {
-            auto *item = new QTableWidgetItem(ToQString(cells[c]));
+            auto *item = new QTableWidgetItem(Utf8(cells[c]));
             if (c >= 2) {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
@@ -360,7 +366,7 @@ void DriverLibraryWindow::ShowSelected()
     m_edit->setEnabled(driver.has_value());
     m_delete->setEnabled(driver.has_value());
     m_useButton->setEnabled(driver.has_value());
-    m_details->setPlainText(driver ? ToQString(Details(*driver))
+    m_details->setPlainText(driver ? Utf8(Details(*driver))
                                    : m_shown.empty() ? QStringLiteral("No driver yet: Add, Import or Paste Data Sheet.")
                                                      : QString());
 }
@@ -437,13 +443,13 @@ void DriverLibraryWindow::Import()
     }
     const auto text = ReadWhole(path);
     if (!text) {
-        m_dialogs.Error("The file " + FromQString(path) + " cannot be read.");
+        m_dialogs.Error("The file " + Utf8(path) + " cannot be read.");
         return;
     }
     ImportError error;
     const auto drivers = ParseDrivers(*text, error);
     if (!drivers) {
-        m_dialogs.Error(FromQString(path) + ": " + error.Text());
+        m_dialogs.Error(Utf8(path) + ": " + error.Text());
         return;
     }
     if (GuessKind(*text) == ExchangeKind::DataSheet) {
@@ -490,11 +496,11 @@ void DriverLibraryWindow::Export()
     const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) || filter.startsWith(QStringLiteral("JSON"));
     const std::string content = json ? DriversJson(m_shown) : DriversCsv(m_shown);
     if (ReplaceFile(path.toStdString(), content) != FileFault::None) {
-        m_dialogs.Error("The drivers cannot be written to " + FromQString(path) + ".");
+        m_dialogs.Error("The drivers cannot be written to " + Utf8(path) + ".");
         return;
     }
     Report(std::to_string(m_shown.size()) + (m_shown.size() == 1 ? " driver" : " drivers") + " exported to " +
-           FromQString(path) + ".");
+           Utf8(path) + ".");
 }
 
 void DriverLibraryWindow::UseSelected()
@@ -521,7 +527,7 @@ DriverLimitsWindow::DriverLimitsWindow(const QString &driverText, const DriverLi
     auto *entries = new QHBoxLayout;
     const auto entry = [&](const QString &caption, const char *name, const std::string &value) {
         auto *label = new QLabel(caption, this);
-        auto *edit = new QLineEdit(ToQString(value), this);
+        auto *edit = new QLineEdit(Utf8(value), this);
         edit->setObjectName(QLatin1String(name));
         edit->setMaximumWidth(90);
         label->setBuddy(edit);
@@ -587,7 +593,7 @@ void DriverLimitsWindow::Apply()
     LimitValues values;
     for (auto [edit, text, value, name] :
          {std::tuple{m_xmax, &limits.xmax, &values.xmax, "Xmax"}, std::tuple{m_pe, &limits.pe, &values.pe, "Pe"}}) {
-        const std::string entry(Trim(FromQString(edit->text())));
+        const std::string entry(Trim(Utf8(edit->text())));
         if (entry.empty()) {
             continue;
         }
@@ -623,12 +629,12 @@ void DriverLimitsWindow::Show(const LimitTable &table)
     m_chart->setPixmap(QPixmap::fromImage(image));
     QString summary;
     for (const std::string &line : LimitSummary(table)) {
-        summary += (summary.isEmpty() ? QString() : QStringLiteral("\n")) + ToQString(line);
+        summary += (summary.isEmpty() ? QString() : QStringLiteral("\n")) + Utf8(line);
     }
     m_summary->setText(summary);
     m_rows->setRowCount(static_cast<int>(table.points.size()));
     const auto cell = [](const std::optional<double> &v, int decimals) {
-        return v ? ToQString(FormatFixed(*v, decimals)) : QString();
+        return v ? Utf8(FormatFixed(*v, decimals)) : QString();
     };
     for (std::size_t r = 0; r < table.points.size(); ++r) {
         const LimitPoint &p = table.points[r];
@@ -654,7 +660,7 @@ void DriverLimitsWindow::SaveTable()
         return;
     }
     if (ReplaceFile(path.toStdString(), LimitTableCsv(m_table)) != FileFault::None) {
-        m_dialogs.Error("The table cannot be written to " + FromQString(path) + ".");
+        m_dialogs.Error("The table cannot be written to " + Utf8(path) + ".");
     }
 }
 
