@@ -55,14 +55,14 @@ void DriverTools::OpenLibrary(const std::filesystem::path &dataFolder)
     } catch (const LibraryError &e) {
         m_library.reset();
         m_unusable = e.what();
-        m_dialogs.Message({m_unusable, "Driver Library", Icon::Exclamation, Buttons::Ok, Answer::Ok});
+        m_dialogs.Message({Latin1Text(m_unusable), "Driver Library", Icon::Exclamation, Buttons::Ok, Answer::Ok});
     }
 }
 
 bool DriverTools::Available()
 {
     if (!m_library) {
-        m_dialogs.Error(m_unusable.empty() ? std::string("The driver library is not open.") : m_unusable);
+        m_dialogs.Error(m_unusable.empty() ? std::string("The driver library is not open.") : Latin1Text(m_unusable));
         return false;
     }
     return true;

@@ -244,6 +244,28 @@ std::optional<std::string> DriverFault(const Driver &driver)
     return std::nullopt;
 }
 
+std::string Latin1Text(std::string_view utf8)
+{
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        // The length of the sequence from its lead byte; only U+0080 to U+00FF fit one byte.
+        const std::size_t length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+        const bool whole = i + length <= utf8.size();
+        if (length == 2 && whole && (c == 0xc2 || c == 0xc3) && (static_cast<unsigned char>(utf8[i + 1]) & 0xc0) == 0x80) {
+            out.push_back(static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3f)));
+        } else {
+            out.push_back('?');
+        }
+        i += whole ? length - 1 : 0;
+    }
+    return out;
+}
+
 std::optional<Driver> DriverFromEntries(std::string_view maker, std::string_view model, std::string_view notes,
                                         const std::array<std::string, kParamCount> &entries, std::string &error)
 {

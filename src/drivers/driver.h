@@ -77,6 +77,10 @@ double RelativeRounding(std::string_view text);
 /// first fault ("Cms is not a number: 'x'"), or nothing.
 std::optional<std::string> DriverFault(const Driver &driver);
 
+/// `utf8` in ISO 8859-1, the single bytes the program's message boxes show: a character beyond
+/// it (or a malformed sequence) becomes "?". A driver's texts are UTF-8, as files have them.
+std::string Latin1Text(std::string_view utf8);
+
 /// A driver from what a person typed into a driver's form: maker, model and notes trimmed, each
 /// non-empty entry a number in its parameter's unit ("7,22" is 7.22), kept with its digits.
 /// Nothing, with `error` set to a sentence, when an entry is not a number or DriverFault finds

@@ -25,7 +25,7 @@ bool InputForm::UseDriver(const Driver &driver)
         std::string error;
         const auto texts = FieldsFor(driver, *air, error);
         if (!texts) {
-            m_dialogs.Error(error);
+            m_dialogs.Error(Latin1Text(error));
             return false;
         }
         if (!texts->missing.empty()) {
@@ -33,8 +33,8 @@ bool InputForm::UseDriver(const Driver &driver)
             for (std::size_t i = 0; i < texts->missing.size(); ++i) {
                 names += (i == 0 ? "" : i + 1 == texts->missing.size() ? " and " : ", ") + texts->missing[i];
             }
-            m_dialogs.Error("The parameters of " + driver.Name() + " do not give " + names +
-                            ": add them to the driver in the library first.");
+            m_dialogs.Error(Latin1Text("The parameters of " + driver.Name() + " do not give " + names +
+                                       ": add them to the driver in the library first."));
             return false;
         }
         // Every text passes the range check of its field, as typed, before any of them is written.

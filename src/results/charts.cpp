@@ -229,13 +229,14 @@ void DrawXmaxLine(Canvas &canvas, const ChartFrame &frame, const ChartAxis &axis
     const Font sans = SansFont();
     const Rgb colour = frame.printed ? palette::Black : palette::LightRed;
     const std::string label = "Xmax " + FormatFixed(xmax, 2) + " mm peak";
-    const double width = canvas.TextWidth(label, sans);
     const double ch = canvas.TextHeight(sans);
     const double level = xmax / std::sqrt(2.0) * axis.factor;
     if (level > axis.top) {
-        canvas.Text(a.X0 + a.W - width - ch / 2, a.Y0 + ch / 4, label + " lies above the chart", sans, colour);
+        const std::string note = label + " lies above the chart";
+        canvas.Text(a.X0 + a.W - canvas.TextWidth(note, sans) - ch / 2, a.Y0 + ch / 4, note, sans, colour);
         return;
     }
+    const double width = canvas.TextWidth(label, sans);
     if (level < axis.bottom) {
         return;
     }

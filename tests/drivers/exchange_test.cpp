@@ -182,5 +182,11 @@ TEST(ExchangeTest, CsvHeaderUnitsConvert)
     EXPECT_EQ((*drivers)[0].Value(Param::Mms), "198");
 }
 
+TEST(ExchangeTest, MessagesGetTheirTextsInSingleBytes)
+{
+    // A maker with an umlaut keeps it; a character beyond ISO 8859-1, or a cut sequence, does not.
+    EXPECT_EQ(Latin1Text("Kl\xc3\xa4ngwerk 8 \xce\xa9, 346 cm\xc2\xb2\xc3"), "Kl\xe4ngwerk 8 ?, 346 cm\xb2?");
+}
+
 }  // namespace
 }  // namespace flarecal

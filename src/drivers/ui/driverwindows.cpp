@@ -89,7 +89,8 @@ std::string Details(const Driver &driver)
     static const char *kNames[] = {"SD", "CMS", "MMD", "RE", "BL", "RMS", "LE"};
     text += "\nDriver fields:";
     for (std::size_t i = 0; i < fields->texts.size(); ++i) {
-        text += std::string(" ") + kNames[i] + " " + (fields->texts[i].empty() ? "-" : std::string(Trim(fields->texts[i])));
+        text += std::string(i % 4 == 0 ? "\n  " : "  ") + kNames[i] + " " +
+                (fields->texts[i].empty() ? "-" : std::string(Trim(fields->texts[i])));
     }
     return text + "\n";
 }
@@ -178,17 +179,9 @@ void DriverEditor::Fill(const Driver &driver)
 
 void DriverEditor::Paste()
 {
-    const auto text = AskDataSheet(this);
-    if (!text) {
-        return;
+    if (const auto driver = AskDataSheet(m_dialogs, this)) {
+        Fill(*driver);
     }
-    ImportError error;
-    const auto driver = ParseDataSheet(*text, error);
-    if (!driver) {
-        m_dialogs.Error(error.Text());
-        return;
-    }
-    Fill(*driver);
 }
 
 void DriverEditor::Accept()
@@ -205,13 +198,13 @@ void DriverEditor::Accept()
         error = m_store(*driver);
     }
     if (!error.empty()) {
-        m_dialogs.Error(error);
+        m_dialogs.Error(Latin1Text(error));
         return;
     }
     accept();
 }
 
-std::optional<std::string> AskDataSheet(QWidget *parent)
+std::optional<Driver> AskDataSheet(Dialogs &dialogs, QWidget *parent)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("frmDataSheet"));
@@ -227,13 +220,23 @@ std::optional<std::string> AskDataSheet(QWidget *parent)
     text->setMinimumSize(560, 320);
     layout->addWidget(text);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    std::optional<Driver> driver;
+    // A sheet that cannot be read stays in the box, so that the user can mend the line named.
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        ImportError error;
+        driver = ParseDataSheet(Utf8(text->toPlainText()), error);
+        if (driver) {
+            dialog.accept();
+        } else {
+            dialogs.Error(Latin1Text(error.Text()));
+        }
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return Utf8(text->toPlainText());
+    return driver;
 }
 
 // ---- The library --------------------------------------------------------------------------------
@@ -373,7 +376,7 @@ void DriverLibraryWindow::ShowSelected()
 
 void DriverLibraryWindow::Report(const std::string &text)
 {
-    m_dialogs.Message({text, "Driver Library", Icon::Information, Buttons::Ok, Answer::Ok});
+    m_dialogs.Message({Latin1Text(text), "Driver Library", Icon::Information, Buttons::Ok, Answer::Ok});
 }
 
 void DriverLibraryWindow::AddDriver(const Driver &start)
@@ -420,7 +423,7 @@ void DriverLibraryWindow::DeleteSelected()
     if (!driver) {
         return;
     }
-    const Answer answer = m_dialogs.Message({"Are you sure you want to delete " + driver->Name() + " from the driver library?",
+    const Answer answer = m_dialogs.Message({Latin1Text("Are you sure you want to delete " + driver->Name() + " from the driver library?"),
                                              "Confirm Driver Delete", Icon::Question, Buttons::YesNo, Answer::No});
     if (answer != Answer::Yes) {
         return;
@@ -428,7 +431,7 @@ void DriverLibraryWindow::DeleteSelected()
     try {
         m_library.Remove(driver->id);
     } catch (const LibraryError &e) {
-        m_dialogs.Error(e.what());
+        m_dialogs.Error(Latin1Text(e.what()));
     }
     Refill();
 }
@@ -443,13 +446,13 @@ void DriverLibraryWindow::Import()
     }
     const auto text = ReadWhole(path);
     if (!text) {
-        m_dialogs.Error("The file " + Utf8(path) + " cannot be read.");
+        m_dialogs.Error(Latin1Text("The file " + Utf8(path) + " cannot be read."));
         return;
     }
     ImportError error;
     const auto drivers = ParseDrivers(*text, error);
     if (!drivers) {
-        m_dialogs.Error(Utf8(path) + ": " + error.Text());
+        m_dialogs.Error(Latin1Text(Utf8(path) + ": " + error.Text()));
         return;
     }
     if (GuessKind(*text) == ExchangeKind::DataSheet) {
@@ -465,24 +468,16 @@ void DriverLibraryWindow::Import()
         }
         Report(report + ".");
     } catch (const LibraryError &e) {
-        m_dialogs.Error(e.what());
+        m_dialogs.Error(Latin1Text(e.what()));
     }
     Refill();
 }
 
 void DriverLibraryWindow::PasteSheet()
 {
-    const auto text = AskDataSheet(this);
-    if (!text) {
-        return;
+    if (const auto driver = AskDataSheet(m_dialogs, this)) {
+        AddDriver(*driver);
     }
-    ImportError error;
-    const auto driver = ParseDataSheet(*text, error);
-    if (!driver) {
-        m_dialogs.Error(error.Text());
-        return;
-    }
-    AddDriver(*driver);
 }
 
 void DriverLibraryWindow::Export()
@@ -496,7 +491,7 @@ void DriverLibraryWindow::Export()
     const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) || filter.startsWith(QStringLiteral("JSON"));
     const std::string content = json ? DriversJson(m_shown) : DriversCsv(m_shown);
     if (ReplaceFile(path.toStdString(), content) != FileFault::None) {
-        m_dialogs.Error("The drivers cannot be written to " + Utf8(path) + ".");
+        m_dialogs.Error(Latin1Text("The drivers cannot be written to " + Utf8(path) + "."));
         return;
     }
     Report(std::to_string(m_shown.size()) + (m_shown.size() == 1 ? " driver" : " drivers") + " exported to " +
@@ -599,7 +594,7 @@ void DriverLimitsWindow::Apply()
         }
         const auto normal = NormalDecimal(entry);
         if (!normal || !(*DecimalValue(*normal) > 0)) {
-            m_dialogs.Error(std::string(name) + " must be a number greater than 0.");
+            m_dialogs.Error(Latin1Text(std::string(name) + " must be a number greater than 0."));
             edit->setFocus();
             edit->selectAll();
             return;
@@ -610,11 +605,11 @@ void DriverLimitsWindow::Apply()
     try {
         Show(m_compute(values));
     } catch (const CalculationError &) {
-        m_dialogs.Error("Invalid result.  Change input data.");
+        m_dialogs.Error(Latin1Text("Invalid result.  Change input data."));
         return;
     }
     if (const std::string why = m_remember(limits); !why.empty()) {
-        m_dialogs.Error(why);
+        m_dialogs.Error(Latin1Text(why));
     }
 }
 
@@ -660,7 +655,7 @@ void DriverLimitsWindow::SaveTable()
         return;
     }
     if (ReplaceFile(path.toStdString(), LimitTableCsv(m_table)) != FileFault::None) {
-        m_dialogs.Error("The table cannot be written to " + Utf8(path) + ".");
+        m_dialogs.Error(Latin1Text("The table cannot be written to " + Utf8(path) + "."));
     }
 }
 

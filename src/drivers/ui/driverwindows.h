@@ -49,8 +49,9 @@ private:
     std::array<QLineEdit *, kParamCount> m_values{};
 };
 
-/// A data sheet pasted as text, or nothing when cancelled.
-std::optional<std::string> AskDataSheet(QWidget *parent);
+/// The driver of a data sheet pasted as text, or nothing when cancelled. A sheet that cannot be
+/// read is reported and stays in the box.
+std::optional<Driver> AskDataSheet(Dialogs &dialogs, QWidget *parent);
 
 /// Tools > Driver Library: the drivers with a search by maker and model; Add, Edit, Delete,
 /// Import, Paste Data Sheet, Export, and Use Driver when `use` is given (edit mode), which closes
