@@ -89,7 +89,7 @@ std::string Details(const Driver &driver)
     static const char *kNames[] = {"SD", "CMS", "MMD", "RE", "BL", "RMS", "LE"};
     text += "\nDriver fields:";
     for (std::size_t i = 0; i < fields->texts.size(); ++i) {
-        text += std::string(i % 4 == 0 ? "\n  " : "  ") + kNames[i] + " " +
+        text += std::string("\n  ") + kNames[i] + std::string(5 - std::string_view(kNames[i]).size(), ' ') +
                 (fields->texts[i].empty() ? "-" : std::string(Trim(fields->texts[i])));
     }
     return text + "\n";
