@@ -206,6 +206,13 @@ std::string DecimalText(double value, int significant)
     return NormalDecimal(buffer).value_or(buffer);
 }
 
+std::string ShortNumber(double value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4g", value);
+    return buffer;
+}
+
 double RelativeRounding(std::string_view text)
 {
     const auto digits = ParseDigits(text, true);

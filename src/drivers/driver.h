@@ -68,6 +68,9 @@ std::optional<std::string> NormalDecimal(std::string_view text, int scale = 0);
 /// conversion by a factor that is not a power of ten).
 std::string DecimalText(double value, int significant);
 
+/// `value` to four significant digits, for tables and messages people read ("37.8", "0.4835").
+std::string ShortNumber(double value);
+
 /// How precise the decimal text `text` is: half a unit of its last digit, relative to its value
 /// (0.005 / 0.09 for "0.09"); 0 for a value of 0.
 double RelativeRounding(std::string_view text);

@@ -1,7 +1,6 @@
 #include "drivers/resolve.h"
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 
 #include "model/checked.h"
@@ -112,19 +111,12 @@ std::vector<Relation> Relations()
     return r;
 }
 
-std::string Shown(double value)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4g", value);
-    return buffer;
-}
-
 // "fs 37.8 Hz": a given value as it was given, a derived one to four digits.
 std::string Described(Param p, double value, const Driver *given = nullptr)
 {
     const ParamInfo &info = InfoOf(p);
     const bool asGiven = given != nullptr && !given->Value(p).empty();
-    std::string text = std::string(info.name) + " " + (asGiven ? given->Value(p) : Shown(value));
+    std::string text = std::string(info.name) + " " + (asGiven ? given->Value(p) : ShortNumber(value));
     if (!info.unit.empty()) {
         text += " " + std::string(info.unit);
     }

@@ -1,6 +1,5 @@
 // flarecal-cli drivers list|show|import|export: the driver library from the command line.
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -30,15 +29,7 @@ int Fail(const std::string &message)
 }
 
 // A value to four significant digits, for the tables people read.
-std::string Short(const std::optional<double> &value)
-{
-    if (!value) {
-        return "-";
-    }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4g", *value);
-    return buffer;
-}
+std::string Short(const std::optional<double> &value) { return value ? ShortNumber(*value) : "-"; }
 
 std::string Padded(std::string text, std::size_t width)
 {

@@ -37,15 +37,7 @@ namespace {
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string Utf8(const QString &text) { return text.toStdString(); }
 
-std::string Short(const std::optional<double> &value)
-{
-    if (!value) {
-        return "";
-    }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4g", *value);
-    return buffer;
-}
+std::string Short(const std::optional<double> &value) { return value ? ShortNumber(*value) : ""; }
 
 // The unit as people write it.
 // The limit chart's size in twips: 760 by 380 pixels of a 96-dpi screen.
@@ -379,12 +371,12 @@ void DriverLibraryWindow::Report(const std::string &text)
     m_dialogs.Message({Latin1Text(text), "Driver Library", Icon::Information, Buttons::Ok, Answer::Ok});
 }
 
-void DriverLibraryWindow::AddDriver(const Driver &start)
+void DriverLibraryWindow::OpenEditor(const QString &title, const Driver &start, void (*store)(DriverLibrary &, const Driver &))
 {
-    DriverEditor editor(QStringLiteral("Add Driver"), start, m_dialogs,
-                        [this](const Driver &driver) -> std::string {
+    DriverEditor editor(title, start, m_dialogs,
+                        [this, store](const Driver &driver) -> std::string {
                             try {
-                                m_library.Add(driver);
+                                store(m_library, driver);
                             } catch (const LibraryError &e) {
                                 return e.what();
                             }
@@ -396,24 +388,16 @@ void DriverLibraryWindow::AddDriver(const Driver &start)
     }
 }
 
+void DriverLibraryWindow::AddDriver(const Driver &start)
+{
+    OpenEditor(QStringLiteral("Add Driver"), start, [](DriverLibrary &library, const Driver &driver) { library.Add(driver); });
+}
+
 void DriverLibraryWindow::EditSelected()
 {
-    const auto driver = Selected();
-    if (!driver) {
-        return;
-    }
-    DriverEditor editor(QStringLiteral("Edit Driver"), *driver, m_dialogs,
-                        [this](const Driver &changed) -> std::string {
-                            try {
-                                m_library.Update(changed);
-                            } catch (const LibraryError &e) {
-                                return e.what();
-                            }
-                            return {};
-                        },
-                        this);
-    if (editor.exec() == QDialog::Accepted) {
-        Refill();
+    if (const auto driver = Selected()) {
+        OpenEditor(QStringLiteral("Edit Driver"), *driver,
+                   [](DriverLibrary &library, const Driver &changed) { library.Update(changed); });
     }
 }
 

@@ -66,6 +66,8 @@ private:
     void Refill();
     void ShowSelected();
     std::optional<Driver> Selected() const;
+    /// The driver form over `start`; OK stores what it holds with `store` (Add or Update).
+    void OpenEditor(const QString &title, const Driver &start, void (*store)(DriverLibrary &, const Driver &));
     void AddDriver(const Driver &start);
     void EditSelected();
     void DeleteSelected();
