@@ -4,7 +4,13 @@
 
 #include <QtTest>
 
+#include <QAction>
 #include <QDialogButtonBox>
+#include <QMessageBox>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,9 +22,11 @@
 #include "drivers/ui/driverwindows.h"
 #include "model/calculation.h"
 #include "records/record.h"
+#include "app/frminput.h"
 #include "support/modal.h"
 
 using namespace flarecal;
+using flarecal::test::WhenModalOpens;
 using flarecal::testing::ScriptedDialogs;
 
 namespace {
@@ -36,6 +44,7 @@ private slots:
     void searchAndUse();
     void editorRefusesAndStores();
     void limitsRecomputeForWhatIsTyped();
+    void damagedLibraryAtStartUp();
 };
 
 void tst_DriverWindows::searchAndUse()
@@ -114,6 +123,37 @@ void tst_DriverWindows::limitsRecomputeForWhatIsTyped()
     QCOMPARE(remembered[0].pe, std::string("100"));
     QVERIFY(summary->text().startsWith(QStringLiteral("The thermal limit is 26.65 V")));
     QCOMPARE(window.findChild<QTableWidget *>(QStringLiteral("tblLimits"))->rowCount(), FrequencyGrid{}.count);
+}
+
+// A library file that is not one is reported once at start-up and left alone; the program starts
+// on its records, and the driver entries say why they cannot work.
+void tst_DriverWindows::damagedLibraryAtStartUp()
+{
+    QTemporaryDir folder;
+    const std::filesystem::path data = folder.path().toStdString();
+    const std::string garbage = "maker,model\nnot a database\n";
+    std::ofstream(data / "DRIVERS.DB", std::ios::binary) << garbage;
+    QStringList boxes;
+    const auto answer = [&boxes] {
+        WhenModalOpens([&boxes](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            boxes.append(box != nullptr ? box->text() : dialog->objectName());
+            dialog->close();
+        });
+    };
+    answer();
+    FrmInput window(data);
+    QVERIFY(window.Start());
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].contains(QStringLiteral("is damaged or is not a driver library. It has been left as it is")));
+    QCOMPARE(std::filesystem::file_size(data / "FLARECAL.DAT"), std::uintmax_t(365));
+    std::ifstream in(data / "DRIVERS.DB", std::ios::binary);
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+
+    answer();
+    window.findChild<QAction *>(QStringLiteral("mnuToolsDriverLibrary"))->trigger();
+    QTRY_COMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1], boxes[0]);
 }
 
 QTEST_MAIN(tst_DriverWindows)
