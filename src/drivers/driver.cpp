@@ -122,6 +122,9 @@ std::string Render(const Digits &d)
     std::string out = d.negative && d.digits != "0" ? "-" : "";
     const long n = static_cast<long>(d.digits.size());
     const long beforePoint = n + d.exponent;
+    if (d.digits == "0" && d.exponent >= 0) {
+        return "0";  // no digits to keep: "0.0E06" is plain 0
+    }
     if (d.exponent >= 0 && beforePoint <= 15) {
         return out + d.digits + std::string(static_cast<std::size_t>(d.exponent), '0');
     }

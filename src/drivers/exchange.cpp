@@ -164,6 +164,10 @@ bool SetFromText(Driver &driver, Param p, std::string_view valueText, std::strin
     if (!value) {
         return false;
     }
+    if (!(*DecimalValue(*value) > 0)) {
+        error = std::string(InfoOf(p).name) + " must be greater than 0, not " + *value;
+        return false;
+    }
     driver.SetValue(p, *value);
     return true;
 }
@@ -544,6 +548,12 @@ std::optional<std::vector<Driver>> ParseDriversJson(std::string_view text, Impor
         error = {LineAt(text, e.byte > 0 ? e.byte - 1 : 0),
                  "the JSON cannot be read (" + (colon == std::string::npos ? what : what.substr(colon + 2)) + ")"};
         return std::nullopt;
+    } catch (const nlohmann::json::exception &e) {
+        // A number beyond the range of a double, and the like: no position to name.
+        const std::string what = e.what();
+        const std::size_t bracket = what.find("] ");
+        error = {0, "The JSON cannot be read (" + (bracket == std::string::npos ? what : what.substr(bracket + 2)) + ")"};
+        return std::nullopt;
     }
     const nlohmann::json *list = &document;
     if (document.is_object()) {
@@ -579,7 +589,9 @@ std::optional<std::vector<Driver>> ParseDriversJson(std::string_view text, Impor
                     error = {0, which + ": " + key + " is not a text"};
                     return std::nullopt;
                 }
-                *textField = value.get<std::string>();
+                // Maker and model without surrounding blanks, as every other way in keeps them.
+                const std::string text = value.get<std::string>();
+                *textField = textField == &driver.notes ? text : std::string(TrimView(text));
                 continue;
             }
             const auto p = ParamNamed(key);

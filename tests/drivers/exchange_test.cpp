@@ -99,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Units, UnitTest,
                                            UnitCase{Param::Bl, "25.92", "", "25.92"},
                                            UnitCase{Param::Re, "7.22", "\xce\xa9", "7.22"},
                                            UnitCase{Param::Xmax, "0.25", "in", "6.350"},
+                                           UnitCase{Param::Cms, "0.0E06", "m/N", "0"},  // found by fuzzing
                                            UnitCase{Param::Cms, "0.09", "", nullptr},
                                            UnitCase{Param::Cms, "0.09", "mm/kg", nullptr},
                                            UnitCase{Param::Qes, "0.5", "Hz", nullptr},
@@ -134,10 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"maker,model,fs (Hz)\nA,B\n", 2, "Line 2: it has 2 fields, the header 3."},
         MalformedCase{"maker,model,colour\n", 1, "Line 1: 'colour' is not a column of a driver list."},
         MalformedCase{"maker,model,fs (Hz)\n\"A,\"x\",B,37.8\n", 2, "Line 2: text after a closing quote."},
-        MalformedCase{"maker,model,Cms (mm/N)\nA,B,-0.1\n", 2, "Line 2: Cms of A/B must be greater than 0, not -0.1."},
+        MalformedCase{"maker,model,Cms (mm/N)\nA,B,-0.1\n", 2, "Line 2: Cms must be greater than 0, not -0.1."},
         MalformedCase{"{\"drivers\": [\n  {\"maker\": \"A\",\n   \"model\": }\n]}", 3,
                       "Line 3: the JSON cannot be read (syntax error while parsing value - unexpected '}'; expected "
                       "'[', '{', or a literal)."},
+        // Found by fuzzing: a number too large for a double ended the program.
+        MalformedCase{"{\"drivers\": [{\"fs\": 2222E2222}]}", 0,
+                      "The JSON cannot be read (number overflow parsing '2222E2222')."},
         MalformedCase{"[{\"maker\": \"A\", \"model\": \"B\", \"colour\": 3}]", 0,
                       "Driver 1 of the JSON: 'colour' is not a driver parameter."}));
 
