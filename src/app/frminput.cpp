@@ -12,6 +12,7 @@
 
 #include "app/optimizecommand.h"
 #include "app/preferences.h"
+#include "app/drivertools.h"
 #include "app/resultpage.h"
 #include "form/ui/frmtitle.h"
 #include "form/ui/logo.h"
@@ -115,6 +116,9 @@ bool FrmInput::Start()
 {
     m_form.SetSweepThreads(SweepThreadsPreference());
     const bool started = m_form.Start();
+    if (started) {
+        m_drivers->OpenLibrary(m_form.DataFolder());
+    }
     Mirror();
     return started;
 }
@@ -149,6 +153,15 @@ void FrmInput::BuildMenus()
         m_mnuTools[static_cast<std::size_t>(t)] = action;
     }
     AddOptimizeCommand(*tools, *this, m_form, [this](const std::function<void(InputForm &)> &event) { Forward(event); });
+    m_drivers = new DriverTools(
+        m_form, *this, [this](const std::function<void(InputForm &)> &event) { Forward(event); },
+        [this] {
+            if (m_form.Frame().WindowEntryVisible(WindowFrame::kDisplacement)) {
+                DrawPage(WindowFrame::kDisplacement);
+            }
+        },
+        this);
+    m_drivers->AddToMenu(tools);
 
     QMenu *windows = menuBar()->addMenu(QStringLiteral("&Window"));
     windows->setObjectName(QStringLiteral("mnuWindow"));
@@ -343,7 +356,8 @@ void FrmInput::DrawPage(int page)
     QImage image = NewPageImage(kPageWidth, kPageHeight, m_metrics);
     {
         QtCanvas canvas(image);
-        const RunView run{m_form.Tables(), m_form.Extremes(), m_form.Options(), m_form.Fields()};
+        const RunView run{m_form.Tables(), m_form.Extremes(), m_form.Options(), m_form.Fields(),
+                          m_drivers->XmaxFor(m_form.Fields())};
         m_views.Draw(canvas, page, run, m_form.Frame());
     }
     m_pages[static_cast<std::size_t>(page)]->SetImage(std::move(image));

@@ -22,6 +22,7 @@ class QAction;
 
 namespace flarecal {
 
+class DriverTools;
 class FrmTitle;
 class ResultPage;
 
@@ -84,6 +85,7 @@ private:
     ResultViews m_views;
     ToolWindows m_tools;
     FrmTitle *m_about = nullptr;
+    DriverTools *m_drivers = nullptr;  // the driver library's menu entries and windows
 
     InputPage *m_input = nullptr;
     std::array<ResultPage *, 7> m_pages{};  // 2 to 6

@@ -36,6 +36,7 @@
 #include <optional>
 #include <string>
 
+#include "drivers/driver.h"
 #include "form/statusnotes.h"
 #include "model/calculation.h"
 #include "model/fieldset.h"
@@ -289,6 +290,13 @@ public:
     /// A Tools menu entry, when it is visible and enabled: View Schematic is the form's own; the
     /// others open their tool windows through the host.
     void ToolCommand(WindowFrame::Tool tool);
+    /// Tools > Driver Library > Use Driver, in edit mode on window 1: a pending entry is committed,
+    /// then SD, CMS, MMD, RE, BL, RMS and LE get the texts `driver` gives with the record's VEL
+    /// and DEN, each range checked and formatted as if typed. A text out of range, a driver whose
+    /// parameters contradict each other or do not give all seven, shows its message and writes
+    /// nothing. Then the rules run. True when the fields were written.
+    bool UseDriver(const Driver &driver);
+
     /// Help > Flarecal Help and Help > About Flarecal: a pending entry is committed first.
     void HelpCommand();
     void AboutCommand();

@@ -223,6 +223,28 @@ void DrawCurve(Canvas &canvas, const ResultTables &tables, ResultTables::Column 
     canvas.Dot(penX, penY, colour);
 }
 
+void DrawXmaxLine(Canvas &canvas, const ChartFrame &frame, const ChartAxis &axis, double xmax)
+{
+    const PlotArea &a = frame.area;
+    const Font sans = SansFont();
+    const Rgb colour = frame.printed ? palette::Black : palette::LightRed;
+    const std::string label = "Xmax " + FormatFixed(xmax, 2) + " mm peak";
+    const double ch = canvas.TextHeight(sans);
+    const double level = xmax / std::sqrt(2.0) * axis.factor;
+    if (level > axis.top) {
+        const std::string note = label + " lies above the chart";
+        canvas.Text(a.X0 + a.W - canvas.TextWidth(note, sans) - ch / 2, a.Y0 + ch / 4, note, sans, colour);
+        return;
+    }
+    const double width = canvas.TextWidth(label, sans);
+    if (level < axis.bottom) {
+        return;
+    }
+    const double y = PlotY(level / axis.factor, axis, a);
+    canvas.Line(a.X0, y, a.X0 + a.W, y, colour, LineStyle::Dot);
+    canvas.Text(a.X0 + a.W - width - ch / 2, y - ch, label, sans, colour);
+}
+
 ChartAxis DrawChart(Canvas &canvas, int n, const ChartSource &source, const ChartFrame &frame)
 {
     ChartAxis axis = ChartScale(n, source.extremes);
@@ -246,6 +268,9 @@ ChartAxis DrawChart(Canvas &canvas, int n, const ChartSource &source, const Char
     DrawFrequencyAxis(canvas, frame, cw, ch);
     DrawValueAxis(canvas, frame, axis, cw, ch);
     DrawCurves(canvas, n, source, frame, axis);
+    if (n == 6 && source.xmax) {
+        DrawXmaxLine(canvas, frame, axis, *source.xmax);
+    }
     canvas.Rect(a.X0, a.Y0, a.X0 + a.W, a.Y0 + a.H, palette::Black, false);
     return axis;
 }

@@ -4,6 +4,7 @@
 // axis from 10 Hz to 20 kHz. The same code draws the screen page and the printed chart; the
 // frame says which.
 
+#include <optional>
 #include <string>
 
 #include "model/fieldset.h"
@@ -40,6 +41,8 @@ struct ChartSource {
     const ChartExtremes &extremes;
     const RunOptions &run;
     const FieldSet &fields;  ///< the input fields: VEL, DEN, S1 and the flare label of segment 1
+    /// Xmax of the driver (mm, peak, one way) when it is known: the displacement chart draws it.
+    std::optional<double> xmax = std::nullopt;
 };
 
 /// The vertical scale of a chart.
@@ -83,6 +86,11 @@ ChartAxis DrawChart(Canvas &canvas, int n, const ChartSource &source, const Char
 /// `geometry` re-measured in the page font.
 ChartAxis DrawChartPage(Canvas &page, int n, const ChartSource &source, ChartGeometry &geometry,
                         SplComparison &comparison);
+
+/// The Xmax line of the displacement chart: a dotted light red line at the rms displacement
+/// whose peak is `xmax` (xmax / sqrt 2, times the axis factor), labelled at its right end, when
+/// it lies within the axis; above the axis, a note under the top edge says so instead.
+void DrawXmaxLine(Canvas &canvas, const ChartFrame &frame, const ChartAxis &axis, double xmax);
 
 /// One curve of table `column` on `axis` (factor applied, then held to the axis): from the pen
 /// at the plot's bottom-left corner a line to each entry's point, one entry per `area.step`,

@@ -18,7 +18,7 @@ void ResultViews::Setup(int twipsPerPixelX, int twipsPerPixelY, const Canvas &pa
 
 void ResultViews::Draw(Canvas &page, int window, const RunView &run, WindowFrame &frame)
 {
-    const ChartSource source{run.tables, run.extremes, run.options, run.fields};
+    const ChartSource source{run.tables, run.extremes, run.options, run.fields, run.xmax};
     const PageDrawing drawing = DrawResultPage(page, window, source, m_geometry, m_comparison);
     if (drawing.schematic) {
         m_layout = drawing.schematic;

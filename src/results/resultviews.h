@@ -23,6 +23,7 @@ struct RunView {
     const ChartExtremes &extremes;
     const RunOptions &options;
     const FieldSet &fields;
+    std::optional<double> xmax = std::nullopt;  ///< of the record's driver, mm peak, when known
 };
 
 class ResultViews {

@@ -7,7 +7,7 @@
 
 #include "model/checked.h"
 #include "model/fieldtext.h"
-#include "model/flare.h"
+#include "model/thielesmall.h"
 
 namespace flarecal {
 namespace {
@@ -29,43 +29,33 @@ double Value(const FieldSet &fields, int index)
     return *value;
 }
 
-// Formulas, with fs in hertz and the window values in the units the fields are entered in.
 using Answers = std::array<double, 2>;
 
+// The formulas, with fs in hertz and the window values in the units the fields are entered in.
 // BL (tesla.m) from fs and Qes, with RE and CMS (m/newton) of the window.
 double ForceFactor(const FieldSet &fields, const Answers &answer)
 {
-    const double fs = answer[0];
-    const double Qes = answer[1];
-    return checked::Sqrt(checked::Div(Value(fields, field::RE), 2 * pi * fs * Value(fields, field::CMS) * Qes));
+    return thielesmall::ForceFactor(Value(fields, field::RE), answer[0], Value(fields, field::CMS), answer[1]);
 }
 
-// CMS (m/newton) from Vas (litres): 1000 Vas cc over rho c^2 SD^2 gives cm/dyne, and 1 cm/dyne
-// is 1000 m/newton.
+// CMS (m/newton) from Vas (litres), with VEL, DEN and SD of the window.
 double Compliance(const FieldSet &fields, const Answers &answer)
 {
-    const double VEL = Value(fields, field::VEL);
-    const double SD = Value(fields, field::SD);
-    return checked::Div(1e6 * answer[0], Value(fields, field::DEN) * VEL * VEL * SD * SD);
+    return thielesmall::ComplianceFromVas(answer[0], Value(fields, field::DEN), Value(fields, field::VEL),
+                                          Value(fields, field::SD));
 }
 
-// MMD (g) from fs: the total moving mass of the resonance less the air load of one side of the
-// piston, whose normalised reactance X1 = H1(2ka)/ka gives the mass X1 rho c SD / omega.
+// MMD (g) from fs: the resonant mass less the air load of one side of the piston.
 double MovingMass(const FieldSet &fields, const Answers &answer)
 {
-    const double omega = 2 * pi * answer[0];
-    const double VEL = Value(fields, field::VEL);
-    const double DEN = Value(fields, field::DEN);
-    const double SD = Value(fields, field::SD);
-    const double CMS = Value(fields, field::CMS) * 1e-3;  // cm/dyne
-    const double X1 = PistonRadiation(SD, checked::Div(omega, VEL)).x;
-    return checked::Finite(checked::Div(1, omega * omega * CMS) - checked::Div(X1 * DEN * VEL * SD, omega));
+    return thielesmall::MovingMass(answer[0], Value(fields, field::CMS), Value(fields, field::VEL),
+                                   Value(fields, field::DEN), Value(fields, field::SD));
 }
 
 // RMS (newton.sec/m) from fs and Qms, with CMS (m/newton) of the window.
 double Resistance(const FieldSet &fields, const Answers &answer)
 {
-    return checked::Div(1, 2 * pi * answer[0] * Value(fields, field::CMS) * answer[1]);
+    return thielesmall::MechanicalResistance(answer[0], Value(fields, field::CMS), answer[1]);
 }
 
 struct Quantity {

@@ -29,7 +29,13 @@ constexpr const char *kUsageText =
     "         [--data-file FILE] [--record N] [--bounds FIELD=LO:HI ...] [--max-length CM]\n"
     "         [--max-mouth SQCM] [--min-throat SQCM] [--xmax MM] [--seed S] [--threads N]\n"
     "         [--evaluations K] [--starts N] [--wavefront plane|isophase] [--masking on|off]\n"
-    "         search the free fields for the response asked for; the best design as record 2\n";
+    "         search the free fields for the response asked for; the best design as record 2\n"
+    "  drivers list|show|import|export [--library FILE] ...\n"
+    "         the driver library (flarecal-cli drivers for its options)\n"
+    "  limits [calc options] [--xmax MM] [--pe W] [--format text|csv] [--out FILE]\n"
+    "         the excursion and thermal limits of the design's driver\n"
+    "  calc, plot and limits take --driver MAKER/MODEL [--library FILE]: the record with a\n"
+    "         driver of the library\n";
 
 }  // namespace
 
@@ -56,6 +62,12 @@ int main(int argc, char **argv)
     }
     if (command == "optimize") {
         return RunOptimize(words);
+    }
+    if (command == "drivers") {
+        return RunDrivers(words);
+    }
+    if (command == "limits") {
+        return RunLimits(words);
     }
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsageText;

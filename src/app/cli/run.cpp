@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/cli/driveroption.h"
 #include "app/cli/output.h"
 #include "model/checked.h"
 #include "model/hypcutoff.h"
@@ -42,7 +43,7 @@ int RunSweep(const Args &args, const std::string &command, SweepRun &run)
 
     std::string error;
     auto design = LoadCheckedDesign(args, error);
-    if (!design) {
+    if (!design || !ApplyDriverOption(args, *design, error)) {
         return fail(error);
     }
     if (const int refused = RefuseBlockedDesign(*design); refused != kOk) {

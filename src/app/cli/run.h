@@ -10,8 +10,9 @@
 
 namespace flarecal::cli {
 
-/// The option names RunSweep reads.
-inline const std::set<std::string> kRunOptionNames = {"data-file", "record", "wavefront", "masking", "threads"};
+/// The option names RunSweep reads (--driver and --library: app/cli/driveroption.h).
+inline const std::set<std::string> kRunOptionNames = {"data-file", "record", "wavefront", "masking", "threads",
+                                                     "driver",    "library"};
 
 struct SweepRun {
     CheckedDesign design;

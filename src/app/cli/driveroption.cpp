@@ -1,0 +1,81 @@
+#include "app/cli/driveroption.h"
+
+#include "drivers/recorddriver.h"
+#include "records/datadir.h"
+#include "records/fileio.h"
+#include "tools/fieldcommit.h"
+
+namespace flarecal::cli {
+
+std::unique_ptr<DriverLibrary> OpenLibrary(const Args &args, bool create, std::string &error)
+{
+    try {
+        std::filesystem::path file;
+        if (const auto given = args.Get("library")) {
+            file = *given;
+        } else {
+            const std::filesystem::path folder = DataDirectory();
+            if (create) {
+                CreateDataDirectory(folder);
+            }
+            file = DriverLibrary::PathIn(folder);
+        }
+        std::error_code ec;
+        if (!create && !std::filesystem::exists(file, ec)) {
+            error = "there is no driver library " + file.string() + " yet (drivers import makes one)";
+            return nullptr;
+        }
+        return std::make_unique<DriverLibrary>(file);
+    } catch (const LibraryError &e) {
+        error = e.what();
+    } catch (const FileError &e) {
+        error = e.what();
+    }
+    return nullptr;
+}
+
+bool ApplyDriverOption(const Args &args, CheckedDesign &design, std::string &error)
+{
+    const auto name = args.Get("driver");
+    if (!name) {
+        return true;
+    }
+    const auto library = OpenLibrary(args, false, error);
+    if (!library) {
+        return false;
+    }
+    const auto driver = library->FindNamed(*name);
+    if (!driver) {
+        error = "the driver library has no driver " + *name + " (MAKER/MODEL)";
+        return false;
+    }
+    const auto air = AirOf(design.fields);
+    if (!air) {
+        error = "the record's VEL and DEN are not numbers";
+        return false;
+    }
+    const auto fields = FieldsFor(*driver, *air, error);
+    if (!fields) {
+        return false;
+    }
+    if (!fields->missing.empty()) {
+        error = "the parameters of " + driver->Name() + " do not give";
+        for (std::size_t i = 0; i < fields->missing.size(); ++i) {
+            error += (i == 0 ? " " : i + 1 == fields->missing.size() ? " and " : ", ") + fields->missing[i];
+        }
+        return false;
+    }
+    for (std::size_t i = 0; i < fields->texts.size(); ++i) {
+        const int index = DriverFields::kIndices[i];
+        design.fields.SetText(index, fields->texts[i]);
+        std::string message;
+        if (!CheckRange(design.fields, index, CommitName(design.fields, index), message)) {
+            error = message + " (" + driver->Name() + ")";
+            return false;
+        }
+    }
+    design.outcome = RunHornRules(design.fields, design.rules);
+    return true;
+}
+
+}  // namespace flarecal::cli

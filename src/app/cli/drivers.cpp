@@ -1,0 +1,220 @@
+// flarecal-cli drivers list|show|import|export: the driver library from the command line.
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "app/cli/args.h"
+#include "app/cli/commands.h"
+#include "app/cli/driveroption.h"
+#include "app/cli/output.h"
+#include "drivers/exchange.h"
+#include "drivers/resolve.h"
+#include "model/fieldtext.h"
+
+namespace flarecal::cli {
+namespace {
+
+constexpr const char *kDriversUsage =
+    "usage: flarecal-cli drivers list   [--library FILE] [--search TEXT] [--format text|csv|json]\n"
+    "       flarecal-cli drivers show   MAKER/MODEL [--library FILE]\n"
+    "       flarecal-cli drivers import FILE|- [--library FILE] [--maker MAKER] [--model MODEL]\n"
+    "       flarecal-cli drivers export [--library FILE] [--search TEXT] [--format csv|json] [--out FILE]\n";
+
+int Fail(const std::string &message)
+{
+    std::cerr << "flarecal-cli drivers: " << message << '\n';
+    return kUsage;
+}
+
+// A value to four significant digits, for the tables people read.
+std::string Short(const std::optional<double> &value) { return value ? ShortNumber(*value) : "-"; }
+
+std::string Padded(std::string text, std::size_t width)
+{
+    if (text.size() < width) {
+        text.append(width - text.size(), ' ');
+    }
+    return text;
+}
+
+int List(const Args &args)
+{
+    std::string error;
+    const auto library = OpenLibrary(args, false, error);
+    if (!library) {
+        return Fail(error);
+    }
+    const auto drivers = library->List(args.Get("search").value_or(""));
+    const std::string format = args.Get("format").value_or("text");
+    if (format == "csv") {
+        std::cout << DriversCsv(drivers);
+    } else if (format == "json") {
+        std::cout << DriversJson(drivers);
+    } else if (format == "text") {
+        std::size_t width = 12;
+        for (const Driver &d : drivers) {
+            width = std::max(width, d.Name().size() + 2);
+        }
+        std::cout << Padded("Driver", width) << "fs (Hz)  Qts      Vas (L)  Sd (cm2) Xmax (mm) Pe (W)\n";
+        for (const Driver &d : drivers) {
+            const ResolvedDriver r = Resolve(d);
+            std::cout << Padded(d.Name(), width) << Padded(Short(r.Value(Param::fs)), 9)
+                      << Padded(Short(r.Value(Param::Qts)), 9) << Padded(Short(r.Value(Param::Vas)), 9)
+                      << Padded(Short(r.Value(Param::Sd)), 9) << Padded(Short(r.Value(Param::Xmax)), 10)
+                      << Short(r.Value(Param::Pe)) << '\n';
+        }
+    } else {
+        return Fail("--format takes text, csv or json, not '" + format + "'");
+    }
+    return std::cout ? kOk : Fail("cannot write to standard output");
+}
+
+int Show(const std::string &name, const Args &args)
+{
+    std::string error;
+    const auto library = OpenLibrary(args, false, error);
+    if (!library) {
+        return Fail(error);
+    }
+    const auto driver = library->FindNamed(name);
+    if (!driver) {
+        return Fail("the driver library has no driver " + name + " (MAKER/MODEL)");
+    }
+    std::cout << DriverSheet(*driver);
+    const ResolvedDriver resolved = Resolve(*driver);
+    std::cout << "\nDerived with VEL 34400 cm/sec and DEN 0.001205 gm/cc:\n";
+    for (const ParamInfo &info : Params()) {
+        if (resolved.Derived(info.param)) {
+            std::cout << "  " << info.name << ' ' << Short(resolved.Value(info.param))
+                      << (info.unit.empty() ? "" : " ") << info.unit << '\n';
+        }
+    }
+    const auto fields = FieldsFor(*driver, Air{}, error);
+    if (!fields) {
+        std::cout << error << '\n';
+        return kOk;
+    }
+    static const char *kNames[] = {"SD", "CMS", "MMD", "RE", "BL", "RMS", "LE"};
+    std::cout << "\nDriver fields:";
+    for (std::size_t i = 0; i < fields->texts.size(); ++i) {
+        std::cout << ' ' << kNames[i] << ' ' << (fields->texts[i].empty() ? "-" : std::string(Trim(fields->texts[i])));
+    }
+    std::cout << '\n';
+    return kOk;
+}
+
+int Import(const std::string &source, const Args &args)
+{
+    std::string text;
+    if (source == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    } else {
+        std::ifstream in(source, std::ios::binary);
+        if (!in) {
+            return Fail("cannot read " + source);
+        }
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ImportError importError;
+    auto drivers = ParseDrivers(text, importError);
+    if (!drivers) {
+        return Fail((source == "-" ? std::string("standard input") : source) + ": " + importError.Text());
+    }
+    if (GuessKind(text) == ExchangeKind::DataSheet) {
+        Driver &driver = drivers->front();
+        driver.maker = args.Get("maker").value_or(driver.maker);
+        driver.model = args.Get("model").value_or(driver.model);
+        if (driver.maker.empty() || driver.model.empty()) {
+            return Fail("the data sheet names no maker or model: give them with --maker and --model");
+        }
+    } else if (args.Get("maker") || args.Get("model")) {
+        return Fail("--maker and --model are for a data sheet; a CSV or JSON file names its drivers");
+    }
+    std::string error;
+    const auto library = OpenLibrary(args, true, error);
+    if (!library) {
+        return Fail(error);
+    }
+    try {
+        const ImportSummary summary = library->Import(*drivers);
+        std::cout << summary.added + summary.replaced << (summary.added + summary.replaced == 1 ? " driver" : " drivers")
+                  << " imported into " << library->File().string();
+        if (summary.replaced > 0) {
+            std::cout << " (" << summary.replaced << " replaced)";
+        }
+        std::cout << ".\n";
+    } catch (const LibraryError &e) {
+        return Fail(e.what());
+    }
+    return kOk;
+}
+
+int Export(const Args &args)
+{
+    std::string error;
+    const auto library = OpenLibrary(args, false, error);
+    if (!library) {
+        return Fail(error);
+    }
+    const std::string format = args.Get("format").value_or("csv");
+    if (format != "csv" && format != "json") {
+        return Fail("--format takes csv or json, not '" + format + "'");
+    }
+    const auto drivers = library->List(args.Get("search").value_or(""));
+    const std::string content = format == "csv" ? DriversCsv(drivers) : DriversJson(drivers);
+    if (const auto out = args.Get("out")) {
+        return WriteOutputFile(*out, content, error) ? kOk : Fail(error);
+    }
+    std::cout << content << std::flush;
+    return std::cout ? kOk : Fail("cannot write to standard output");
+}
+
+}  // namespace
+
+int RunDrivers(const std::vector<std::string> &words)
+{
+    if (words.empty()) {
+        std::cerr << kDriversUsage;
+        return kUsage;
+    }
+    const std::string &command = words[0];
+    std::vector<std::string> rest(words.begin() + 1, words.end());
+    std::string positional;
+    if ((command == "show" || command == "import") && !rest.empty() && rest[0].rfind("--", 0) != 0) {
+        positional = rest[0];
+        rest.erase(rest.begin());
+    }
+    std::set<std::string> names{"library"};
+    if (command == "list" || command == "export") {
+        names.insert({"search", "format"});
+    }
+    if (command == "export") {
+        names.insert("out");
+    }
+    if (command == "import") {
+        names.insert({"maker", "model"});
+    }
+    std::string error;
+    const auto args = ParseArgs(rest, names, error);
+    if (!args) {
+        return Fail(error);
+    }
+    if (command == "list") {
+        return List(*args);
+    }
+    if (command == "export") {
+        return Export(*args);
+    }
+    if (command == "show" || command == "import") {
+        if (positional.empty()) {
+            return Fail(command == "show" ? "show needs MAKER/MODEL" : "import needs a file, or - for standard input");
+        }
+        return command == "show" ? Show(positional, *args) : Import(positional, *args);
+    }
+    std::cerr << "flarecal-cli drivers: unknown command '" << command << "'\n" << kDriversUsage;
+    return kUsage;
+}
+
+}  // namespace flarecal::cli

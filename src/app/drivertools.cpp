@@ -1,0 +1,166 @@
+#include "app/drivertools.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "drivers/recorddriver.h"
+#include "drivers/ui/driverwindows.h"
+#include "form/inputform.h"
+#include "model/checked.h"
+#include "results/ui/qtsupport.h"
+#include "window/dialogs.h"
+
+namespace flarecal {
+
+DriverTools::DriverTools(InputForm &form, Dialogs &dialogs, Forward forward, std::function<void()> redraw,
+                         QWidget *window)
+    : QObject(window), m_form(form), m_dialogs(dialogs), m_forward(std::move(forward)), m_redraw(std::move(redraw)),
+      m_window(window)
+{
+}
+
+DriverTools::~DriverTools() = default;
+
+void DriverTools::AddToMenu(QMenu *tools)
+{
+    tools->addSeparator()->setObjectName(QStringLiteral("mnuSeparatorDrivers"));
+    const auto entry = [&](const QString &caption, const char *name, auto slot) {
+        QAction *action = tools->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    m_mnuLibrary = entry(QStringLiteral("Driver &Library..."), "mnuToolsDriverLibrary", [this] { ShowLibrary(false); });
+    m_mnuUse = entry(QStringLiteral("&Use Driver..."), "mnuToolsUseDriver", [this] { ShowLibrary(true); });
+    m_mnuAdd = entry(QStringLiteral("Add &Current Driver..."), "mnuToolsAddDriver", [this] { AddCurrentDriver(); });
+    m_mnuLimits = entry(QStringLiteral("Driver Li&mits..."), "mnuToolsDriverLimits", [this] { ShowLimits(); });
+    connect(tools, &QMenu::aboutToShow, this, &DriverTools::UpdateEntries);
+    UpdateEntries();
+}
+
+void DriverTools::UpdateEntries()
+{
+    const bool input = m_form.Frame().CurrentWindow() == WindowFrame::kInput;
+    m_mnuUse->setEnabled(input && m_form.EditMode());
+    m_mnuAdd->setEnabled(input);
+    // The limits come from the last run, while it still shows the record's design.
+    m_mnuLimits->setEnabled(m_form.Frame().WindowEntryVisible(WindowFrame::kSpl));
+}
+
+void DriverTools::OpenLibrary(const std::filesystem::path &dataFolder)
+{
+    try {
+        m_library = std::make_unique<DriverLibrary>(DriverLibrary::PathIn(dataFolder));
+        m_unusable.clear();
+    } catch (const LibraryError &e) {
+        m_library.reset();
+        m_unusable = e.what();
+        m_dialogs.Message({Latin1Text(m_unusable), "Driver Library", Icon::Exclamation, Buttons::Ok, Answer::Ok});
+    }
+}
+
+bool DriverTools::Available()
+{
+    if (!m_library) {
+        m_dialogs.Error(m_unusable.empty() ? std::string("The driver library is not open.") : Latin1Text(m_unusable));
+        return false;
+    }
+    return true;
+}
+
+std::optional<double> DriverTools::XmaxFor(const FieldSet &fields) const
+{
+    const auto air = AirOf(fields);
+    if (!m_library || !air) {
+        return std::nullopt;
+    }
+    try {
+        return DecimalValue(m_library->LimitsFor(DriverFieldsOf(fields), *air).xmax);
+    } catch (const std::exception &) {
+        return std::nullopt;  // the chart does without its Xmax line
+    }
+}
+
+void DriverTools::ShowLibrary(bool use)
+{
+    UpdateEntries();
+    if (!Available() || (use && !m_mnuUse->isEnabled())) {
+        return;
+    }
+    DriverLibraryWindow::Use useDriver;
+    if (m_mnuUse->isEnabled()) {
+        useDriver = [this](const Driver &driver) {
+            bool used = false;
+            m_forward([&](InputForm &form) { used = form.UseDriver(driver); });
+            return used;
+        };
+    }
+    DriverLibraryWindow window(*m_library, m_dialogs, useDriver, m_window);
+    window.exec();
+}
+
+void DriverTools::AddCurrentDriver()
+{
+    if (!Available()) {
+        return;
+    }
+    const auto air = AirOf(m_form.Fields());
+    if (!air) {
+        m_dialogs.Error("The record's VEL and DEN must be numbers to describe its driver.");
+        return;
+    }
+    Driver driver = DriverFromFields(DriverFieldsOf(m_form.Fields()), *air);
+    // The comment is a single-byte text of the record file; drivers keep UTF-8.
+    driver.notes = QString::fromLatin1(m_form.Fields().Text(field::Comment).c_str()).toStdString();
+    DriverEditor editor(QStringLiteral("Add Current Driver"), driver, m_dialogs,
+                        [this](const Driver &entered) -> std::string {
+                            try {
+                                m_library->Add(entered);
+                            } catch (const LibraryError &e) {
+                                return e.what();
+                            }
+                            return {};
+                        },
+                        m_window);
+    editor.exec();
+}
+
+void DriverTools::ShowLimits()
+{
+    UpdateEntries();
+    if (!m_mnuLimits->isEnabled() || !Available()) {
+        return;
+    }
+    const FieldSet &fields = m_form.Fields();
+    const auto air = AirOf(fields);
+    const DriverFields driverFields = DriverFieldsOf(fields);
+    std::optional<Driver> match;
+    DriverLimits limits;
+    if (air) {
+        limits = m_library->LimitsFor(driverFields, *air, &match);
+    }
+    const QString who = match ? QStringLiteral("The record's driver is %1 of the driver library.").arg(QString::fromStdString(match->Name()))
+                              : QStringLiteral("The record's driver is not in the driver library: Xmax and Pe are "
+                                               "remembered for its fields.");
+    DriverLimitsWindow window(
+        who, limits,
+        [this](const LimitValues &values) {
+            return DriverLimitTable(m_form.Calculation(), m_form.Fields(), m_form.Grid(), values);
+        },
+        [this, driverFields, air](const DriverLimits &entered) -> std::string {
+            if (!air) {
+                return {};
+            }
+            try {
+                m_library->RememberLimits(driverFields, *air, entered);
+            } catch (const LibraryError &e) {
+                return e.what();
+            }
+            m_redraw();
+            return {};
+        },
+        m_dialogs, m_window);
+    window.exec();
+}
+
+}  // namespace flarecal

@@ -1,0 +1,413 @@
+#include "drivers/library.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "drivers/sqlite.h"
+#include "model/fieldtext.h"
+
+namespace flarecal {
+namespace {
+
+using sqlite::Connection;
+using sqlite::SqliteError;
+using sqlite::Statement;
+
+// "FlDr": tells a Flarecal driver library from every other SQLite database.
+constexpr std::int64_t kApplicationId = 0x466C4472;
+
+// The parameter columns, in the order of Param.
+std::string ParamColumns()
+{
+    std::string columns;
+    for (const ParamInfo &info : Params()) {
+        columns += ", p_" + std::string(info.name);
+    }
+    return columns;
+}
+
+const std::string &SelectDriver()
+{
+    static const std::string kSelect = "SELECT id, maker, model, notes" + ParamColumns() + " FROM drivers";
+    return kSelect;
+}
+
+Driver ReadDriver(const Statement &row)
+{
+    Driver driver;
+    driver.id = row.Integer(0);
+    driver.maker = row.Text(1);
+    driver.model = row.Text(2);
+    driver.notes = row.Text(3);
+    for (int i = 0; i < kParamCount; ++i) {
+        driver.values[static_cast<std::size_t>(i)] = row.Text(4 + i);
+    }
+    return driver;
+}
+
+// Binds maker, model, notes and the parameters from `first` on.
+void BindDriver(Statement &statement, const Driver &driver, int first)
+{
+    statement.Bind(first, driver.maker).Bind(first + 1, driver.model).Bind(first + 2, driver.notes);
+    for (int i = 0; i < kParamCount; ++i) {
+        const std::string &value = driver.values[static_cast<std::size_t>(i)];
+        statement.Bind(first + 3 + i, value.empty() ? std::nullopt : std::optional<std::string>(value));
+    }
+}
+
+std::string Placeholders(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += i == 0 ? "?" : ", ?";
+    }
+    return text;
+}
+
+std::string Unusable(const std::filesystem::path &file, const std::string &why)
+{
+    return "The driver library " + file.string() + " " + why +
+           ". It has been left as it is; Flarecal works on its records without a driver library until the "
+           "file is moved away.";
+}
+
+// The first bytes of every SQLite database.
+bool HasSqliteHeader(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char header[16] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+// The seven field values as one key: "855.3|0.000331|..." of the numbers the texts denote.
+std::string FieldsKey(const DriverFields &fields)
+{
+    std::string key;
+    for (const std::string &text : fields.texts) {
+        const auto value = ParseNumber(text);
+        key += (key.empty() ? "" : "|") + (value ? DecimalText(*value, 17) : std::string(Trim(text)));
+    }
+    return key;
+}
+
+bool SameValues(const DriverFields &a, const DriverFields &b)
+{
+    for (std::size_t i = 0; i < a.texts.size(); ++i) {
+        const auto x = ParseNumber(a.texts[i]);
+        const auto y = ParseNumber(b.texts[i]);
+        if (!x || !y || *x != *y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string LikePattern(std::string_view search)
+{
+    std::string pattern = "%";
+    for (const char c : search) {
+        if (c == '%' || c == '_' || c == '\\') {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
+}  // namespace
+
+std::string ContradictionText(const Driver &driver, const Air &air)
+{
+    const ResolvedDriver resolved = Resolve(driver, air);
+    std::string text;
+    for (const std::string &line : resolved.contradictions) {
+        text += (text.empty() ? "" : "\n") + line + ".";
+    }
+    return text;
+}
+
+DriverLibrary::DriverLibrary(const std::filesystem::path &file) : m_file(file)
+{
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    const bool empty = !exists || std::filesystem::file_size(file, ec) == 0;
+    try {
+        if (!empty) {
+            // Look before writing anything: a file that is not ours must stay byte for byte.
+            if (!std::filesystem::is_regular_file(file, ec)) {
+                throw LibraryError(Unusable(file, "is not a file"));
+            }
+            if (!HasSqliteHeader(file)) {
+                throw LibraryError(Unusable(file, "is damaged or is not a driver library"));
+            }
+            // Without a -wal file beside it the database is all in the file, and nothing is created
+            // to look at it; with one, it is a WAL database whose -wal file is already there.
+            const bool wal = std::filesystem::exists(file.string() + "-wal", ec);
+            Connection look(file, wal ? Connection::Mode::ReadOnly : Connection::Mode::Immutable);
+            Statement check(look, "PRAGMA quick_check");
+            if (!check.Step() || check.Text(0) != "ok") {
+                throw LibraryError(Unusable(file, "is damaged"));
+            }
+            const std::int64_t application = look.Integer("PRAGMA application_id");
+            const std::int64_t version = look.Integer("PRAGMA user_version");
+            const std::int64_t tables = look.Integer("SELECT count(*) FROM sqlite_master");
+            if (application != kApplicationId && !(application == 0 && version == 0 && tables == 0)) {
+                throw LibraryError(Unusable(file, "belongs to another program"));
+            }
+            if (version > kSchemaVersion) {
+                throw LibraryError(Unusable(file, "was written by a newer Flarecal (schema " + std::to_string(version) +
+                                                      ", this one reads up to " + std::to_string(kSchemaVersion) + ")"));
+            }
+        }
+        m_db = std::make_unique<Connection>(file, Connection::Mode::ReadWriteCreate);
+        m_db->Execute("PRAGMA journal_mode = WAL");
+        m_db->Execute("PRAGMA synchronous = FULL");
+        Migrate();
+    } catch (const SqliteError &e) {
+        m_db.reset();
+        if (e.Code() == 26 /* SQLITE_NOTADB */ || e.Code() == 11 /* SQLITE_CORRUPT */) {
+            throw LibraryError(Unusable(file, "is damaged or is not a driver library"));
+        }
+        throw LibraryError("The driver library " + file.string() + " cannot be opened: " + e.what() + ".");
+    }
+}
+
+DriverLibrary::~DriverLibrary() = default;
+
+std::filesystem::path DriverLibrary::PathIn(const std::filesystem::path &dataFolder)
+{
+    return dataFolder / std::string(kDriverLibraryFileName);
+}
+
+void DriverLibrary::Migrate()
+{
+    sqlite::Transaction transaction(*m_db);
+    const std::int64_t version = m_db->Integer("PRAGMA user_version");
+    if (version < 1) {
+        std::string columns;
+        for (const ParamInfo &info : Params()) {
+            columns += ", p_" + std::string(info.name) + " TEXT";
+        }
+        m_db->Execute("PRAGMA application_id = " + std::to_string(kApplicationId));
+        m_db->Execute("CREATE TABLE drivers (id INTEGER PRIMARY KEY, maker TEXT NOT NULL COLLATE NOCASE, "
+                      "model TEXT NOT NULL COLLATE NOCASE, notes TEXT NOT NULL DEFAULT ''" +
+                      columns + ", UNIQUE (maker, model))");
+    }
+    if (version < 2) {
+        // Version 2: Xmax and Pe of drivers that are only in records, keyed by the seven fields.
+        m_db->Execute("CREATE TABLE remembered_limits (fields TEXT PRIMARY KEY, xmax TEXT, pe TEXT)");
+    }
+    if (version < kSchemaVersion) {
+        m_db->Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    }
+    transaction.Commit();
+}
+
+std::vector<Driver> DriverLibrary::List(std::string_view search) const
+{
+    std::string sql = SelectDriver();
+    const bool filtered = !Trim(search).empty();
+    if (filtered) {
+        sql += " WHERE maker LIKE ?1 ESCAPE '\\' OR model LIKE ?1 ESCAPE '\\' OR (maker || ' ' || model) LIKE ?1 "
+               "ESCAPE '\\' OR (maker || '/' || model) LIKE ?1 ESCAPE '\\'";
+    }
+    sql += " ORDER BY maker, model";
+    Statement statement(*m_db, sql);
+    if (filtered) {
+        statement.Bind(1, LikePattern(Trim(search)));
+    }
+    std::vector<Driver> drivers;
+    while (statement.Step()) {
+        drivers.push_back(ReadDriver(statement));
+    }
+    return drivers;
+}
+
+std::optional<Driver> DriverLibrary::Get(std::int64_t id) const
+{
+    Statement statement(*m_db, SelectDriver() + " WHERE id = ?");
+    statement.Bind(1, id);
+    return statement.Step() ? std::optional<Driver>(ReadDriver(statement)) : std::nullopt;
+}
+
+std::optional<Driver> DriverLibrary::Find(std::string_view maker, std::string_view model) const
+{
+    Statement statement(*m_db, SelectDriver() + " WHERE maker = ? AND model = ?");
+    statement.Bind(1, Trim(maker)).Bind(2, Trim(model));
+    return statement.Step() ? std::optional<Driver>(ReadDriver(statement)) : std::nullopt;
+}
+
+std::optional<Driver> DriverLibrary::FindNamed(std::string_view name) const
+{
+    const std::size_t slash = name.find('/');
+    if (slash == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return Find(name.substr(0, slash), name.substr(slash + 1));
+}
+
+void DriverLibrary::CheckDriver(const Driver &driver) const
+{
+    if (const auto fault = DriverFault(driver)) {
+        throw LibraryError(*fault + ".");
+    }
+    if (const std::string contradictions = ContradictionText(driver); !contradictions.empty()) {
+        throw LibraryError("The parameters of " + driver.Name() + " contradict each other:\n" + contradictions);
+    }
+}
+
+std::int64_t DriverLibrary::Add(const Driver &driver)
+{
+    CheckDriver(driver);
+    try {
+        sqlite::Transaction transaction(*m_db);
+        if (Find(driver.maker, driver.model)) {
+            throw LibraryError("The library already holds " + driver.Name() + ".");
+        }
+        Statement insert(*m_db, "INSERT INTO drivers (maker, model, notes" + ParamColumns() + ") VALUES (" +
+                                    Placeholders(3 + kParamCount) + ")");
+        BindDriver(insert, driver, 1);
+        insert.Run();
+        const std::int64_t id = m_db->LastInsertId();
+        transaction.Commit();
+        return id;
+    } catch (const SqliteError &e) {
+        throw LibraryError("The driver library cannot store " + driver.Name() + ": " + e.what() + ".");
+    }
+}
+
+void DriverLibrary::Update(const Driver &driver)
+{
+    CheckDriver(driver);
+    try {
+        sqlite::Transaction transaction(*m_db);
+        if (const auto other = Find(driver.maker, driver.model); other && other->id != driver.id) {
+            throw LibraryError("The library already holds " + driver.Name() + ".");
+        }
+        std::string sql = "UPDATE drivers SET maker = ?, model = ?, notes = ?";
+        for (const ParamInfo &info : Params()) {
+            sql += ", p_" + std::string(info.name) + " = ?";
+        }
+        Statement update(*m_db, sql + " WHERE id = ?");
+        BindDriver(update, driver, 1);
+        update.Bind(4 + kParamCount, driver.id);
+        update.Run();
+        if (m_db->Changes() != 1) {
+            throw LibraryError("The library no longer holds " + driver.Name() + ".");
+        }
+        transaction.Commit();
+    } catch (const SqliteError &e) {
+        throw LibraryError("The driver library cannot store " + driver.Name() + ": " + e.what() + ".");
+    }
+}
+
+void DriverLibrary::Remove(std::int64_t id)
+{
+    try {
+        sqlite::Transaction transaction(*m_db);
+        Statement remove(*m_db, "DELETE FROM drivers WHERE id = ?");
+        remove.Bind(1, id).Run();
+        transaction.Commit();
+    } catch (const SqliteError &e) {
+        throw LibraryError(std::string("The driver library cannot delete the driver: ") + e.what() + ".");
+    }
+}
+
+ImportSummary DriverLibrary::Import(const std::vector<Driver> &drivers, const std::function<void(int)> &progress)
+{
+    for (std::size_t i = 0; i < drivers.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (EqualCaseless(drivers[i].maker, drivers[j].maker) && EqualCaseless(drivers[i].model, drivers[j].model)) {
+                throw LibraryError(drivers[i].Name() + " is there twice in what is imported.");
+            }
+        }
+        CheckDriver(drivers[i]);
+    }
+    ImportSummary summary;
+    try {
+        sqlite::Transaction transaction(*m_db);
+        Statement upsert(*m_db, "INSERT INTO drivers (maker, model, notes" + ParamColumns() + ") VALUES (" +
+                                    Placeholders(3 + kParamCount) +
+                                    ") ON CONFLICT (maker, model) DO UPDATE SET notes = excluded.notes" +
+                                    [] {
+                                        std::string set;
+                                        for (const ParamInfo &info : Params()) {
+                                            set += ", p_" + std::string(info.name) + " = excluded.p_" +
+                                                   std::string(info.name);
+                                        }
+                                        return set;
+                                    }());
+        int written = 0;
+        for (const Driver &driver : drivers) {
+            const bool there = Find(driver.maker, driver.model).has_value();
+            upsert.Reset();
+            BindDriver(upsert, driver, 1);
+            upsert.Run();
+            ++(there ? summary.replaced : summary.added);
+            if (progress) {
+                progress(++written);
+            }
+        }
+        transaction.Commit();
+    } catch (const SqliteError &e) {
+        throw LibraryError(std::string("The driver library cannot import the drivers: ") + e.what() +
+                           ". Nothing has been imported.");
+    }
+    return summary;
+}
+
+std::optional<Driver> DriverLibrary::Matching(const DriverFields &fields, const Air &air) const
+{
+    for (const Driver &driver : List()) {
+        std::string error;
+        const auto own = FieldsFor(driver, air, error);
+        if (own && SameValues(*own, fields)) {
+            return driver;
+        }
+    }
+    return std::nullopt;
+}
+
+DriverLimits DriverLibrary::LimitsFor(const DriverFields &fields, const Air &air, std::optional<Driver> *match) const
+{
+    const auto driver = Matching(fields, air);
+    if (match != nullptr) {
+        *match = driver;
+    }
+    if (driver) {
+        return {driver->Value(Param::Xmax), driver->Value(Param::Pe)};
+    }
+    Statement statement(*m_db, "SELECT xmax, pe FROM remembered_limits WHERE fields = ?");
+    statement.Bind(1, FieldsKey(fields));
+    if (statement.Step()) {
+        return {statement.Text(0), statement.Text(1)};
+    }
+    return {};
+}
+
+void DriverLibrary::RememberLimits(const DriverFields &fields, const Air &air, const DriverLimits &limits)
+{
+    if (auto driver = Matching(fields, air)) {
+        driver->SetValue(Param::Xmax, limits.xmax);
+        driver->SetValue(Param::Pe, limits.pe);
+        Update(*driver);
+        return;
+    }
+    for (const std::string *text : {&limits.xmax, &limits.pe}) {
+        if (!text->empty() && (!DecimalValue(*text) || !(*DecimalValue(*text) > 0))) {
+            throw LibraryError("Xmax and Pe must be numbers greater than 0.");
+        }
+    }
+    try {
+        sqlite::Transaction transaction(*m_db);
+        Statement statement(*m_db, "INSERT INTO remembered_limits (fields, xmax, pe) VALUES (?, ?, ?) "
+                                   "ON CONFLICT (fields) DO UPDATE SET xmax = excluded.xmax, pe = excluded.pe");
+        statement.Bind(1, FieldsKey(fields)).Bind(2, limits.xmax).Bind(3, limits.pe).Run();
+        transaction.Commit();
+    } catch (const SqliteError &e) {
+        throw LibraryError(std::string("The driver library cannot remember the limits: ") + e.what() + ".");
+    }
+}
+
+}  // namespace flarecal

@@ -1,0 +1,108 @@
+#pragma once
+// The driver library: an SQLite database in the data folder, beside the record file. It holds the
+// drivers the user has added or imported and the Xmax and Pe remembered for drivers that are
+// only in records. Every change is one transaction, so a program killed at any moment leaves the
+// library as it was before the change or with all of it. The schema carries its version, and an
+// older library is brought up to date when it is opened.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drivers/driver.h"
+#include "drivers/resolve.h"
+
+namespace flarecal {
+
+namespace sqlite {
+class Connection;
+}
+
+/// The library's file name in the data folder.
+inline constexpr std::string_view kDriverLibraryFileName = "DRIVERS.DB";
+
+/// Why the library cannot be opened or changed: a sentence for the user, ending with a full stop.
+class LibraryError : public std::runtime_error {
+public:
+    explicit LibraryError(const std::string &what) : std::runtime_error(what) {}
+};
+
+/// Xmax (mm) and Pe (W) as decimal texts; empty when not known.
+struct DriverLimits {
+    std::string xmax;
+    std::string pe;
+};
+
+struct ImportSummary {
+    int added = 0;
+    int replaced = 0;  ///< drivers of the same maker and model that were there before
+};
+
+class DriverLibrary {
+public:
+    /// The version of the schema this program writes.
+    static constexpr int kSchemaVersion = 2;
+
+    /// Opens the library `file`, creating it when it does not exist (or is empty). A file that is
+    /// not an SQLite database, is damaged, belongs to another program or was written by a newer
+    /// Flarecal throws LibraryError and is left exactly as it is.
+    explicit DriverLibrary(const std::filesystem::path &file);
+    DriverLibrary(const DriverLibrary &) = delete;
+    DriverLibrary &operator=(const DriverLibrary &) = delete;
+    ~DriverLibrary();
+
+    /// `dataFolder` / DRIVERS.DB.
+    static std::filesystem::path PathIn(const std::filesystem::path &dataFolder);
+
+    const std::filesystem::path &File() const { return m_file; }
+
+    /// The drivers whose maker or model (or "maker model") contains `search`, without regard to
+    /// case, ordered by maker and model; every driver for an empty search.
+    std::vector<Driver> List(std::string_view search = {}) const;
+    std::optional<Driver> Get(std::int64_t id) const;
+    /// The driver of `maker` and `model`, compared without regard to case.
+    std::optional<Driver> Find(std::string_view maker, std::string_view model) const;
+    /// The driver named "MAKER/MODEL" (the model may hold slashes of its own).
+    std::optional<Driver> FindNamed(std::string_view name) const;
+
+    /// Adds a new driver and returns its id. LibraryError when its texts are not valid, its
+    /// parameters contradict each other, or a driver of that maker and model is there.
+    std::int64_t Add(const Driver &driver);
+    /// Replaces the driver of `driver.id`, as Add checks it.
+    void Update(const Driver &driver);
+    void Remove(std::int64_t id);
+
+    /// Adds `drivers` in one transaction, replacing those of the same maker and model; after a
+    /// fault in any of them nothing is imported. `progress` is called after each driver is
+    /// written (with the number written so far), before the transaction commits.
+    ImportSummary Import(const std::vector<Driver> &drivers, const std::function<void(int)> &progress = {});
+
+    /// Xmax and Pe of a record whose driver fields are `fields` and whose air is `air`: those of
+    /// the library's driver that gives exactly these field texts, or those remembered for the
+    /// fields, or nothing. `match` names the driver found.
+    DriverLimits LimitsFor(const DriverFields &fields, const Air &air, std::optional<Driver> *match = nullptr) const;
+    /// Remembers Xmax and Pe for the driver of `fields`: in the library's driver when one
+    /// matches, otherwise under the seven field values.
+    void RememberLimits(const DriverFields &fields, const Air &air, const DriverLimits &limits);
+
+    /// The library's driver whose seven fields with `air` show the same values as `fields`.
+    std::optional<Driver> Matching(const DriverFields &fields, const Air &air) const;
+
+private:
+    void CheckDriver(const Driver &driver) const;
+    void Migrate();
+
+    std::filesystem::path m_file;
+    std::unique_ptr<sqlite::Connection> m_db;
+};
+
+/// The contradictions of `driver` as one text for a message, or empty when there are none.
+std::string ContradictionText(const Driver &driver, const Air &air = {});
+
+}  // namespace flarecal

@@ -1,0 +1,118 @@
+#pragma once
+// The driver library's windows: the library list (frmDrivers), the form of one driver
+// (frmDriver), the data sheet paste box (frmDataSheet) and the driver limits view
+// (frmDriverLimits). They show the core's drivers and limits and do what the user asks through
+// DriverLibrary; messages go through Dialogs.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QDialog>
+
+#include "drivers/driver.h"
+#include "drivers/library.h"
+#include "drivers/limits.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace flarecal {
+
+class Dialogs;
+
+/// One driver's maker, model, notes and parameters, each with its unit; a "Paste Data Sheet..."
+/// button fills them from a pasted data sheet. OK hands the entries to `store`, which stores
+/// them or returns why not (the window then stays open).
+class DriverEditor : public QDialog {
+    Q_OBJECT
+public:
+    using Store = std::function<std::string(const Driver &driver)>;
+    DriverEditor(const QString &title, const Driver &driver, Dialogs &dialogs, Store store, QWidget *parent = nullptr);
+
+    void Fill(const Driver &driver);
+
+private:
+    void Accept();
+    void Paste();
+
+    Dialogs &m_dialogs;
+    Store m_store;
+    std::int64_t m_id = 0;
+    QLineEdit *m_maker = nullptr;
+    QLineEdit *m_model = nullptr;
+    QLineEdit *m_notes = nullptr;
+    std::array<QLineEdit *, kParamCount> m_values{};
+};
+
+/// The driver of a data sheet pasted as text, or nothing when cancelled. A sheet that cannot be
+/// read is reported and stays in the box.
+std::optional<Driver> AskDataSheet(Dialogs &dialogs, QWidget *parent);
+
+/// Tools > Driver Library: the drivers with a search by maker and model; Add, Edit, Delete,
+/// Import, Paste Data Sheet, Export, and Use Driver when `use` is given (edit mode), which closes
+/// the window once the driver is in the record.
+class DriverLibraryWindow : public QDialog {
+    Q_OBJECT
+public:
+    using Use = std::function<bool(const Driver &driver)>;
+    DriverLibraryWindow(DriverLibrary &library, Dialogs &dialogs, Use use, QWidget *parent = nullptr);
+
+private:
+    void Refill();
+    void ShowSelected();
+    std::optional<Driver> Selected() const;
+    /// The driver form over `start`; OK stores what it holds with `store` (Add or Update).
+    void OpenEditor(const QString &title, const Driver &start, void (*store)(DriverLibrary &, const Driver &));
+    void AddDriver(const Driver &start);
+    void EditSelected();
+    void DeleteSelected();
+    void Import();
+    void PasteSheet();
+    void Export();
+    void UseSelected();
+    void Report(const std::string &text);
+
+    DriverLibrary &m_library;
+    Dialogs &m_dialogs;
+    Use m_use;
+    std::vector<Driver> m_shown;
+    QLineEdit *m_search = nullptr;
+    QTableWidget *m_table = nullptr;
+    QPlainTextEdit *m_details = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_useButton = nullptr;
+};
+
+/// Tools > Driver Limits: the maximum SPL chart and table of the last run for Xmax and Pe, which
+/// the user can change; Apply recomputes and remembers them for the driver.
+class DriverLimitsWindow : public QDialog {
+    Q_OBJECT
+public:
+    using Compute = std::function<LimitTable(const LimitValues &values)>;
+    using Remember = std::function<std::string(const DriverLimits &limits)>;  ///< empty, or why not
+    DriverLimitsWindow(const QString &driverText, const DriverLimits &start, Compute compute, Remember remember,
+                       Dialogs &dialogs, QWidget *parent = nullptr);
+
+private:
+    void Apply();
+    void Show(const LimitTable &table);
+    void SaveTable();
+
+    Compute m_compute;
+    Remember m_remember;
+    Dialogs &m_dialogs;
+    LimitTable m_table;
+    QLineEdit *m_xmax = nullptr;
+    QLineEdit *m_pe = nullptr;
+    QLabel *m_chart = nullptr;
+    QLabel *m_summary = nullptr;
+    QTableWidget *m_rows = nullptr;
+};
+
+}  // namespace flarecal

@@ -1,0 +1,67 @@
+// Use Driver: the seven driver fields of the input window from a driver of the library.
+#include "form/inputform.h"
+
+#include "drivers/recorddriver.h"
+#include "drivers/resolve.h"
+#include "tools/fieldcommit.h"
+
+namespace flarecal {
+
+bool InputForm::UseDriver(const Driver &driver)
+{
+    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !EditMode()) {
+        return false;
+    }
+    m_edit.fieldRejected = false;
+    const bool done = [&] {
+        if (!CommitPending()) {
+            return false;
+        }
+        const auto air = AirOf(m_fields);
+        if (!air) {
+            m_dialogs.Error("Use Driver needs VEL and DEN of the record to be numbers.");
+            return false;
+        }
+        std::string error;
+        const auto texts = FieldsFor(driver, *air, error);
+        if (!texts) {
+            m_dialogs.Error(Latin1Text(error));
+            return false;
+        }
+        if (!texts->missing.empty()) {
+            std::string names;
+            for (std::size_t i = 0; i < texts->missing.size(); ++i) {
+                names += (i == 0 ? "" : i + 1 == texts->missing.size() ? " and " : ", ") + texts->missing[i];
+            }
+            m_dialogs.Error(Latin1Text("The parameters of " + driver.Name() + " do not give " + names +
+                                       ": add them to the driver in the library first."));
+            return false;
+        }
+        // Every text passes the range check of its field, as typed, before any of them is written.
+        FieldSet trial = m_fields;
+        std::array<std::string, 7> checked;
+        for (std::size_t i = 0; i < checked.size(); ++i) {
+            const int index = DriverFields::kIndices[i];
+            trial.SetText(index, texts->texts[i]);
+            std::string message;
+            if (!CheckRange(trial, index, CommitName(trial, index), message)) {
+                m_dialogs.Error(message + ".");
+                return false;
+            }
+            checked[i] = trial.Text(index);
+        }
+        for (std::size_t i = 0; i < checked.size(); ++i) {
+            m_fields.SetText(DriverFields::kIndices[i], checked[i]);
+        }
+        // The fields were checked and formatted above: nothing is left to commit.
+        m_edit.fieldPending = false;
+        RunRules();
+        MoveFocus(FocusTarget::OnField(field::SD));
+        SelectAll(field::SD);
+        return true;
+    }();
+    SettleFocus();
+    return done;
+}
+
+}  // namespace flarecal

@@ -1,0 +1,107 @@
+// flarecal-cli drivers, calc --driver and limits, run as a user runs them.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "cli/cliharness.h"
+#include "drivers/resolve.h"
+#include "records/record.h"
+#include "support/tempfolder.h"
+#include "tools/defaultrecord.h"
+
+namespace flarecal {
+namespace {
+
+using testing::RunCli;
+
+const std::string kCsv =
+    "maker,model,fs (Hz),Qts,Qes,Qms,Vas (L),Sd (cm2),Re (ohm),Le (mH),Bl (T.m),Mms (g),Mmd (g),Cms (mm/N),"
+    "Rms (N.s/m),Xmax (mm),Xmech (mm),Pe (W),notes\n"
+    "Harbor,HB12-200,42,,0.38,6.1,75,522,6.2,1.1,,,,,,5,10,200,12 in\n"
+    "Northwind,NW15-400,35,,0.32,5.2,180,855,5.6,1.6,,,,,,7.5,15,400,\"15 in, for bass horns\"\n";
+
+class DriversCliTest : public ::testing::Test {
+protected:
+    DriversCliTest()
+    {
+        std::ofstream(folder / "drivers.csv") << kCsv;
+        const auto run = RunCli("drivers", {"import", (folder / "drivers.csv").string(), "--library", Library()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "2 drivers imported into " + Library() + ".\n");
+    }
+    std::string Library() const { return (folder / "DRIVERS.DB").string(); }
+
+    testsupport::TempFolder folder;
+};
+
+TEST_F(DriversCliTest, ExportGivesBackTheImport)
+{
+    const auto run = RunCli("drivers", {"export", "--library", Library()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, kCsv);
+    const auto list = RunCli("drivers", {"list", "--library", Library(), "--search", "north"});
+    EXPECT_EQ(list.out, "Driver              fs (Hz)  Qts      Vas (L)  Sd (cm2) Xmax (mm) Pe (W)\n"
+                        "Northwind/NW15-400  35       0.3014   180      855      7.5       400\n");
+}
+
+TEST_F(DriversCliTest, CalcWithALibraryDriverIsTheRecordWithItsFields)
+{
+    // The default record with the driver's fields, as Use Driver would put them.
+    Driver driver;
+    driver.maker = "Northwind";
+    driver.model = "NW15-400";
+    for (const auto &[p, v] : std::initializer_list<std::pair<Param, const char *>>{
+             {Param::fs, "35"}, {Param::Qes, "0.32"}, {Param::Qms, "5.2"}, {Param::Vas, "180"},
+             {Param::Sd, "855"}, {Param::Re, "5.6"}, {Param::Le, "1.6"}}) {
+        driver.SetValue(p, v);
+    }
+    std::string error;
+    const auto fields = FieldsFor(driver, Air{}, error);
+    ASSERT_TRUE(fields) << error;
+    FieldSet design = DefaultRecord();
+    for (std::size_t i = 0; i < fields->texts.size(); ++i) {
+        design.SetText(DriverFields::kIndices[i], fields->texts[i]);
+    }
+    const auto record = EncodeRecord(RecordFromFields(design, ' '));
+    std::ofstream(folder / "one.dat", std::ios::binary).write(record.data(), record.size());
+
+    const auto withDriver = RunCli("calc", {"--driver", "Northwind/NW15-400", "--library", Library()});
+    const auto withFields = RunCli("calc", {"--data-file", (folder / "one.dat").string()});
+    ASSERT_EQ(withDriver.status, 0) << withDriver.err;
+    EXPECT_EQ(withDriver.out, withFields.out);
+    EXPECT_NE(withDriver.out, RunCli("calc", {}).out);
+
+    const auto unknown = RunCli("calc", {"--driver", "Northwind/NW18", "--library", Library()});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "flarecal-cli calc: the driver library has no driver Northwind/NW18 (MAKER/MODEL)\n");
+}
+
+TEST_F(DriversCliTest, LimitsTakeXmaxAndPeFromTheLibrary)
+{
+    const auto run = RunCli("limits", {"--driver", "Harbor/HB12-200", "--library", Library(), "--format", "csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+              "f (Hz),SPL (dB),Xd (mm rms),Excursion SPL (dB),Excursion VIN (V),Thermal SPL (dB),Thermal VIN (V),"
+              "Max SPL (dB),Max VIN (V),Limit");
+    EXPECT_NE(run.out.find(",35.213634,"), std::string::npos);  // sqrt(200 W x 6.2 ohm) = 35.213634 V
+    const auto text = RunCli("limits", {"--driver", "Harbor/HB12-200", "--library", Library(), "--pe", "100"});
+    EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "The thermal limit is 24.90 V: Pe 100.0 W into RE 6.20 ohms.");
+
+    const auto none = RunCli("limits", {"--library", Library()});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "flarecal-cli limits: neither Xmax nor Pe of the driver is known: give --xmax MM and --pe W, "
+                        "or store them in the driver library\n");
+}
+
+TEST_F(DriversCliTest, AMalformedImportNamesTheLineAndImportsNothing)
+{
+    std::ofstream(folder / "bad.csv") << "maker,model,fs (Hz)\nA,B,40\nA,C,forty\n";
+    const auto run = RunCli("drivers", {"import", (folder / "bad.csv").string(), "--library", Library()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "flarecal-cli drivers: " + (folder / "bad.csv").string() + ": Line 3: fs 'forty' is not a number.\n");
+    EXPECT_EQ(RunCli("drivers", {"export", "--library", Library()}).out, kCsv);
+}
+
+}  // namespace
+}  // namespace flarecal

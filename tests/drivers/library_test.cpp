@@ -1,0 +1,228 @@
+// The SQLite driver library: what it keeps, how it refuses files that are not its own, how an
+// older schema is brought up to date, and that an import is all or nothing, even when killed.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "drivers/exchange.h"
+#include "drivers/library.h"
+#include "support/childprocess.h"
+#include "support/tempfolder.h"
+
+namespace flarecal {
+namespace {
+
+using testsupport::TempFolder;
+
+std::string Bytes(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Driver Woofer(const std::string &model, const char *fs = "37.8")
+{
+    Driver driver;
+    driver.maker = "Acme";
+    driver.model = model;
+    driver.SetValue(Param::fs, fs);
+    driver.SetValue(Param::Qts, "0.48");
+    driver.SetValue(Param::Xmax, "6.5");
+    return driver;
+}
+
+void Sql(const std::filesystem::path &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST(DriverLibraryTest, KeepsDriversAndSearchesThem)
+{
+    TempFolder folder;
+    const auto file = DriverLibrary::PathIn(folder.Path());
+    {
+        DriverLibrary library(file);
+        const auto id = library.Add(Woofer("W10"));
+        library.Add(Woofer("T25"));
+        EXPECT_THROW(library.Add(Woofer("w10")), LibraryError);  // maker and model without regard to case
+        auto changed = *library.Get(id);
+        changed.notes = "paper cone";
+        library.Update(changed);
+    }
+    DriverLibrary again(file);
+    EXPECT_EQ(again.List().size(), 2u);
+    ASSERT_EQ(again.List("acme w1").size(), 1u);
+    EXPECT_EQ(again.List("acme w1")[0].notes, "paper cone");
+    EXPECT_EQ(again.FindNamed("ACME/t25")->Value(Param::fs), "37.8");
+    EXPECT_TRUE(again.List("50%").empty());
+    again.Remove(again.FindNamed("Acme/T25")->id);
+    EXPECT_EQ(again.List().size(), 1u);
+}
+
+TEST(DriverLibraryTest, CsvThroughTheLibraryIsLossless)
+{
+    const std::string csv = "maker,model,fs (Hz),Qts,Qes,Qms,Vas (L),Sd (cm2),Re (ohm),Le (mH),Bl (T.m),Mms (g),"
+                            "Mmd (g),Cms (mm/N),Rms (N.s/m),Xmax (mm),Xmech (mm),Pe (W),notes\n"
+                            "Acme,W10,37.80,,0.5065,10.648,15.23,346.36,7.22,1.20,25.92,198.151,,0.090,,6.5,12,150,"
+                            "\"10 in, \"\"paper\"\"\"\n"
+                            "Beta,8/A,55,0.35,,,,,,,,,,,,,,,\n";
+    ImportError error;
+    const auto drivers = ParseDriversCsv(csv, error);
+    ASSERT_TRUE(drivers) << error.Text();
+    TempFolder folder;
+    DriverLibrary library(DriverLibrary::PathIn(folder.Path()));
+    const ImportSummary summary = library.Import(*drivers);
+    EXPECT_EQ(summary.added, 2);
+    EXPECT_EQ(DriversCsv(library.List()), csv);
+    // The same import again replaces, and adds nothing.
+    EXPECT_EQ(library.Import(*drivers).replaced, 2);
+    EXPECT_EQ(DriversCsv(library.List()), csv);
+}
+
+TEST(DriverLibraryTest, AnImportWithOneBadDriverImportsNothing)
+{
+    TempFolder folder;
+    DriverLibrary library(DriverLibrary::PathIn(folder.Path()));
+    Driver broken = Woofer("B");
+    broken.SetValue(Param::Mms, "198.151");
+    broken.SetValue(Param::Cms, "0.12");  // resonates at 32.6 Hz, not 37.8
+    try {
+        library.Import({Woofer("A"), broken});
+        FAIL() << "the contradiction was imported";
+    } catch (const LibraryError &e) {
+        EXPECT_EQ(std::string(e.what()), "The parameters of Acme/B contradict each other:\nfs 37.8 Hz disagrees with "
+                                         "Mms 198.151 g and Cms 0.12 mm/N, which give fs 32.64 Hz.");
+    }
+    EXPECT_TRUE(library.List().empty());
+}
+
+// Files that are not a library of this program are refused with a message and left byte for byte.
+TEST(DriverLibraryTest, RefusesFilesThatAreNotItsOwnAndLeavesThemAlone)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const std::filesystem::path &)> make;
+        const char *why;
+    };
+    const std::vector<Case> cases{
+        {"text", [](const auto &f) { std::ofstream(f) << "maker,model\nAcme,W10\n"; }, "is damaged or is not a driver library"},
+        {"foreign", [](const auto &f) { Sql(f, "CREATE TABLE t (x); INSERT INTO t VALUES (1);"); }, "belongs to another program"},
+        {"newer", [](const auto &f) { Sql(f, "PRAGMA application_id = 1181500530; PRAGMA user_version = 9; CREATE TABLE t (x);"); },
+         "was written by a newer Flarecal (schema 9, this one reads up to 2)"},
+        {"damaged",
+         [](const auto &f) {
+             {
+                 std::vector<Driver> many;
+                 for (int i = 0; i < 200; ++i) {
+                     many.push_back(Woofer("W" + std::to_string(i)));
+                 }
+                 DriverLibrary(f).Import(many);
+             }
+             std::fstream out(f, std::ios::in | std::ios::out | std::ios::binary);
+             out.seekp(4096);  // the header of the drivers table's first page
+             out << std::string(2000, '\x5a');
+         },
+         "is damaged"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const auto file = DriverLibrary::PathIn(folder.Path());
+        c.make(file);
+        const std::string before = Bytes(file);
+        try {
+            DriverLibrary library(file);
+            ADD_FAILURE() << "opened";
+        } catch (const LibraryError &e) {
+            EXPECT_EQ(std::string(e.what()), "The driver library " + file.string() + " " + c.why +
+                                                 ". It has been left as it is; Flarecal works on its records "
+                                                 "without a driver library until the file is moved away.");
+        }
+        EXPECT_EQ(Bytes(file), before);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+    }
+}
+
+TEST(DriverLibraryTest, BringsTheFirstSchemaUpToDate)
+{
+    TempFolder folder;
+    const auto file = DriverLibrary::PathIn(folder.Path());
+    std::string columns;
+    for (const ParamInfo &info : Params()) {
+        columns += ", p_" + std::string(info.name) + " TEXT";
+    }
+    const std::string v1 = "PRAGMA application_id = 1181500530; PRAGMA user_version = 1; "
+                           "CREATE TABLE drivers (id INTEGER PRIMARY KEY, maker TEXT NOT NULL COLLATE NOCASE, "
+                           "model TEXT NOT NULL COLLATE NOCASE, notes TEXT NOT NULL DEFAULT ''" +
+                           columns + ", UNIQUE (maker, model)); INSERT INTO drivers (maker, model, p_fs) VALUES ('Old', 'One', '40');";
+    Sql(file, v1.c_str());
+    DriverLibrary library(file);
+    EXPECT_EQ(library.FindNamed("Old/One")->Value(Param::fs), "40");
+    // Version 2 remembers the limits of a driver that is only in a record.
+    DriverFields fields{{"  855.30", "3.31E-04", "   83.40", "    7.10", "   15.90", "    3.00", "    1.00"}, {}};
+    library.RememberLimits(fields, Air{}, {"4", "100"});
+    EXPECT_EQ(library.LimitsFor(fields, Air{}).xmax, "4");
+}
+
+// A program killed with SIGKILL in the middle of an import leaves the library as it was or with
+// every driver of the import.
+TEST(DriverLibraryTest, KillDuringImportLeavesAllOrNothing)
+{
+    using namespace testsupport;
+    TempFolder folder;
+    const auto file = DriverLibrary::PathIn(folder.Path());
+    { DriverLibrary(file).Add(Woofer("Before")); }
+    std::vector<Driver> batch;
+    for (int i = 0; i < 400; ++i) {
+        batch.push_back(Woofer("N" + std::to_string(i)));
+    }
+    for (const int killAt : {1, 200, 400}) {
+        SCOPED_TRACE(killAt);
+        Channel ready;
+        const pid_t child = Spawn([&] {
+            ready.KeepWriteEnd();
+            DriverLibrary library(file);
+            library.Import(batch, [&](int written) {
+                if (written == killAt) {
+                    ready.Send('k');
+                    ::pause();  // killed here, with the transaction open
+                }
+            });
+            ready.Send('d');
+            return 0;
+        });
+        ready.KeepReadEnd();
+        ASSERT_EQ(ready.Receive(), 'k');
+        ::kill(child, SIGKILL);
+        EXPECT_EQ(WaitFor(child), 128 + SIGKILL);
+        DriverLibrary library(file);
+        const auto drivers = library.List();
+        ASSERT_EQ(drivers.size(), 1u);
+        EXPECT_EQ(drivers[0].model, "Before");
+    }
+    // And one that commits before it is killed has all of them.
+    Channel done;
+    const pid_t child = Spawn([&] {
+        done.KeepWriteEnd();
+        DriverLibrary library(file);
+        library.Import(batch);
+        done.Send('d');
+        ::pause();
+        return 0;
+    });
+    done.KeepReadEnd();
+    ASSERT_EQ(done.Receive(), 'd');
+    ::kill(child, SIGKILL);
+    WaitFor(child);
+    EXPECT_EQ(DriverLibrary(file).List().size(), 401u);
+}
+
+}  // namespace
+}  // namespace flarecal

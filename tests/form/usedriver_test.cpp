@@ -1,0 +1,135 @@
+// Use Driver: a library driver fills the seven driver fields as the converters would, through
+// the range checks of the fields, all of them or none.
+
+#include <gtest/gtest.h>
+
+#include "form/inputformaccess.h"
+#include "formfixture.h"
+#include "tools/converters.h"
+
+namespace flarecal {
+namespace {
+
+using testsupport::FormFixture;
+
+Driver SheetDriver()
+{
+    Driver driver;
+    driver.maker = "Sheet";
+    driver.model = "10in";
+    for (const auto &[param, text] : std::initializer_list<std::pair<Param, const char *>>{
+             {Param::fs, "37.8"}, {Param::Qes, "0.5065"}, {Param::Qms, "10.648"}, {Param::Vas, "15.23"},
+             {Param::Sd, "346.36"}, {Param::Re, "7.22"}, {Param::Le, "1.2"}}) {
+        driver.SetValue(param, text);
+    }
+    return driver;
+}
+
+std::array<std::string, 7> DriverTexts(const InputForm &form)
+{
+    std::array<std::string, 7> texts;
+    for (int i = 0; i < 7; ++i) {
+        texts[static_cast<std::size_t>(i)] = form.Fields().Text(field::SD + i);
+    }
+    return texts;
+}
+
+// Record 2 in edit mode, with air other than the default's.
+void EditSecondRecord(FormFixture &f)
+{
+    f.StartWithLive(2);
+    f.Click(FocusTarget::CmdNext, &InputForm::Next);
+    f.Click(FocusTarget::CmdEdit, &InputForm::Edit);
+    f.Type(field::VEL, "34300");
+    f.Type(field::DEN, "0.001204");
+    f.form->FocusControl(FocusTarget::OnField(field::ANG));
+}
+
+TEST(UseDriverTest, GivesWhatTheConvertersGiveForTheSameData)
+{
+    FormFixture f;
+    EditSecondRecord(f);
+    f.Type(field::SD, "346.36");
+    f.Type(field::RE, "7.22");
+    f.Type(field::LE, "1.2");
+    InputFormAccess access(*f.form);
+    ParameterConverters converters;
+    const auto convert = [&](int index, std::initializer_list<const char *> answers) {
+        f.form->FocusControl(FocusTarget::OnField(index));
+        f.dialogs.AnswerMessage(Answer::Yes);
+        for (const char *answer : answers) {
+            f.dialogs.AnswerPrompt(answer);
+        }
+        converters.ConvertParameter(access);
+        ASSERT_TRUE(f.dialogs.AllAnswersUsed());
+    };
+    convert(field::CMS, {"15.23"});
+    convert(field::MMD, {"37.8"});
+    convert(field::BL, {"37.8", "0.5065"});
+    convert(field::RMS, {"37.8", "10.648"});
+    f.form->FocusControl(FocusTarget::OnField(field::ANG));
+    const auto converted = DriverTexts(*f.form);
+
+    FormFixture g;
+    EditSecondRecord(g);
+    ASSERT_TRUE(g.form->UseDriver(SheetDriver()));
+    EXPECT_EQ(DriverTexts(*g.form), converted);
+    EXPECT_TRUE(g.dialogs.MessageTexts().empty());
+    EXPECT_TRUE(g.form->RecordChanged());
+    EXPECT_FALSE(g.form->Editing().fieldPending);
+
+    // Saved, the record is the usual 365 bytes with the driver's texts.
+    g.dialogs.AnswerMessage(Answer::Yes);
+    g.Click(FocusTarget::CmdPrevious, &InputForm::Previous);
+    EXPECT_EQ(g.FileBytes().size(), 2 * kRecordSize);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(Trim(g.StoredRecord(2).fields[static_cast<std::size_t>(field::SD + i)]), Trim(converted[static_cast<std::size_t>(i)]));
+    }
+}
+
+struct RefusedCase {
+    const char *name;
+    Param param;
+    const char *value;  // replaces the sheet driver's; nullptr takes it away
+    const char *message;
+};
+
+class UseDriverRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(UseDriverRefusedTest, WritesNothing)
+{
+    const RefusedCase c = GetParam();
+    FormFixture f;
+    EditSecondRecord(f);
+    const auto before = DriverTexts(*f.form);
+    Driver driver = SheetDriver();
+    driver.SetValue(c.param, c.value == nullptr ? "" : c.value);
+    EXPECT_FALSE(f.form->UseDriver(driver));
+    EXPECT_EQ(f.dialogs.LastMessage(), c.message);
+    EXPECT_EQ(DriverTexts(*f.form), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, UseDriverRefusedTest,
+    ::testing::Values(RefusedCase{"ReBelowTheRange", Param::Re, "0.004", "RE cannot be less than 0.01."},
+                      RefusedCase{"LeAboveTheRange", Param::Le, "123456", "LE cannot be greater than 99999.99."},
+                      RefusedCase{"NoLe", Param::Le, nullptr,
+                                  "The parameters of Sheet/10in do not give LE: add them to the driver in the library first."},
+                      RefusedCase{"Contradiction", Param::Qts, "0.9",
+                                  "The parameters of Sheet/10in contradict each other:\nQts 0.9 disagrees with Qes "
+                                  "0.5065 and Qms 10.648, which give Qts 0.4835."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(UseDriverTest, OnlyInEditMode)
+{
+    FormFixture f;
+    f.StartWithLive(2);
+    f.Click(FocusTarget::CmdNext, &InputForm::Next);
+    const auto before = DriverTexts(*f.form);
+    EXPECT_FALSE(f.form->UseDriver(SheetDriver()));
+    EXPECT_EQ(DriverTexts(*f.form), before);
+    EXPECT_TRUE(f.dialogs.MessageTexts().empty());
+}
+
+}  // namespace
+}  // namespace flarecal

@@ -1,0 +1,160 @@
+// The driver library's windows wired to a real library: the search filters the list, Use
+// Driver hands over the selected driver, the editor stores what is typed or says why not, and
+// the limits view recomputes for the Xmax and Pe typed.
+
+#include <QtTest>
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "../support/scripteddialogs.h"
+#include "drivers/exchange.h"
+#include "drivers/ui/driverwindows.h"
+#include "model/calculation.h"
+#include "records/record.h"
+#include "app/frminput.h"
+#include "support/modal.h"
+
+using namespace flarecal;
+using flarecal::test::WhenModalOpens;
+using flarecal::testing::ScriptedDialogs;
+
+namespace {
+
+const char *kCsv = "maker,model,fs (Hz),Qes,Qms,Vas (L),Sd (cm2),Re (ohm),Le (mH),Xmax (mm),Pe (W)\n"
+                   "Harbor,HB12-200,42,0.38,6.1,75,522,6.2,1.1,5,200\n"
+                   "Kestrel,KS10-100,55,0.45,4.8,28,330,5.8,0.9,3.5,100\n"
+                   "Northwind,NW15-400,35,0.32,5.2,180,855,5.6,1.6,7.5,400\n";
+
+}  // namespace
+
+class tst_DriverWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void searchAndUse();
+    void editorRefusesAndStores();
+    void limitsRecomputeForWhatIsTyped();
+    void damagedLibraryAtStartUp();
+};
+
+void tst_DriverWindows::searchAndUse()
+{
+    QTemporaryDir folder;
+    DriverLibrary library(DriverLibrary::PathIn(folder.path().toStdString()));
+    ImportError error;
+    library.Import(*ParseDriversCsv(kCsv, error));
+    ScriptedDialogs dialogs;
+    std::string used;
+    DriverLibraryWindow window(library, dialogs, [&](const Driver &driver) {
+        used = driver.Name();
+        return true;
+    });
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("tblDrivers"));
+    QCOMPARE(table->rowCount(), 3);
+    QTest::keyClicks(window.findChild<QLineEdit *>(QStringLiteral("txtSearch")), QStringLiteral("kest"));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("KS10-100"));
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdUse")), Qt::LeftButton);
+    QCOMPARE(used, std::string("Kestrel/KS10-100"));
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+
+    // Without a way to use a driver (outside edit mode) the button is not there.
+    DriverLibraryWindow browse(library, dialogs, {});
+    QVERIFY(!browse.findChild<QPushButton *>(QStringLiteral("cmdUse"))->isVisibleTo(&browse));
+}
+
+void tst_DriverWindows::editorRefusesAndStores()
+{
+    ScriptedDialogs dialogs;
+    std::vector<Driver> stored;
+    DriverEditor editor(QStringLiteral("Add Driver"), Driver{}, dialogs, [&](const Driver &driver) -> std::string {
+        stored.push_back(driver);
+        return {};
+    });
+    editor.findChild<QLineEdit *>(QStringLiteral("txtMaker"))->setText(QStringLiteral("Acme"));
+    editor.findChild<QLineEdit *>(QStringLiteral("txtModel"))->setText(QStringLiteral("W10"));
+    auto *cms = editor.findChild<QLineEdit *>(QStringLiteral("txtCms"));
+    cms->setText(QStringLiteral("0,09x"));
+    QPushButton *ok = editor.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dialogs.LastMessage(), std::string("Cms '0,09x' is not a number."));
+    QVERIFY(stored.empty());
+    cms->setText(QStringLiteral("0,090"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(stored[0].Value(Param::Cms), std::string("0.090"));
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+}
+
+void tst_DriverWindows::limitsRecomputeForWhatIsTyped()
+{
+    const FieldSet fields = DefaultRecordFields();
+    const CalculationState state = PrepareRun(fields, RunOptions{}, 0);
+    ScriptedDialogs dialogs;
+    std::vector<DriverLimits> remembered;
+    DriverLimitsWindow window(
+        QStringLiteral("driver"), {"1", ""},
+        [&](const LimitValues &values) { return DriverLimitTable(state, fields, FrequencyGrid{}, values); },
+        [&](const DriverLimits &limits) -> std::string {
+            remembered.push_back(limits);
+            return {};
+        },
+        dialogs);
+    auto *summary = window.findChild<QLabel *>(QStringLiteral("lblSummary"));
+    QVERIFY(summary->text().startsWith(QStringLiteral("At 2.83 V the peak excursion")));
+    auto *pe = window.findChild<QLineEdit *>(QStringLiteral("txtPe"));
+    pe->setText(QStringLiteral("-3"));
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdApply")), Qt::LeftButton);
+    QCOMPARE(dialogs.LastMessage(), std::string("Pe must be a number greater than 0."));
+    QVERIFY(remembered.empty());
+    pe->setText(QStringLiteral("100"));
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdApply")), Qt::LeftButton);
+    QCOMPARE(remembered.size(), std::size_t(1));
+    QCOMPARE(remembered[0].pe, std::string("100"));
+    QVERIFY(summary->text().startsWith(QStringLiteral("The thermal limit is 26.65 V")));
+    QCOMPARE(window.findChild<QTableWidget *>(QStringLiteral("tblLimits"))->rowCount(), FrequencyGrid{}.count);
+}
+
+// A library file that is not one is reported once at start-up and left alone; the program starts
+// on its records, and the driver entries say why they cannot work.
+void tst_DriverWindows::damagedLibraryAtStartUp()
+{
+    QTemporaryDir folder;
+    const std::filesystem::path data = folder.path().toStdString();
+    const std::string garbage = "maker,model\nnot a database\n";
+    std::ofstream(data / "DRIVERS.DB", std::ios::binary) << garbage;
+    QStringList boxes;
+    const auto answer = [&boxes] {
+        WhenModalOpens([&boxes](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            boxes.append(box != nullptr ? box->text() : dialog->objectName());
+            dialog->close();
+        });
+    };
+    answer();
+    FrmInput window(data);
+    QVERIFY(window.Start());
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].contains(QStringLiteral("is damaged or is not a driver library. It has been left as it is")));
+    QCOMPARE(std::filesystem::file_size(data / "FLARECAL.DAT"), std::uintmax_t(365));
+    std::ifstream in(data / "DRIVERS.DB", std::ios::binary);
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+
+    answer();
+    window.findChild<QAction *>(QStringLiteral("mnuToolsDriverLibrary"))->trigger();
+    QTRY_COMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1], boxes[0]);
+}
+
+QTEST_MAIN(tst_DriverWindows)
+#include "tst_driverwindows.moc"
