@@ -152,7 +152,9 @@ void FrmInput::BuildMenus()
                 [this, tool] { Forward([tool](InputForm &form) { form.ToolCommand(tool); }); });
         m_mnuTools[static_cast<std::size_t>(t)] = action;
     }
-    AddOptimizeCommand(*tools, *this, m_form, [this](const std::function<void(InputForm &)> &event) { Forward(event); });
+    AddOptimizeCommand(
+        *tools, *this, m_form, [this](const std::function<void(InputForm &)> &event) { Forward(event); },
+        [this](const FieldSet &fields) { return m_drivers ? m_drivers->XmaxFor(fields) : std::nullopt; });
     m_drivers = new DriverTools(
         m_form, *this, [this](const std::function<void(InputForm &)> &event) { Forward(event); },
         [this] {

@@ -13,13 +13,14 @@
 
 namespace flarecal {
 
-void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForward forward)
+void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForward forward,
+                        std::function<std::optional<double>(const FieldSet &)> xmaxOf)
 {
     tools.addSeparator();
     QAction *action = tools.addAction(QStringLiteral("Optimi&ze..."));
     action->setObjectName(QStringLiteral("mnuToolsOptimize"));
     auto open = std::make_shared<QPointer<FrmOptimize>>();
-    QObject::connect(action, &QAction::triggered, &window, [&window, &form, forward, open] {
+    QObject::connect(action, &QAction::triggered, &window, [&window, &form, forward, open, xmaxOf] {
         if (!open->isNull()) {
             (*open)->raise();
             (*open)->activateWindow();
@@ -38,7 +39,8 @@ void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForw
             return;
         }
         FrmOptimize::Start start{form.Fields(), form.Grid(), RunOptions{},
-                                 form.CounterText() + ": " + form.Fields().Text(kCommentField)};
+                                 form.CounterText() + ": " + form.Fields().Text(kCommentField),
+                                 xmaxOf ? xmaxOf(form.Fields()) : std::nullopt};
         const FieldSet from = start.fields;
         auto addRecord = [&form, forward, from](const FieldSet &design, const std::vector<int> &free,
                                                  const std::string &comment) {

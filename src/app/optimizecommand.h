@@ -2,12 +2,14 @@
 // Tools > Optimize...: the design search window over the record the input window shows.
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 class QWidget;
 
 namespace flarecal {
 
+class FieldSet;
 class InputForm;
 
 /// Runs one event of the main window on its form and shows the form's state afterwards.
@@ -15,7 +17,9 @@ using FormForward = std::function<void(const std::function<void(InputForm &)> &e
 
 /// Adds "Optimi&ze..." (mnuToolsOptimize) at the end of `tools`. It commits a pending entry,
 /// refuses a design the rules do not let the user calculate, and opens one frmOptimize beside
-/// `window` on the design shown; its "Add as New Record" goes through the form's Add.
-void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForward forward);
+/// `window` on the design shown; its "Add as New Record" goes through the form's Add. `xmaxOf`
+/// gives the Xmax the driver library knows for a design's driver, if any.
+void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForward forward,
+                        std::function<std::optional<double>(const FieldSet &)> xmaxOf);
 
 }  // namespace flarecal

@@ -59,7 +59,7 @@ LimitTable DriverLimitTable(CalculationState state, const FieldSet &fields, cons
         p.Xd = result.solution.Xd;
         if (p.SPL != kNoSound && table.VIN > 0) {
             if (values.xmax && *values.xmax > 0 && p.Xd > 0) {
-                p.excursionVin = table.VIN * *values.xmax / (std::sqrt(2.0) * p.Xd);
+                p.excursionVin = table.VIN * *values.xmax / PeakExcursion(p.Xd);
                 p.excursionSpl = ScaledSpl(p.SPL, table.VIN, *p.excursionVin);
             }
             if (thermalVin) {
@@ -100,7 +100,7 @@ std::vector<std::string> LimitSummary(const LimitTable &table)
         bool over = false;
         double previous = 0;
         for (const LimitPoint &p : table.points) {
-            const bool beyond = std::sqrt(2.0) * p.Xd > *v.xmax;
+            const bool beyond = PeakExcursion(p.Xd) > *v.xmax;
             if (beyond && !over) {
                 start = p.f;
             }

@@ -8,6 +8,7 @@
 // Xmax when sqrt(2) Xd = Xmax: the excursion limit is VIN Xmax / (sqrt(2) Xd). The thermal
 // limit is the voltage whose power into RE is Pe: sqrt(Pe RE).
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "model/resulttables.h"
 
 namespace flarecal {
+
+/// The peak excursion of a sine whose rms displacement is `xdRms`: what Xmax is compared with.
+inline double PeakExcursion(double xdRms) { return std::sqrt(2.0) * xdRms; }
 
 /// Xmax (mm, peak, one way) and Pe (W); nothing where not known.
 struct LimitValues {

@@ -6,6 +6,7 @@
 
 #include "model/calculation.h"
 #include "model/checked.h"
+#include "drivers/limits.h"
 #include "model/fieldtext.h"
 #include "tools/fieldcommit.h"
 
@@ -290,7 +291,7 @@ Evaluation Evaluator::Calculate(FieldSet fields, const RuleState &rules)
         g.push_back(1 - m.throat / *c.minThroat);
     }
     if (c.xmax) {
-        g.push_back(m.peakXd / *c.xmax - 1);
+        g.push_back(PeakExcursion(m.peakXd) / *c.xmax - 1);
     }
     if (objective.kind == ObjectiveKind::MostSpl) {
         g.push_back(m.ripple / objective.ripple - 1);
@@ -306,7 +307,7 @@ Evaluation Evaluator::Calculate(FieldSet fields, const RuleState &rules)
     limit(!c.maxMouth || m.mouth <= *c.maxMouth, "mouth area above " + FormatFixed(c.maxMouth.value_or(0), 2) + " sq cm");
     limit(!c.minThroat || m.throat >= *c.minThroat,
           "throat area below " + FormatFixed(c.minThroat.value_or(0), 2) + " sq cm");
-    limit(!c.xmax || m.peakXd <= *c.xmax, "displacement above " + FormatFixed(c.xmax.value_or(0), 2) + " mm");
+    limit(!c.xmax || PeakExcursion(m.peakXd) <= *c.xmax, "peak excursion above " + FormatFixed(c.xmax.value_or(0), 2) + " mm");
     limit(objective.kind != ObjectiveKind::MostSpl || m.ripple <= objective.ripple,
           "ripple above " + FormatFixed(objective.ripple, 2) + " dB");
     evaluation.verdict = beyond.empty() ? Verdict::Feasible : Verdict::Violates;

@@ -60,7 +60,7 @@ struct Constraints {
     std::optional<double> maxLength;  ///< total axial length of the horn, cm
     std::optional<double> maxMouth;   ///< mouth area of the last segment, sq cm
     std::optional<double> minThroat;  ///< throat area S1, sq cm
-    std::optional<double> xmax;       ///< peak diaphragm displacement in the band at the design's VIN, mm
+    std::optional<double> xmax;       ///< Xmax, mm: the peak excursion (sqrt 2 times the rms Xd) in the band at VIN stays within it
 };
 
 /// How the search spends its effort. The result depends on the seed, the evaluations and the

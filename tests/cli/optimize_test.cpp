@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cli/cliharness.h"
+#include "drivers/library.h"
+#include "drivers/recorddriver.h"
 #include "model/fieldtext.h"
 #include "records/record.h"
 
@@ -116,6 +118,23 @@ TEST_F(OptimizeCliTest, FollowsTheChartDataFileOfAnotherDesign)
     EXPECT_NE(lines.back().find("\"L12\":\"26.00\""), std::string::npos) << lines.back();
     EXPECT_NE(lines.back().find("\"L23\":\"120.00\""), std::string::npos) << lines.back();
     EXPECT_NE(lines.back().find("\"objective\":0.0"), std::string::npos) << lines.back();
+}
+
+// The driver library's Xmax for the record's driver limits the search unless --xmax says otherwise.
+TEST_F(OptimizeCliTest, KeepsWithinTheXmaxTheLibraryKnows)
+{
+    const std::string file = Dir() + "/DRIVERS.DB";
+    {
+        DriverLibrary library(file);
+        const FieldSet fields = DefaultRecordFields();
+        library.RememberLimits(DriverFieldsOf(fields), *AirOf(fields), {"0.01", ""});
+    }
+    const CliRun limited = Optimize({"--free", "S2", "--flattest", "--library", file});
+    EXPECT_EQ(limited.status, 4) << limited.err;
+    EXPECT_NE(limited.err.find("the driver library gives this driver Xmax 0.01 mm"), std::string::npos)
+        << limited.err;
+    const CliRun overridden = Optimize({"--free", "S2", "--flattest", "--library", file, "--xmax", "20"});
+    EXPECT_EQ(overridden.status, 0) << overridden.err;
 }
 
 TEST_F(OptimizeCliTest, RefusesWhatCannotBeSearched)

@@ -56,6 +56,7 @@ private slots:
     void searchesAndAddsTheChosenDesign();
     void cancelKeepsTheBestSoFar();
     void saysWhatStopsTheSearch();
+    void limitsTheExcursionToAKnownXmax();
 };
 
 void tst_FrmOptimize::searchesAndAddsTheChosenDesign()
@@ -152,6 +153,18 @@ void tst_FrmOptimize::saysWhatStopsTheSearch()
     dialog.StartSearch();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running() && dialog.Result(), 20000);
     QVERIFY2(Status(dialog).startsWith(QStringLiteral("Done: 40 evaluations")), qPrintable(Status(dialog)));
+}
+
+void tst_FrmOptimize::limitsTheExcursionToAKnownXmax()
+{
+    FrmOptimize::Start start = DefaultStart();
+    FrmOptimize unknown(start, {});
+    QVERIFY(!unknown.findChild<QCheckBox *>(QStringLiteral("chkXmax"))->isChecked());
+    QCOMPARE(unknown.findChild<QLineEdit *>(QStringLiteral("txtXmax"))->text(), QString());
+    start.xmax = 7.5;
+    FrmOptimize known(start, {});
+    QVERIFY(known.findChild<QCheckBox *>(QStringLiteral("chkXmax"))->isChecked());
+    QCOMPARE(known.findChild<QLineEdit *>(QStringLiteral("txtXmax"))->text(), QStringLiteral("7.50"));
 }
 
 QTEST_MAIN(tst_FrmOptimize)

@@ -29,6 +29,7 @@ constexpr const char *kUsageText =
     "         [--data-file FILE] [--record N] [--bounds FIELD=LO:HI ...] [--max-length CM]\n"
     "         [--max-mouth SQCM] [--min-throat SQCM] [--xmax MM] [--seed S] [--threads N]\n"
     "         [--evaluations K] [--starts N] [--wavefront plane|isophase] [--masking on|off]\n"
+    "         [--library FILE]\n"
     "         search the free fields for the response asked for; the best design as record 2\n"
     "  drivers list|show|import|export [--library FILE] ...\n"
     "         the driver library (flarecal-cli drivers for its options)\n"

@@ -14,7 +14,9 @@
 #include "app/cli/args.h"
 #include "app/cli/commands.h"
 #include "app/cli/design.h"
+#include "app/cli/driveroption.h"
 #include "app/cli/output.h"
+#include "drivers/recorddriver.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "model/parameterset.h"
@@ -33,7 +35,8 @@ const std::set<std::string> kFlags = {"max-spl", "flattest"};
 const std::set<std::string> kOptions = {"data-file", "record",  "free",      "bounds",       "band",
                                         "target-file", "target-level", "ripple", "max-length", "max-mouth",
                                         "min-throat", "xmax",    "seed",      "threads",      "evaluations",
-                                        "starts",    "slope",   "wavefront", "masking",      "out"};
+                                        "starts",    "slope",   "wavefront", "masking",      "out",
+                                        "library"};
 
 struct Words {
     std::map<std::string, std::string> values;
@@ -309,6 +312,27 @@ std::string RecordFileBytes(const FieldSet &design)
     return bytes;
 }
 
+// The Xmax the driver library knows for the design's driver: the search then keeps within it.
+std::optional<double> LibraryXmax(const Words &words, const FieldSet &fields)
+{
+    Args libraryArgs;
+    if (const auto library = words.Get("library")) {
+        libraryArgs.values["library"] = *library;
+    }
+    const auto air = AirOf(fields);
+    std::string ignored;  // no library, no limit: the search goes on without one
+    const auto library = air ? OpenLibrary(libraryArgs, false, ignored) : nullptr;
+    if (!library) {
+        return std::nullopt;
+    }
+    const auto xmax = DecimalValue(library->LimitsFor(DriverFieldsOf(fields), *air).xmax);
+    if (xmax) {
+        std::cerr << "flarecal-cli optimize: the driver library gives this driver Xmax " << FormatFixed(*xmax, 2)
+                  << " mm; the search keeps within it (--xmax MM sets another)\n";
+    }
+    return xmax;
+}
+
 int Optimize(const std::vector<std::string> &arguments)
 {
     const Words words = ReadWords(arguments);
@@ -340,6 +364,9 @@ int Optimize(const std::vector<std::string> &arguments)
     problem.constraints.maxMouth = Limit(words, "max-mouth");
     problem.constraints.minThroat = Limit(words, "min-throat");
     problem.constraints.xmax = Limit(words, "xmax");
+    if (!problem.constraints.xmax) {
+        problem.constraints.xmax = LibraryXmax(words, design->fields);
+    }
     SearchSettings settings;
     settings.seed = static_cast<std::uint64_t>(Whole(words, "seed", 1, 0, 2147483647));
     settings.threads = static_cast<int>(Whole(words, "threads", 0, 0, 1024));

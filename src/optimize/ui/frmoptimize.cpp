@@ -242,7 +242,10 @@ void FrmOptimize::BuildSetup(QWidget *area)
           QStringLiteral("sq cm"));
     limit(m_minThroat, 2, QStringLiteral("Smallest throat"), QStringLiteral("MinThroat"), Fixed2(today.throat),
           QStringLiteral("sq cm"));
-    limit(m_xmax, 3, QStringLiteral("Xmax at VIN"), QStringLiteral("Xmax"), QString(), QStringLiteral("mm in the band"));
+    limit(m_xmax, 3, QStringLiteral("Xmax at VIN"), QStringLiteral("Xmax"),
+          m_start.xmax ? Fixed2(*m_start.xmax) : QString(), QStringLiteral("mm peak in the band"));
+    // A driver whose Xmax the library knows is kept within it unless the user says otherwise.
+    m_xmax.check->setChecked(m_start.xmax.has_value());
     column->addWidget(limitsBox);
 
     auto *searchBox = new QGroupBox(QStringLiteral("&Search"), area);

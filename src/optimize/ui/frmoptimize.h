@@ -39,6 +39,7 @@ public:
         FrequencyGrid grid;
         RunOptions run;        ///< masking and wavefront as the Options ask for them
         std::string caption;   ///< "Record 2 of 5: Default horn loudspeaker parameters"
+        std::optional<double> xmax;  ///< the driver's Xmax (mm, peak) when the driver library knows it
     };
     /// Adds `design` as a new record (comment `comment`, free fields `free`); returns an empty text
     /// when it was added or the user cancelled, otherwise why it was not.
