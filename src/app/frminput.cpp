@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 
+#include "app/exchangecommands.h"
 #include "app/resultpage.h"
 #include "form/ui/frmtitle.h"
 #include "form/ui/logo.h"
@@ -145,6 +146,7 @@ void FrmInput::BuildMenus()
                 [this, tool] { Forward([tool](InputForm &form) { form.ToolCommand(tool); }); });
         m_mnuTools[static_cast<std::size_t>(t)] = action;
     }
+    new ExchangeCommands(*this, m_form, m_views, *this, *tools, m_mnuTools[static_cast<std::size_t>(Tool::Export)]);
 
     QMenu *windows = menuBar()->addMenu(QStringLiteral("&Window"));
     windows->setObjectName(QStringLiteral("mnuWindow"));

@@ -5,6 +5,7 @@
 #include "model/fieldtext.h"
 #include "records/datadir.h"
 #include "results/exchangefiles.h"
+#include "results/exportfolder.h"
 #include "results/hornprofile.h"
 
 namespace flarecal {
@@ -72,6 +73,36 @@ std::string ExchangeFile(const InputForm &form, ExchangeFormat format)
         return ProfileSvg(HornProfile(form.Fields(), form.ProfileVelocity()), Title(form));
     }
     return out.str();
+}
+
+std::size_t TypeForFile(const std::vector<std::string_view> &suffixes, std::string_view file, std::size_t chosen)
+{
+    const std::string name = LowerCase(file);
+    const auto endsIn = [&name](std::string_view suffix) { return name.ends_with("." + std::string(suffix)); };
+    if (chosen < suffixes.size() && endsIn(suffixes[chosen])) {
+        return chosen;
+    }
+    for (std::size_t i = 0; i < suffixes.size(); ++i) {
+        if (endsIn(suffixes[i])) {
+            return i;
+        }
+    }
+    return chosen;
+}
+
+bool SaveExchangeFile(const std::filesystem::path &file, std::string_view bytes, Dialogs &dialogs)
+{
+    const FileFault fault = ReplaceFile(file, bytes);
+    if (fault == FileFault::None) {
+        return true;
+    }
+    const char *why = fault == FileFault::AccessDenied    ? "access is denied"
+                      : fault == FileFault::FolderMissing ? "the folder does not exist"
+                      : fault == FileFault::DiskFull      ? "the disk is full"
+                                                          : "the file could not be written";
+    dialogs.Message({"Cannot write '" + DisplayText(file) + "': " + why + ".", "Error Saving File", Icon::Stop,
+                     Buttons::Ok, Answer::Ok});
+    return false;
 }
 
 }  // namespace flarecal

@@ -55,5 +55,15 @@ TEST(ExportToFile, EachWindowOffersItsOwnTypes)
     EXPECT_TRUE(Formats(*f.form).empty());
 }
 
+TEST(ExportToFile, ATypedExtensionChoosesItsType)
+{
+    const std::vector<std::string_view> suffixes{"txt", "txt", "dxf", "svg"};
+    EXPECT_EQ(TypeForFile(suffixes, "/tmp/horn.dxf", 0), 2u);
+    EXPECT_EQ(TypeForFile(suffixes, "/tmp/HORN.SVG", 2), 3u);
+    EXPECT_EQ(TypeForFile(suffixes, "/tmp/horn.txt", 1), 1u);  // both text types end so: the chosen one
+    EXPECT_EQ(TypeForFile(suffixes, "/tmp/horn.dat", 3), 3u);
+    EXPECT_EQ(TypeForFile(suffixes, "/tmp/dxf", 1), 1u);
+}
+
 }  // namespace
 }  // namespace flarecal
