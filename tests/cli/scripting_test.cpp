@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cliharness.h"
+#include "support/tempfolder.h"
 #include "model/fieldtext.h"
 #include "tools/defaultrecord.h"
 
@@ -61,18 +62,13 @@ std::vector<std::vector<std::string>> CurveRows(const std::string &text)
     return rows;
 }
 
+// A scratch folder per test, removed with everything in it.
 class CliScripting : public ::testing::Test {
 protected:
-    CliScripting()
-    {
-        std::string pattern = (fs::temp_directory_path() / "flarecal-scripting-XXXXXX").string();
-        m_dir = ::mkdtemp(pattern.data());
-    }
-    ~CliScripting() override { fs::remove_all(m_dir); }
+    std::string Path(const std::string &name) const { return (m_folder / name).string(); }
 
-    std::string Path(const std::string &name) const { return (m_dir / name).string(); }
-
-    fs::path m_dir;
+    testsupport::TempFolder m_folder;
+    const fs::path &m_dir = m_folder.Path();
 };
 
 TEST(CliHelp, TellsItsUsageOnTheRightStream)

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cli/cliharness.h"
+#include "support/tempfolder.h"
 #include "tools/defaultrecord.h"
 
 namespace flarecal {
@@ -29,18 +30,13 @@ constexpr bool kAddressSanitizer = true;  // its shadow memory needs terabytes o
 constexpr bool kAddressSanitizer = false;
 #endif
 
+// A scratch folder per test, removed with everything in it.
 class CliStreams : public ::testing::Test {
 protected:
-    CliStreams()
-    {
-        std::string pattern = (fs::temp_directory_path() / "flarecal-streams-XXXXXX").string();
-        m_dir = ::mkdtemp(pattern.data());
-    }
-    ~CliStreams() override { fs::remove_all(m_dir); }
+    std::string Path(const std::string &name) const { return (m_folder / name).string(); }
 
-    std::string Path(const std::string &name) const { return (m_dir / name).string(); }
-
-    fs::path m_dir;
+    testsupport::TempFolder m_folder;
+    const fs::path &m_dir = m_folder.Path();
 };
 
 TEST_F(CliStreams, RefusesToReadWhatIsNotAFile)

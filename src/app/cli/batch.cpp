@@ -34,8 +34,9 @@ int Fail(const std::string &message)
     return kUsage;
 }
 
-// A JSON string of a single-byte (ISO 8859-1) text, in UTF-8.
-std::string Json(std::string_view text)
+// A JSON string of a text of the program (single-byte, ISO 8859-1), in UTF-8; a file name,
+// which is UTF-8 already, keeps its bytes (`latin1` false).
+std::string Json(std::string_view text, bool latin1 = true)
 {
     std::string out = "\"";
     for (const char c : text) {
@@ -48,7 +49,7 @@ std::string Json(std::string_view text)
             out += "\\u00";
             out += kHex[byte >> 4];
             out += kHex[byte & 15];
-        } else if (byte >= 0x80) {
+        } else if (byte >= 0x80 && latin1) {
             out += static_cast<char>(0xC0 | (byte >> 6));
             out += static_cast<char>(0x80 | (byte & 0x3F));
         } else {
@@ -82,7 +83,7 @@ std::string Line(const Item &item, const RunChoices &choices)
         fields = DefaultRecord(rules);
         outcome = RuleOutcome::Done;
     }
-    std::string line = "{\"file\":" + (item.file ? Json(*item.file) : std::string("null")) +
+    std::string line = "{\"file\":" + (item.file ? Json(*item.file, false) : std::string("null")) +
                        ",\"record\":" + std::to_string(item.record) +
                        ",\"comment\":" + Json(Trim(fields.Text(field::Comment)));
     const auto finish = [&](std::string_view status, const std::string &rest) {
