@@ -147,10 +147,10 @@ TEST(CliFormats, CalcWritesTheChartColumnsInEveryFormat)
 
 TEST(CliFormats, ExportWritesTheHornInEveryLayout)
 {
-    const CliRun spec = RunCli("export", {"--horn"});
-    ASSERT_EQ(spec.status, 0) << spec.err;
-    EXPECT_TRUE(spec.out.starts_with("Length (cm)\tRadius (cm)\tArea (sq cm)\tAngle (deg)\r\n"));
-    EXPECT_EQ(RunCli("export", {"--horn", "--format", "spec"}).out, spec.out);
+    const CliRun horn = RunCli("export", {"--horn"});
+    ASSERT_EQ(horn.status, 0) << horn.err;
+    EXPECT_TRUE(horn.out.starts_with("Length (cm)\tRadius (cm)\tArea (sq cm)\tAngle (deg)\r\n"));
+    EXPECT_EQ(RunCli("export", {"--horn", "--format", "txt"}).out, horn.out);
 
     const std::vector<std::string> xy = Lines(RunCli("export", {"--horn", "--format", "xy-mm"}).out);
     ASSERT_EQ(xy.size(), 176u);

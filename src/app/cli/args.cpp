@@ -13,7 +13,7 @@ std::optional<std::string> Args::Get(const std::string &name) const
     return it->second;
 }
 
-std::optional<Args> ParseArgs(const std::vector<std::string> &words, const OptionSpec &spec, std::string &error)
+std::optional<Args> ParseArgs(const std::vector<std::string> &words, const CommandOptions &accepted, std::string &error)
 {
     Args args;
     bool optionsEnded = false;
@@ -24,7 +24,7 @@ std::optional<Args> ParseArgs(const std::vector<std::string> &words, const Optio
             continue;
         }
         if (optionsEnded || word.rfind("--", 0) != 0) {
-            if (!spec.positional) {
+            if (!accepted.positional) {
                 error = "unexpected argument '" + word + "'";
                 return std::nullopt;
             }
@@ -32,14 +32,14 @@ std::optional<Args> ParseArgs(const std::vector<std::string> &words, const Optio
             continue;
         }
         const std::string name = word.substr(2);
-        if (spec.flags.count(name) > 0) {
+        if (accepted.flags.count(name) > 0) {
             if (!args.flags.insert(name).second) {
                 error = "option " + word + " is given twice";
                 return std::nullopt;
             }
             continue;
         }
-        if (spec.values.count(name) == 0) {
+        if (accepted.values.count(name) == 0) {
             error = "unknown option '" + word + "'";
             return std::nullopt;
         }
@@ -58,7 +58,7 @@ std::optional<Args> ParseArgs(const std::vector<std::string> &words, const Optio
 std::optional<Args> ParseArgs(const std::vector<std::string> &words, const std::set<std::string> &names,
                               std::string &error)
 {
-    return ParseArgs(words, OptionSpec{names, {}, false}, error);
+    return ParseArgs(words, CommandOptions{names, {}, false}, error);
 }
 
 std::optional<long> ParseWhole(const std::string &text, long lo, long hi)

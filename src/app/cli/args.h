@@ -17,7 +17,7 @@ inline constexpr int kCalculationFailed = 2; ///< "Invalid result.  Change input
 inline constexpr int kDesignBlocked = 3;     ///< the horn segment rules refuse the design
 
 /// What a command accepts.
-struct OptionSpec {
+struct CommandOptions {
     std::set<std::string> values;  ///< options followed by a value: "--record 3"
     std::set<std::string> flags;   ///< options without one: "--horn"
     bool positional = false;       ///< plain words (such as file names) may follow; "-" is one
@@ -32,10 +32,10 @@ struct Args {
     bool Has(const std::string &flag) const { return flags.count(flag) > 0; }
 };
 
-/// Parses `words` (the arguments after the command) against `spec`. After "--" every word is a
+/// Parses `words` (the arguments after the command) against `accepted`. After "--" every word is a
 /// plain word. Returns nothing and sets `error` for an unknown option, a missing value, an
 /// option given twice or a plain word where the command takes none.
-std::optional<Args> ParseArgs(const std::vector<std::string> &words, const OptionSpec &spec, std::string &error);
+std::optional<Args> ParseArgs(const std::vector<std::string> &words, const CommandOptions &accepted, std::string &error);
 
 /// The same for a command whose options all take a value.
 std::optional<Args> ParseArgs(const std::vector<std::string> &words, const std::set<std::string> &names,

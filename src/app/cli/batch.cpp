@@ -179,8 +179,8 @@ std::optional<Shard> ParseShard(const std::string &text)
 int RunBatch(const std::vector<std::string> &words)
 {
     std::string error;
-    const OptionSpec spec{{"shard", "threads", "wavefront", "masking", "out"}, {}, true};
-    const auto args = ParseArgs(words, spec, error);
+    const CommandOptions accepted{{"shard", "threads", "wavefront", "masking", "out"}, {}, true};
+    const auto args = ParseArgs(words, accepted, error);
     if (!args) {
         return UsageError("batch", error);
     }

@@ -57,15 +57,15 @@ const std::vector<Command> &Commands()
           kDataFile, kRecord, kWavefront, kMasking},
          RunPlot},
         {"export",
-         "--horn [--format spec|xy-mm|dxf|svg] [--data-file FILE|-] [--record N] [--out FILE|-]",
+         "--horn [--format txt|xy-mm|dxf|svg] [--data-file FILE|-] [--record N] [--out FILE|-]",
          "write the horn profile, for spreadsheets, CAD programs and waveguide tools",
-         "Writes the profile of the design's horn. spec (the default) is the horn data file of Tools > Export: "
+         "Writes the profile of the design's horn. txt (the default) is the horn data file of Tools > Export: "
          "one block per segment in cm. xy-mm is the whole horn as one polyline of axial distance and radius in "
          "mm from the throat, one \"x y\" line per point. dxf is the closed half section (axis and profile) as a "
          "DXF drawing in mm for CAD programs; svg the same at 1:1 with a scale bar, to print as a cutting "
          "template.",
          {{"--horn", "The horn profile (the one thing export writes)."},
-          {"--format spec|xy-mm|dxf|svg", "The layout, as above (default spec)."},
+          {"--format txt|xy-mm|dxf|svg", "The layout, as above (default txt)."},
           kDataFile, kRecord, kOut},
          RunExport},
         {"batch",

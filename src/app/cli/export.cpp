@@ -26,7 +26,7 @@ std::string HornFile(const std::string &format, const CheckedDesign &design)
 {
     const FieldSet &fields = design.fields;
     const double velocity = ValueOr(fields.Text(field::VEL), 0);
-    if (format == "spec") {
+    if (format == "txt") {
         return HornData(fields, velocity);
     }
     const std::vector<ProfilePoint> profile = HornProfile(fields, velocity);
@@ -45,16 +45,16 @@ std::string HornFile(const std::string &format, const CheckedDesign &design)
 int RunExport(const std::vector<std::string> &words)
 {
     std::string error;
-    const auto args = ParseArgs(words, OptionSpec{{"data-file", "record", "out", "format"}, {"horn"}, false}, error);
+    const auto args = ParseArgs(words, CommandOptions{{"data-file", "record", "out", "format"}, {"horn"}, false}, error);
     if (!args) {
         return UsageError("export", error);
     }
     if (!args->Has("horn")) {
         return UsageError("export", "--horn is required (the chart data is written by 'calc')");
     }
-    const std::string format = args->Get("format").value_or("spec");
-    if (format != "spec" && format != "xy-mm" && format != "dxf" && format != "svg") {
-        return Fail(kUsage, "--format takes spec, xy-mm, dxf or svg, not '" + format + "'");
+    const std::string format = args->Get("format").value_or("txt");
+    if (format != "txt" && format != "xy-mm" && format != "dxf" && format != "svg") {
+        return Fail(kUsage, "--format takes txt, xy-mm, dxf or svg, not '" + format + "'");
     }
     auto output = Output::Open(args->Get("out"), error);
     if (!output) {
