@@ -8,12 +8,12 @@
 #include <cstring>
 #include <iostream>
 
+#include "form/inputform.h"
+
 namespace flarecal::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char *kInvalidResult = "Invalid result.  Change input data.";
 
 std::string Reason(int error)
 {
@@ -85,7 +85,7 @@ int RefuseBlockedDesign(const CheckedDesign &design)
 
 int ReportCalculationError(const std::string &command, const CalculationError &error)
 {
-    std::cerr << kInvalidResult << "\nflarecal-cli " << command << ": " << error.Details() << '\n';
+    std::cerr << kCalculationErrorText << "\nflarecal-cli " << command << ": " << error.Details() << '\n';
     return kCalculationFailed;
 }
 
