@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "records/record.h"
+#include "support/tempfolder.h"
 
 namespace flarecal::testing {
 
@@ -61,6 +62,15 @@ inline CliRun RunCliWith(const std::string &arguments, const std::filesystem::pa
     std::filesystem::remove_all(dir);
     return run;
 }
+
+/// A test with a scratch folder of its own, removed with everything in it.
+class ScratchTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string &name) const { return (m_folder / name).string(); }
+
+    testsupport::TempFolder m_folder;
+    const std::filesystem::path &m_dir = m_folder.Path();
+};
 
 /// Runs flarecal-cli with `arguments` and an empty data folder of its own.
 inline CliRun RunCli(const std::string &arguments) { return RunCliWith(arguments, {}); }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "cli/cliharness.h"
-#include "support/tempfolder.h"
 #include "model/fieldtext.h"
 #include "tools/defaultrecord.h"
 
@@ -62,14 +61,7 @@ std::vector<std::vector<std::string>> CurveRows(const std::string &text)
     return rows;
 }
 
-// A scratch folder per test, removed with everything in it.
-class CliScripting : public ::testing::Test {
-protected:
-    std::string Path(const std::string &name) const { return (m_folder / name).string(); }
-
-    testsupport::TempFolder m_folder;
-    const fs::path &m_dir = m_folder.Path();
-};
+class CliScripting : public testing::ScratchTest {};
 
 TEST(CliHelp, TellsItsUsageOnTheRightStream)
 {

@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "cli/cliharness.h"
-#include "support/tempfolder.h"
 #include "tools/defaultrecord.h"
 
 namespace flarecal {
@@ -30,14 +29,7 @@ constexpr bool kAddressSanitizer = true;  // its shadow memory needs terabytes o
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// A scratch folder per test, removed with everything in it.
-class CliStreams : public ::testing::Test {
-protected:
-    std::string Path(const std::string &name) const { return (m_folder / name).string(); }
-
-    testsupport::TempFolder m_folder;
-    const fs::path &m_dir = m_folder.Path();
-};
+class CliStreams : public testing::ScratchTest {};
 
 TEST_F(CliStreams, RefusesToReadWhatIsNotAFile)
 {
