@@ -13,6 +13,7 @@
 #include "app/optimizecommand.h"
 #include "app/preferences.h"
 #include "app/drivertools.h"
+#include "app/exchangecommands.h"
 #include "app/resultpage.h"
 #include "form/ui/frmtitle.h"
 #include "form/ui/logo.h"
@@ -164,6 +165,7 @@ void FrmInput::BuildMenus()
         },
         this);
     m_drivers->AddToMenu(tools);
+    new ExchangeCommands(*this, m_form, m_views, *this, *tools, m_mnuTools[static_cast<std::size_t>(Tool::Export)]);
 
     QMenu *windows = menuBar()->addMenu(QStringLiteral("&Window"));
     windows->setObjectName(QStringLiteral("mnuWindow"));

@@ -380,16 +380,16 @@ bool InputForm::Close(const StepHook &hook)
 std::function<void(std::ostream &)> InputForm::ExportContent() const
 {
     if (m_frame.CurrentWindow() == WindowFrame::kSchematic) {
-        return [this](std::ostream &out) {
-            // The tractrix profile needs the velocity of sound. After a calculation of the values
-            // shown it is the run's; a schematic drawn by View Schematic alone has no run behind
-            // it, and takes the VEL field it was drawn from.
-            const double velocity =
-                m_frame.ChartsListed() ? m_calculation.parameters.c : FieldValue(m_fields, field::VEL);
-            WriteHornData(out, m_fields, velocity);
-        };
+        return [this](std::ostream &out) { WriteHornData(out, m_fields, ProfileVelocity()); };
     }
     return [this](std::ostream &out) { WriteChartData(out, m_tables); };
+}
+
+double InputForm::ProfileVelocity() const
+{
+    // A schematic drawn by View Schematic alone has no run behind it, and takes the VEL field it
+    // was drawn from.
+    return m_frame.ChartsListed() ? m_calculation.parameters.c : FieldValue(m_fields, field::VEL);
 }
 
 }  // namespace flarecal

@@ -237,6 +237,11 @@ public:
     /// diagram, the chart data file from a chart window.
     std::function<void(std::ostream &)> ExportContent() const;
 
+    /// The velocity of sound (cm/s) the horn profile of the schematic is drawn with: the last
+    /// run's after a calculation of the values shown, the VEL field for a schematic drawn by
+    /// View Schematic alone. A tractrix profile needs it.
+    double ProfileVelocity() const;
+
     // ---- Events of the window ----------------------------------------------------------------
 
     /// The user moved the focus to `target` (a real focus-in of a field, a button or picDummy).

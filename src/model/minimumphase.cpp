@@ -195,16 +195,20 @@ void CheckCurve(const std::vector<double> &f, const std::vector<double> &values,
 std::vector<double> MinimumPhase(const std::vector<double> &f, const std::vector<double> &magnitudeDb)
 {
     CheckCurve(f, magnitudeDb, 2);
+    // The phase does not depend on the gain: the curve is taken relative to its peak, which
+    // keeps every sum of the transform finite whatever the level of the file it came from.
     const double peak = *std::max_element(magnitudeDb.begin(), magnitudeDb.end());
     std::vector<double> dB(magnitudeDb);
     for (double &value : dB) {
-        value = std::max(value, peak - kFloorBelowPeak);
+        value = std::max(value - peak, -kFloorBelowPeak);
     }
 
     constexpr int N = kPoints;
     constexpr int half = N / 2;
     constexpr double pi = std::numbers::pi;
-    const double fw = std::sqrt(f.front() * f.back());  // the warp's centre maps to theta = pi / 2
+    // The warp's centre, the geometric mean of the ends (through logarithms, which neither
+    // overflow nor underflow), maps to theta = pi / 2.
+    const double fw = std::exp((std::log(f.front()) + std::log(f.back())) / 2);
     const RealBuffer cepstrum(fftw_alloc_real(N));
     const ComplexBuffer spectrum(fftw_alloc_complex(half + 1));
     if (!cepstrum || !spectrum) {

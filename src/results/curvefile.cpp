@@ -82,6 +82,9 @@ public:
             return true;
         }
         const std::vector<std::string_view> columns = Columns(line);
+        if (columns.empty()) {
+            return true;  // separators alone, as a spreadsheet writes for an empty row
+        }
         if (!IsNumber(columns.front())) {
             if (!m_curve.f.empty()) {
                 return Fail(number, "words after the lines of numbers, " + Quoted(line) + ".");

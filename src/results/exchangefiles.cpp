@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 #include "model/fieldtext.h"
@@ -124,6 +125,34 @@ void WriteCsv(std::ostream &out, const ExchangeRun &run)
         const auto n = static_cast<std::size_t>(i - 1);
         out << splPhase[n] << ',' << zePhase[n] << "\r\n";
     }
+}
+
+std::string ChartDataText(int window, const ResultTables &tables)
+{
+    using Column = ResultTables::Column;
+    struct Chart {
+        std::string_view heading;
+        std::vector<Column> columns;
+    };
+    static const Chart kCharts[] = {
+        {"Freq (hertz)\tRa (ohms)\tXa (ohms)", {ResultTables::Ra, ResultTables::Xa}},
+        {"Freq (hertz)\tSPL (dB)", {ResultTables::Spl}},
+        {"Freq (hertz)\tZe (ohms)", {ResultTables::Ze}},
+        {"Freq (hertz)\tXd (mm)", {ResultTables::Xd}},
+    };
+    if (window < 3 || window > 6) {
+        throw std::invalid_argument("Copy Data is for the chart windows 3 to 6");
+    }
+    const Chart &chart = kCharts[window - 3];
+    std::string text = std::string(chart.heading) + "\n";
+    for (int i = 1; i <= tables.Points(); ++i) {
+        text += tables.Text(ResultTables::Frequency, i);
+        for (const Column column : chart.columns) {
+            text += '\t' + tables.Text(column, i);
+        }
+        text += '\n';
+    }
+    return text;
 }
 
 }  // namespace flarecal

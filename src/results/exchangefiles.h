@@ -49,4 +49,10 @@ inline constexpr std::string_view kCsvHeading =
 /// (six decimals), comma-separated with period decimals, lines ending with CR LF.
 void WriteCsv(std::ostream &out, const ExchangeRun &run);
 
+/// What Copy Data puts on the clipboard for chart window `window` (3 to 6): a heading row and
+/// one row per entry of the frequency and the chart's columns (Ra and Xa; SPL; Ze; Xd) exactly
+/// as the tables hold them, tab-separated, lines ending with LF, for pasting into a spreadsheet.
+/// std::invalid_argument for another window.
+std::string ChartDataText(int window, const ResultTables &tables);
+
 }  // namespace flarecal

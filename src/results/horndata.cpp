@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 #include "model/checked.h"
 #include "model/fieldtext.h"
@@ -190,12 +191,12 @@ std::vector<HornRow> HornSegmentRows(const HornSegmentShape &segment, double vel
     }
 }
 
-std::string HornData(const FieldSet &fields, double velocity)
+std::vector<HornSegmentShape> HornSegments(const FieldSet &fields)
 {
     const auto value = [&fields](int index) { return ValueOr(fields.Text(index), 0); };
     const std::string &first = fields.FlareLabel(field::L12);
     const int segments = (first == "HYP:" || first == "TRA:") ? 1 : 4;
-    std::string out;
+    std::vector<HornSegmentShape> shapes;
     for (int k = 1; k <= segments; ++k) {
         HornSegmentShape shape;
         shape.S1 = value(k == 1 ? field::S1 : 4 * k - 3);  // the previous segment's mouth
@@ -205,9 +206,17 @@ std::string HornData(const FieldSet &fields, double velocity)
         shape.T = value(field::FLA);
         shape.F12 = value(field::F12);
         const bool flared = shape.flare == "CON:" || shape.flare == "EXP:" || (k == 1 && segments == 1);
-        if (shape.L == 0 || !flared) {
-            continue;
+        if (shape.L != 0 && flared) {
+            shapes.push_back(std::move(shape));
         }
+    }
+    return shapes;
+}
+
+std::string HornData(const FieldSet &fields, double velocity)
+{
+    std::string out;
+    for (const HornSegmentShape &shape : HornSegments(fields)) {
         if (!out.empty()) {
             out += kLineEnd;
         }

@@ -40,6 +40,12 @@ double HornDataStep(double L);
 /// the length is negative or beyond 99999.99; std::invalid_argument for another flare label.
 std::vector<HornRow> HornSegmentRows(const HornSegmentShape &segment, double velocity);
 
+/// The segments of the design shown by `fields` that have a profile, in order: segments 1 to 4
+/// whose length is not 0 and whose flare label is "CON:" or "EXP:" (a segment with its plain
+/// length label has no flare and is left out, as the model passes over it); a
+/// hyperbolic-exponential or tractrix horn is segment 1 alone.
+std::vector<HornSegmentShape> HornSegments(const FieldSet &fields);
+
 /// The whole horn data file of the design shown by `fields`: one block (heading and rows) per
 /// segment 1 to 4 whose length is not 0 and whose flare label is "CON:" or "EXP:" (a segment
 /// with its plain length label has no flare and is left out, as the model passes over it); a

@@ -26,6 +26,19 @@ void ResultViews::Draw(Canvas &page, int window, const RunView &run, WindowFrame
     }
     if (window == WindowFrame::kSpl) {
         frame.SetToolEnabled(WindowFrame::Tool::Compare, m_comparison.available);
+        m_compared = false;
+    }
+}
+
+void ResultViews::Redraw(Canvas &canvas, int window, const RunView &run, const WindowFrame &frame) const
+{
+    // The same drawing on copies: the SPL chart marks its table and decides Compare.
+    ResultViews views = *this;
+    WindowFrame scratch = frame;
+    ResultTables tables = run.tables;
+    views.Draw(canvas, window, RunView{tables, run.extremes, run.options, run.fields}, scratch);
+    if (window == WindowFrame::kSpl && m_compared) {
+        views.Compare(canvas, tables, scratch);
     }
 }
 
@@ -41,7 +54,7 @@ void ResultViews::MouseOverSchematic(double x, double y)
 
 void ResultViews::Compare(Canvas &page4, const ResultTables &tables, WindowFrame &frame)
 {
-    flarecal::Compare(page4, tables, PlotArea::Screen(m_geometry), m_comparison);
+    m_compared |= flarecal::Compare(page4, tables, PlotArea::Screen(m_geometry), m_comparison);
     frame.SetToolEnabled(WindowFrame::Tool::Compare, m_comparison.available);
 }
 

@@ -58,6 +58,11 @@ public:
     /// one and disables Compare in `frame`. Does nothing while Compare is unavailable.
     void Compare(Canvas &page4, const ResultTables &tables, WindowFrame &frame);
 
+    /// Page `window` (2 to 6) drawn again on `canvas` as it was last drawn on its page, with the
+    /// Compare overlay when Compare was used on it since, for saving the page as an image at any
+    /// size or as a drawing. Nothing of the views, of `run` or of `frame` changes.
+    void Redraw(Canvas &canvas, int window, const RunView &run, const WindowFrame &frame) const;
+
     /// Tools > Sample in chart window `window`: asks for a frequency from 1 to 20000 Hz until the
     /// user cancels, evaluates the last run at it and shows the value of the window's chart,
     /// with the marker shown while the answer is.
@@ -72,6 +77,7 @@ private:
     SplComparison m_comparison;
     std::optional<SchematicLayout> m_layout;
     std::string m_component;
+    bool m_compared = false;  // the SPL page shows the Compare overlay
 };
 
 }  // namespace flarecal

@@ -48,8 +48,9 @@ std::string Colour(Rgb c)
     return "rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
 
-// The texts are single-byte (ISO 8859-1): bytes above 127 become character references.
-std::string Escaped(std::string_view text)
+}  // namespace
+
+std::string SvgEscaped(std::string_view text)
 {
     std::string out;
     for (const char c : text) {
@@ -71,8 +72,6 @@ std::string Escaped(std::string_view text)
     }
     return out;
 }
-
-}  // namespace
 
 SvgCanvas::SvgCanvas(int width, int height, int twipsPerPixel)
     : m_width(width), m_height(height), m_twipsPerPixel(twipsPerPixel > 0 ? twipsPerPixel : 15)
@@ -136,7 +135,7 @@ void SvgCanvas::Text(double x, double y, std::string_view text, const Font &font
     m_body += "<text x=\"" + Number(x / m_twipsPerPixel) + "\" y=\"" + Number((y + ascent) / m_twipsPerPixel) +
               "\" font-family=\"" + (IsMono(font) ? "Liberation Mono" : "Liberation Sans") + "\" font-size=\"" +
               Number(EmTwips(font) / m_twipsPerPixel) + "\"" + (font.bold ? " font-weight=\"bold\"" : "") +
-              " fill=\"" + Colour(colour) + "\" xml:space=\"preserve\">" + Escaped(text) + "</text>\n";
+              " fill=\"" + Colour(colour) + "\" xml:space=\"preserve\">" + SvgEscaped(text) + "</text>\n";
 }
 
 double SvgCanvas::TextWidth(std::string_view text, const Font &font) const

@@ -12,6 +12,10 @@
 
 namespace flarecal {
 
+/// `text` (single-byte, ISO 8859-1) as SVG character data or attribute value: markup characters
+/// and bytes above 127 as references, control characters as blanks.
+std::string SvgEscaped(std::string_view text);
+
 class SvgCanvas : public Canvas {
 public:
     /// A surface of `width` by `height` twips, `twipsPerPixel` twips to a pixel (15 at 96 dpi).

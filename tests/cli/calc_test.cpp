@@ -213,7 +213,8 @@ TEST(CalcFailure, CalculationErrorLeavesTheOutFileAlone)
         args.insert(args.end(), extra.begin(), extra.end());
         const CliRun run = scratch.Calc(args);
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, "Invalid result.  Change input data.\n");
+        // the message of the program, then why
+        EXPECT_EQ(run.err, "Invalid result.  Change input data.\nflarecal-cli calc: field 23 is not a number\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(ReadFile(out), "earlier results");
         EXPECT_FALSE(fs::exists(out.string() + ".part"));

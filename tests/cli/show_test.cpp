@@ -179,7 +179,7 @@ TEST(CliShow, RefusesWhatItCannotShow)
         const CliRun run = RunCli(arguments);
         EXPECT_EQ(run.status, 1) << arguments;
         EXPECT_EQ(run.out, "") << arguments;
-        EXPECT_EQ(run.err.rfind("flarecal-cli: ", 0), 0u) << arguments << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("flarecal-cli show: ", 0), 0u) << arguments << ": " << run.err;
     }
 }
 

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TwoColumnsOfImpedance", "  10   7.1\n  20   9.25\n", {10, 20}, {7.1, 9.25}, {}},
         ReadCase{"SemicolonsWithDecimalCommas", "Frequenz;Pegel\n10,5;80,25\n20;85\n", {10.5, 20}, {80.25, 85}, {}},
         ReadCase{"BlanksWithDecimalCommas", "10,5 80,25 -3,5\n20 85 -4\n", {10.5, 20}, {80.25, 85}, {-3.5, -4}},
-        ReadCase{"CommaSeparated", "f,dB,deg\n10,80,170\n20, 85, 160\n", {10, 20}, {80, 85}, {170, 160}},
+        ReadCase{"CommaSeparated", "f,dB,deg\n10,80,170\n,,\n20, 85, 160\n", {10, 20}, {80, 85}, {170, 160}},
         ReadCase{"Exponents", "1.0E+01 8.0e1\n2e1 +85\n", {10, 20}, {80, 85}, {}},
         ReadCase{"ChartDataFile",
                  "Freq (hertz)\tRa (ohms)\tXa (ohms)\tSPL (dB)\tZe (ohms)\tXd (mm)\r\n"

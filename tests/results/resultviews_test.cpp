@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "model/fieldtext.h"
 #include "results/recordingcanvas.h"
 #include "support/scripteddialogs.h"
@@ -111,6 +113,51 @@ TEST_F(ResultViewsTest, DrawingUpdatesViewSchematicAndCompare)
     page.Reset();
     views.Compare(page, run.tables, frame);  // once per drawing
     EXPECT_TRUE(page.Calls().empty());
+}
+
+// A canvas's calls as text, to compare two drawings.
+std::string Drawing(const RecordingCanvas &canvas)
+{
+    std::ostringstream out;
+    for (const DrawCall &c : canvas.Calls()) {
+        out << c.kind << ' ' << c.x1 << ' ' << c.y1 << ' ' << c.x2 << ' ' << c.y2 << ' ' << int(c.colour.r) << ' '
+            << int(c.colour.g) << ' ' << int(c.colour.b) << ' ' << int(c.style) << ' ' << c.filled << ' ' << c.text
+            << '\n';
+    }
+    return out.str();
+}
+
+TEST_F(ResultViewsTest, RedrawGivesThePageAsShownAndChangesNothing)
+{
+    frame.ListAllResults(4);
+    views.Draw(page, 4, run.View(), frame);
+    run.tables.KeepPreviousSpl();
+    page.Reset();
+    views.Draw(page, 4, run.View(), frame);
+    const std::string chart = Drawing(page);
+    views.Compare(page, run.tables, frame);
+    const std::string compared = Drawing(page);
+    ASSERT_NE(compared, chart);
+
+    for (int window = 2; window <= 6; ++window) {
+        RecordingCanvas again(kPageWidth, kPageHeight);
+        views.Redraw(again, window, run.View(), frame);
+        EXPECT_FALSE(again.Calls().empty()) << window;
+        if (window == 4) {
+            EXPECT_EQ(Drawing(again), compared);  // with the overlay, as the page shows it
+        }
+    }
+    EXPECT_FALSE(frame.ToolEnabled(WindowFrame::Tool::Compare));  // used, and left so
+    page.Reset();
+    views.Compare(page, run.tables, frame);
+    EXPECT_TRUE(page.Calls().empty());
+
+    // A new drawing of the chart has no overlay until Compare is used again.
+    page.Reset();
+    views.Draw(page, 4, run.View(), frame);
+    RecordingCanvas again(kPageWidth, kPageHeight);
+    views.Redraw(again, 4, run.View(), frame);
+    EXPECT_EQ(Drawing(again), Drawing(page));
 }
 
 TEST_F(ResultViewsTest, ComponentCaptionFollowsTheMouseOverTheSchematic)

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -26,6 +27,7 @@ class tst_QtDialogs : public QObject {
 private slots:
     void messageBox_data();
     void messageBox();
+    void messageTextIsCopied();
 };
 
 void tst_QtDialogs::messageBox_data()
@@ -132,6 +134,27 @@ void tst_QtDialogs::messageBox()
     QCOMPARE(shownButtons, qtButtons);
     QCOMPARE(shownDefault, qtDefault);
     QCOMPARE(got, answer);
+}
+
+void tst_QtDialogs::messageTextIsCopied()
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    QtDialogs dialogs(&mainWindow);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QString copied, menu;
+    test::WhenModalOpens([&](QWidget *dialog) {
+        // Ctrl+C wherever the focus is in the box (on its OK button here), as the sample's answer needs.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        copied = QGuiApplication::clipboard()->text();
+        for (const QAction *action : dialog->actions()) {
+            menu += action->text();
+        }
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    dialogs.Message({"At 441 hertz,\n\nSound pressure level = 99.6706 dB", "Sample", Icon::None, Buttons::Ok, Answer::Ok});
+    QCOMPARE(copied, QStringLiteral("At 441 hertz,\n\nSound pressure level = 99.6706 dB"));
+    QCOMPARE(menu, QStringLiteral("&Copy"));  // the box's context menu
 }
 
 QTEST_MAIN(tst_QtDialogs)

@@ -13,26 +13,52 @@ std::optional<std::string> Args::Get(const std::string &name) const
     return it->second;
 }
 
-std::optional<Args> ParseArgs(const std::vector<std::string> &words, const std::set<std::string> &names,
-                              std::string &error)
+std::optional<Args> ParseArgs(const std::vector<std::string> &words, const CommandOptions &accepted, std::string &error)
 {
     Args args;
-    for (std::size_t i = 0; i < words.size(); i += 2) {  // every option is followed by its value
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string &word = words[i];
-        if (word.rfind("--", 0) != 0 || names.count(word.substr(2)) == 0) {
-            error = "unknown argument '" + word + "'";
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || word.rfind("--", 0) != 0) {
+            if (!accepted.positional) {
+                error = "unexpected argument '" + word + "'";
+                return std::nullopt;
+            }
+            args.positional.push_back(word);
+            continue;
+        }
+        const std::string name = word.substr(2);
+        if (accepted.flags.count(name) > 0) {
+            if (!args.flags.insert(name).second) {
+                error = "option " + word + " is given twice";
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (accepted.values.count(name) == 0) {
+            error = "unknown option '" + word + "'";
             return std::nullopt;
         }
         if (i + 1 >= words.size()) {
             error = "option " + word + " needs a value";
             return std::nullopt;
         }
-        if (!args.values.emplace(word.substr(2), words[i + 1]).second) {
+        if (!args.values.emplace(name, words[++i]).second) {
             error = "option " + word + " is given twice";
             return std::nullopt;
         }
     }
     return args;
+}
+
+std::optional<Args> ParseArgs(const std::vector<std::string> &words, const std::set<std::string> &names,
+                              std::string &error)
+{
+    return ParseArgs(words, CommandOptions{names, {}, false}, error);
 }
 
 std::optional<long> ParseWhole(const std::string &text, long lo, long hi)

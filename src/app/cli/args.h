@@ -1,5 +1,6 @@
 #pragma once
-// Command-line options of flarecal-cli: "--name value" pairs after the command word.
+// Command-line options of flarecal-cli: "--name value" pairs, "--flag" switches and plain words
+// (file names) after the command word.
 
 #include <map>
 #include <optional>
@@ -15,14 +16,28 @@ inline constexpr int kUsage = 1;             ///< bad argument, missing record, 
 inline constexpr int kCalculationFailed = 2; ///< "Invalid result.  Change input data."
 inline constexpr int kDesignBlocked = 3;     ///< the horn segment rules refuse the design
 
-struct Args {
-    std::map<std::string, std::string> values;
-
-    std::optional<std::string> Get(const std::string &name) const;
+/// What a command accepts.
+struct CommandOptions {
+    std::set<std::string> values;  ///< options followed by a value: "--record 3"
+    std::set<std::string> flags;   ///< options without one: "--horn"
+    bool positional = false;       ///< plain words (such as file names) may follow; "-" is one
 };
 
-/// Parses `words` (the arguments after the command) against the option names a command takes.
-/// Returns nothing and sets `error` for an unknown option, a missing value or a repeated option.
+struct Args {
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+    std::vector<std::string> positional;
+
+    std::optional<std::string> Get(const std::string &name) const;
+    bool Has(const std::string &flag) const { return flags.count(flag) > 0; }
+};
+
+/// Parses `words` (the arguments after the command) against `accepted`. After "--" every word is a
+/// plain word. Returns nothing and sets `error` for an unknown option, a missing value, an
+/// option given twice or a plain word where the command takes none.
+std::optional<Args> ParseArgs(const std::vector<std::string> &words, const CommandOptions &accepted, std::string &error);
+
+/// The same for a command whose options all take a value.
 std::optional<Args> ParseArgs(const std::vector<std::string> &words, const std::set<std::string> &names,
                               std::string &error);
 

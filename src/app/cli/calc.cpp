@@ -1,5 +1,5 @@
 // flarecal-cli calc: sweep a design from 10 Hz to 20 kHz, or evaluate it at one frequency, and
-// write the chart data file.
+// write the chart data file, a CSV file, an FRD file or a ZMA file.
 
 #include <iostream>
 #include <optional>
@@ -14,11 +14,10 @@
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "results/chartdata.h"
+#include "results/exchangefiles.h"
 
 namespace flarecal::cli {
 namespace {
-
-constexpr const char *kInvalidResult = "Invalid result.  Change input data.";
 
 int Fail(const std::string &message)
 {
@@ -37,23 +36,50 @@ std::optional<double> SampleFrequency(const std::string &text, std::string &erro
     return RoundHalfAway(*value, 0);
 }
 
+// The file of --format for the run.
+void WriteResults(std::ostream &out, const std::string &format, const SweepRun &run)
+{
+    const ExchangeRun exchange{run.tables, run.state.options, run.design.fields, run.design.source};
+    if (format == "csv") {
+        WriteCsv(out, exchange);
+    } else if (format == "frd") {
+        WriteFrd(out, exchange);
+    } else if (format == "zma") {
+        WriteZma(out, exchange);
+    } else {
+        WriteChartData(out, run.tables);
+    }
+}
+
 }  // namespace
 
 int RunCalc(const std::vector<std::string> &words)
 {
     std::string error;
     std::set<std::string> names = kRunOptionNames;
-    names.insert({"at", "out"});
+    names.insert({"at", "out", "format"});
     const auto args = ParseArgs(words, names, error);
     if (!args) {
-        return Fail(error);
+        return UsageError("calc", error);
+    }
+    const std::string format = args->Get("format").value_or("txt");
+    if (format != "txt" && format != "csv" && format != "frd" && format != "zma") {
+        return Fail("--format takes txt, csv, frd or zma, not '" + format + "'");
     }
     std::optional<double> at;
     if (const auto text = args->Get("at")) {
+        if (format != "txt") {
+            return Fail("--at writes the values at one frequency in the txt layout only");
+        }
         at = SampleFrequency(*text, error);
         if (!at) {
             return Fail(error);
         }
+    }
+    // The output is opened before the calculation, so that a bad --out is told at once.
+    auto output = Output::Open(args->Get("out"), error);
+    if (!output) {
+        return Fail(error);
     }
     // The sample is offered only after a complete run, so --at sweeps first as well.
     SweepRun run;
@@ -65,20 +91,15 @@ int RunCalc(const std::vector<std::string> &words)
         if (at) {
             WriteChartDataPoint(data, EvaluateAt(run.state, run.design.fields, *at));
         } else {
-            WriteChartData(data, run.tables);
+            WriteResults(data, format, run);
         }
-    } catch (const CalculationError &) {
-        std::cerr << kInvalidResult << '\n';
-        return kCalculationFailed;
+    } catch (const CalculationError &e) {
+        return ReportCalculationError("calc", e);
     }
-    if (const auto out = args->Get("out")) {
-        if (!WriteOutputFile(*out, data.str(), error)) {
-            return Fail(error);
-        }
-        return kOk;
+    if (!output->Write(data.str(), error) || !output->Commit(error)) {
+        return Fail(error);
     }
-    std::cout << data.str() << std::flush;
-    return std::cout ? kOk : Fail("cannot write to standard output");
+    return kOk;
 }
 
 }  // namespace flarecal::cli

@@ -1,10 +1,9 @@
 #include "app/cli/design.h"
 
-#include <exception>
 #include <utility>
 
+#include "app/cli/recordsource.h"
 #include "records/record.h"
-#include "records/recordfile.h"
 #include "tools/defaultrecord.h"
 
 namespace flarecal::cli {
@@ -20,29 +19,35 @@ std::optional<CheckedDesign> LoadCheckedDesign(const Args &args, std::string &er
         }
         n = *value;
     }
-    const auto file = args.Get("data-file");
     CheckedDesign design;
-    if (!file) {
-        if (n != 1) {
-            error = "without --data-file there is only record 1, the built-in default record";
+    try {
+        std::optional<RecordSource> source;
+        if (const auto file = args.Get("data-file")) {
+            source = RecordSource::Open(*file);
+        } else {
+            source = RecordSource::OpenDataFolder();
+        }
+        if (!source) {
+            if (n != 1) {
+                error = "there is no record file in the data folder; without --data-file there is only record 1, "
+                        "the built-in default record";
+                return std::nullopt;
+            }
+            design.fields = DefaultRecord(design.rules);
+            design.source = "the built-in default record";
+            return design;
+        }
+        const auto found = source->NthLive(static_cast<int>(n));
+        if (!found) {
+            error = source->Name() + " has no record " + std::to_string(n);
             return std::nullopt;
         }
-        design.fields = DefaultRecord(design.rules);
-        return design;
-    }
-    std::vector<RecordBytes> records;
-    try {
-        records = ReadRecords(*file);
-    } catch (const std::exception &e) {
+        ApplyRecord(DecodeRecord(found->second), design.fields);
+        design.source = "record " + std::to_string(n) + " of " + source->Name();
+    } catch (const FileError &e) {
         error = e.what();
         return std::nullopt;
     }
-    const auto physical = NthLiveRecord(records, static_cast<int>(n));
-    if (!physical) {
-        error = *file + " has no record " + std::to_string(n);
-        return std::nullopt;
-    }
-    ApplyRecord(DecodeRecord(records[static_cast<std::size_t>(*physical - 1)]), design.fields);
     design.outcome = RunHornRules(design.fields, design.rules);
     return design;
 }

@@ -199,7 +199,7 @@ int RunDrivers(const std::vector<std::string> &words)
     std::string error;
     const auto args = ParseArgs(rest, names, error);
     if (!args) {
-        return Fail(error);
+        return UsageError("drivers", error);
     }
     if (command == "list") {
         return List(*args);

@@ -1,3 +1,6 @@
+// flarecal-cli export --horn: the horn profile as the horn data file, as an x-radius polyline
+// in mm, as a DXF half section or as an SVG cutting template.
+
 #include <iostream>
 
 #include "app/cli/args.h"
@@ -7,6 +10,7 @@
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "results/horndata.h"
+#include "results/hornprofile.h"
 
 namespace flarecal::cli {
 namespace {
@@ -17,34 +21,44 @@ int Fail(int status, const std::string &message)
     return status;
 }
 
+// The file of `format` for the design; empty when the horn has no segment to write.
+std::string HornFile(const std::string &format, const CheckedDesign &design)
+{
+    const FieldSet &fields = design.fields;
+    const double velocity = ValueOr(fields.Text(field::VEL), 0);
+    if (format == "txt") {
+        return HornData(fields, velocity);
+    }
+    const std::vector<ProfilePoint> profile = HornProfile(fields, velocity);
+    std::string title(Trim(fields.Text(field::Comment)));
+    if (title.empty()) {
+        title = design.source;
+    }
+    if (format == "xy-mm") {
+        return ProfileText(profile);
+    }
+    return format == "dxf" ? ProfileDxf(profile, title) : ProfileSvg(profile, title);
+}
+
 }  // namespace
 
 int RunExport(const std::vector<std::string> &words)
 {
-    // "--horn" is the one option without a value; take it out before the "--name value" pairs.
-    bool horn = false;
-    std::vector<std::string> pairs;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (words[i] == "--horn" && !horn) {
-            horn = true;
-            continue;
-        }
-        pairs.push_back(words[i]);
-        if (i + 1 < words.size()) {
-            pairs.push_back(words[++i]);
-        }
-    }
     std::string error;
-    const auto args = ParseArgs(pairs, {"data-file", "record", "out"}, error);
+    const auto args = ParseArgs(words, CommandOptions{{"data-file", "record", "out", "format"}, {"horn"}, false}, error);
     if (!args) {
+        return UsageError("export", error);
+    }
+    if (!args->Has("horn")) {
+        return UsageError("export", "--horn is required (the chart data is written by 'calc')");
+    }
+    const std::string format = args->Get("format").value_or("txt");
+    if (format != "txt" && format != "xy-mm" && format != "dxf" && format != "svg") {
+        return Fail(kUsage, "--format takes txt, xy-mm, dxf or svg, not '" + format + "'");
+    }
+    auto output = Output::Open(args->Get("out"), error);
+    if (!output) {
         return Fail(kUsage, error);
-    }
-    if (!horn) {
-        return Fail(kUsage, "--horn is required (the chart data is written by 'calc --out FILE')");
-    }
-    const auto out = args->Get("out");
-    if (!out) {
-        return Fail(kUsage, "--out FILE is required");
     }
     const auto design = LoadCheckedDesign(*args, error);
     if (!design) {
@@ -54,21 +68,20 @@ int RunExport(const std::vector<std::string> &words)
     if (const int refused = RefuseBlockedDesign(*design); refused != kOk) {
         return refused;
     }
-    const FieldSet *fields = &design->fields;
     // As in the program, a direct radiator (no segment 1 mouth) has no horn data.
-    if (ValueOr(fields->Text(field::S2), 0) == 0) {
+    if (ValueOr(design->fields.Text(field::S2), 0) == 0) {
         return Fail(kDesignBlocked, "the design is a direct radiator: it has no horn to export");
     }
     std::string content;
     try {
-        content = HornData(*fields, ValueOr(fields->Text(field::VEL), 0));
-    } catch (const CalculationError &) {
-        return Fail(kCalculationFailed, "Invalid result.  Change input data.");
+        content = HornFile(format, *design);
+    } catch (const CalculationError &e) {
+        return ReportCalculationError("export", e);
     }
     if (content.empty()) {
         return Fail(kDesignBlocked, "no horn segment has both a length and a flare type");
     }
-    if (!WriteOutputFile(*out, content, error)) {
+    if (!output->Write(content, error) || !output->Commit(error)) {
         return Fail(kUsage, error);
     }
     return kOk;

@@ -43,7 +43,7 @@ int RunLimits(const std::vector<std::string> &words)
     names.insert({"xmax", "pe", "format", "out"});
     const auto args = ParseArgs(words, names, error);
     if (!args) {
-        return Fail(error);
+        return UsageError("limits", error);
     }
     LimitValues values{Positive(args->Get("xmax"), "xmax", error), Positive(args->Get("pe"), "pe", error)};
     if (!error.empty()) {
@@ -75,9 +75,8 @@ int RunLimits(const std::vector<std::string> &words)
     LimitTable table;
     try {
         table = DriverLimitTable(run.state, run.design.fields, run.grid, values);
-    } catch (const CalculationError &) {
-        std::cerr << "Invalid result.  Change input data.\n";
-        return kCalculationFailed;
+    } catch (const CalculationError &error) {
+        return ReportCalculationError("limits", error);
     }
     std::string content;
     if (format == "csv") {

@@ -7,73 +7,60 @@
 
 #include "app/cli/args.h"
 #include "app/cli/commands.h"
+#include "app/cli/usage.h"
 
 namespace {
 
-constexpr const char *kUsageText =
-    "usage: flarecal-cli COMMAND [OPTIONS]\n"
-    "\n"
-    "  calc   [--data-file FILE] [--record N] [--wavefront plane|isophase]\n"
-    "         [--masking on|off] [--at HZ] [--out FILE] [--threads N]\n"
-    "         sweep 10 Hz to 20 kHz (or evaluate one frequency) and write the chart data;\n"
-    "         --threads 1 sweeps on one thread, the default on every core\n"
-    "  show   [--data-file FILE] [--record N]\n"
-    "         the fields, message and Calculate state as the input window shows the record\n"
-    "  plot   --page N --out FILE.png|FILE.svg [calc options]\n"
-    "         draw result page N (2 schematic, 3 to 6 charts) to an image\n"
-    "  export --horn [--data-file FILE] [--record N] --out FILE\n"
-    "         write the horn data file\n"
-    "  optimize --free FIELD[,FIELD...] --band F1:F2 --out OUT.DAT\n"
-    "         (--target-file FILE | --target-level DB[:SLOPE] | --flattest [--slope S]\n"
-    "          | --max-spl --ripple R)\n"
-    "         [--data-file FILE] [--record N] [--bounds FIELD=LO:HI ...] [--max-length CM]\n"
-    "         [--max-mouth SQCM] [--min-throat SQCM] [--xmax MM] [--seed S] [--threads N]\n"
-    "         [--evaluations K] [--starts N] [--wavefront plane|isophase] [--masking on|off]\n"
-    "         [--library FILE]\n"
-    "         search the free fields for the response asked for; the best design as record 2\n"
-    "  drivers list|show|import|export [--library FILE] ...\n"
-    "         the driver library (flarecal-cli drivers for its options)\n"
-    "  limits [calc options] [--xmax MM] [--pe W] [--format text|csv] [--out FILE]\n"
-    "         the excursion and thermal limits of the design's driver\n"
-    "  calc, plot and limits take --driver MAKER/MODEL [--library FILE]: the record with a\n"
-    "         driver of the library\n";
+bool AsksForHelp(const std::vector<std::string> &words)
+{
+    for (const std::string &word : words) {
+        if (word == "--") {
+            return false;
+        }
+        if (word == "--help" || word == "-h") {
+            return true;
+        }
+    }
+    return false;
+}
+
+int Print(const std::string &text)
+{
+    std::cout << text << std::flush;
+    return std::cout ? flarecal::cli::kOk : flarecal::cli::kUsage;
+}
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
     using namespace flarecal::cli;
-    if (argc < 2) {
-        std::cerr << kUsageText;
+    const std::vector<std::string> words(argv + (argc > 1 ? 2 : 1), argv + argc);
+    const std::string word = argc > 1 ? argv[1] : "";
+    if (word == "--help" || word == "-h" || word == "help") {
+        const Command *command = words.empty() ? nullptr : FindCommand(words.front());
+        if (!words.empty() && !command) {
+            std::cerr << "flarecal-cli: no command '" << words.front() << "'\n" << GeneralHelp();
+            return kUsage;
+        }
+        return Print(command ? CommandHelp(*command) : GeneralHelp());
+    }
+    if (word == "--version") {
+        return Print(VersionText());
+    }
+    if (word == "--manpage") {  // for scripts/make-manpage.sh, which writes man/flarecal-cli.1
+        return Print(ManPage());
+    }
+    const Command *command = FindCommand(word);
+    if (!command) {
+        std::cerr << (word.empty() ? std::string("flarecal-cli: no command given")
+                                   : "flarecal-cli: unknown command '" + word + "'")
+                  << '\n'
+                  << GeneralHelp();
         return kUsage;
     }
-    const std::string command = argv[1];
-    const std::vector<std::string> words(argv + 2, argv + argc);
-    if (command == "calc") {
-        return RunCalc(words);
+    if (AsksForHelp(words)) {
+        return Print(CommandHelp(*command));
     }
-    if (command == "show") {
-        return RunShow(words);
-    }
-    if (command == "plot") {
-        return RunPlot(words);
-    }
-    if (command == "export") {
-        return RunExport(words);
-    }
-    if (command == "optimize") {
-        return RunOptimize(words);
-    }
-    if (command == "drivers") {
-        return RunDrivers(words);
-    }
-    if (command == "limits") {
-        return RunLimits(words);
-    }
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << kUsageText;
-        return kOk;
-    }
-    std::cerr << "flarecal-cli: unknown command '" << command << "'\n" << kUsageText;
-    return kUsage;
+    return command->run(words);
 }

@@ -51,8 +51,9 @@ struct Words {
 };
 
 // Thrown with the sentence flarecal-cli prints after "flarecal-cli optimize: ".
-struct UsageError {
+struct OptionError {
     std::string message;
+    bool syntax = false;  ///< the words cannot be read as options: the usage follows the message
 };
 
 Words ReadWords(const std::vector<std::string> &words)
@@ -66,16 +67,16 @@ Words ReadWords(const std::vector<std::string> &words)
             continue;
         }
         if (kOptions.count(name) == 0) {
-            throw UsageError{"unknown argument '" + word + "'"};
+            throw OptionError{"unknown argument '" + word + "'", true};
         }
         if (i + 1 >= words.size()) {
-            throw UsageError{"option " + word + " needs a value"};
+            throw OptionError{"option " + word + " needs a value", true};
         }
         const std::string &value = words[++i];
         if (name == "bounds") {
             read.bounds.push_back(value);
         } else if (!read.values.emplace(name, value).second) {
-            throw UsageError{"option " + word + " is given twice"};
+            throw OptionError{"option " + word + " is given twice", true};
         }
     }
     return read;
@@ -99,7 +100,7 @@ double Number(const std::string &text, const std::string &option)
 {
     const auto value = ParseNumber(text);
     if (!value) {
-        throw UsageError{"--" + option + " takes a number, not '" + text + "'"};
+        throw OptionError{"--" + option + " takes a number, not '" + text + "'"};
     }
     return *value;
 }
@@ -109,7 +110,7 @@ std::pair<double, double> Pair(const std::string &text, const std::string &optio
 {
     const std::vector<std::string> parts = Split(text, ':');
     if (parts.size() != 2) {
-        throw UsageError{"--" + option + " takes " + form + ", not '" + text + "'"};
+        throw OptionError{"--" + option + " takes " + form + ", not '" + text + "'"};
     }
     return {Number(parts[0], option), Number(parts[1], option)};
 }
@@ -122,7 +123,7 @@ long Whole(const Words &words, const std::string &option, long fallback, long lo
     }
     const auto value = ParseWhole(*text, lo, hi);
     if (!value) {
-        throw UsageError{"--" + option + " takes a whole number from " + std::to_string(lo) + " to " +
+        throw OptionError{"--" + option + " takes a whole number from " + std::to_string(lo) + " to " +
                          std::to_string(hi) + ", not '" + *text + "'"};
     }
     return *value;
@@ -138,7 +139,7 @@ int Field(const FieldSet &fields, const std::string &name, const std::string &op
 {
     const auto index = FindField(fields, name);
     if (!index) {
-        throw UsageError{"--" + option + ": no field is called '" + name + "'"};
+        throw OptionError{"--" + option + ": no field is called '" + name + "'"};
     }
     return *index;
 }
@@ -148,27 +149,27 @@ Objective ReadObjective(const Words &words)
     Objective objective;
     const auto band = words.Get("band");
     if (!band) {
-        throw UsageError{"--band F1:F2 is needed"};
+        throw OptionError{"--band F1:F2 is needed"};
     }
     const auto [low, high] = Pair(*band, "band", "F1:F2");
     objective.band = {low, high};
     const int chosen = (words.Get("target-file") ? 1 : 0) + (words.Get("target-level") ? 1 : 0) +
                        static_cast<int>(words.flags.count("max-spl") + words.flags.count("flattest"));
     if (chosen != 1) {
-        throw UsageError{"give one objective: --target-file, --target-level, --flattest or --max-spl --ripple R"};
+        throw OptionError{"give one objective: --target-file, --target-level, --flattest or --max-spl --ripple R"};
     }
     if (words.Get("ripple") && !words.flags.count("max-spl")) {
-        throw UsageError{"--ripple goes with --max-spl"};
+        throw OptionError{"--ripple goes with --max-spl"};
     }
     if (words.Get("slope") && !words.flags.count("flattest")) {
-        throw UsageError{"--slope goes with --flattest; give a level's slope as --target-level DB:SLOPE"};
+        throw OptionError{"--slope goes with --flattest; give a level's slope as --target-level DB:SLOPE"};
     }
     if (const auto file = words.Get("target-file")) {
         // A chart data file, its CSV or an FRD file: its SPL column is the target.
         std::string error;
         const auto curve = ReadCurveFile(*file, error);
         if (!curve) {
-            throw UsageError{error};
+            throw OptionError{error};
         }
         objective.kind = ObjectiveKind::Curve;
         objective.curve = {curve->f, curve->magnitude};
@@ -176,7 +177,7 @@ Objective ReadObjective(const Words &words)
         objective.kind = ObjectiveKind::Level;
         const std::vector<std::string> parts = Split(*level, ':');
         if (parts.empty() || parts.size() > 2) {
-            throw UsageError{"--target-level takes DB or DB:SLOPE_DB_PER_OCTAVE, not '" + *level + "'"};
+            throw OptionError{"--target-level takes DB or DB:SLOPE_DB_PER_OCTAVE, not '" + *level + "'"};
         }
         objective.level = Number(parts[0], "target-level");
         objective.slope = parts.size() == 2 ? Number(parts[1], "target-level") : 0;
@@ -187,7 +188,7 @@ Objective ReadObjective(const Words &words)
         objective.kind = ObjectiveKind::MostSpl;
         const auto ripple = words.Get("ripple");
         if (!ripple) {
-            throw UsageError{"--max-spl needs --ripple R (dB peak to peak)"};
+            throw OptionError{"--max-spl needs --ripple R (dB peak to peak)"};
         }
         objective.ripple = Number(*ripple, "ripple");
     }
@@ -198,13 +199,13 @@ std::vector<FreeField> ReadFree(const Words &words, const FieldSet &fields)
 {
     const auto free = words.Get("free");
     if (!free) {
-        throw UsageError{"--free FIELD[,FIELD...] is needed"};
+        throw OptionError{"--free FIELD[,FIELD...] is needed"};
     }
     std::vector<FreeField> fieldsFree;
     for (const std::string &name : Split(*free, ',')) {
         const int index = Field(fields, name, "free");
         if (const auto reason = NotFreeReason(fields, index)) {
-            throw UsageError{*reason};
+            throw OptionError{*reason};
         }
         FreeField bounds{index, 0, 0};
         if (const auto defaults = DefaultBounds(fields, index)) {
@@ -217,11 +218,11 @@ std::vector<FreeField> ReadFree(const Words &words, const FieldSet &fields)
         for (const std::string &one : Split(item, ',')) {
             const auto equals = one.find('=');
             if (equals == std::string::npos) {
-                throw UsageError{"--bounds takes FIELD=LO:HI, not '" + one + "'"};
+                throw OptionError{"--bounds takes FIELD=LO:HI, not '" + one + "'"};
             }
             const int index = Field(fields, one.substr(0, equals), "bounds");
             if (Split(one.substr(equals + 1), ':').size() != 2) {
-                throw UsageError{"--bounds takes FIELD=LO:HI, not '" + one + "'"};
+                throw OptionError{"--bounds takes FIELD=LO:HI, not '" + one + "'"};
             }
             const auto [lo, hi] = Pair(one.substr(equals + 1), "bounds", "FIELD=LO:HI");
             bool found = false;
@@ -233,7 +234,7 @@ std::vector<FreeField> ReadFree(const Words &words, const FieldSet &fields)
                 }
             }
             if (!found) {
-                throw UsageError{"--bounds names " + FieldName(fields, index) + ", which is not free"};
+                throw OptionError{"--bounds names " + FieldName(fields, index) + ", which is not free"};
             }
             bounded.insert(index);
         }
@@ -241,7 +242,7 @@ std::vector<FreeField> ReadFree(const Words &words, const FieldSet &fields)
     for (const FreeField &f : fieldsFree) {
         if (f.highest == 0 && bounded.count(f.index) == 0) {
             const std::string name = FieldName(fields, f.index);
-            throw UsageError{name + " shows 0.00 in the start design, so it has no default bounds: give --bounds " + name +
+            throw OptionError{name + " shows 0.00 in the start design, so it has no default bounds: give --bounds " + name +
                              "=LO:HI"};
         }
     }
@@ -253,11 +254,11 @@ RunOptions ReadRunOptions(const Words &words, const FieldSet &fields)
     RunOptions options;
     const auto wavefront = words.Get("wavefront");
     if (wavefront && *wavefront != "plane" && *wavefront != "isophase") {
-        throw UsageError{"--wavefront takes plane or isophase, not '" + *wavefront + "'"};
+        throw OptionError{"--wavefront takes plane or isophase, not '" + *wavefront + "'"};
     }
     const std::string masking = words.Get("masking").value_or("off");
     if (masking != "on" && masking != "off") {
-        throw UsageError{"--masking takes on or off, not '" + masking + "'"};
+        throw OptionError{"--masking takes on or off, not '" + masking + "'"};
     }
     options.masking = masking == "on";
     bool infinite = false;
@@ -268,7 +269,7 @@ RunOptions ReadRunOptions(const Words &words, const FieldSet &fields)
     }
     if (fields.Caption(field::L12) == "HYP:" && !infinite) {
         if (!wavefront) {
-            throw UsageError{"a finite hyperbolic-exponential horn needs --wavefront plane or --wavefront isophase"};
+            throw OptionError{"a finite hyperbolic-exponential horn needs --wavefront plane or --wavefront isophase"};
         }
         options.wavefront = *wavefront == "plane" ? "Plane" : "Isophase";
     }
@@ -338,7 +339,7 @@ int Optimize(const std::vector<std::string> &arguments)
     const Words words = ReadWords(arguments);
     const auto out = words.Get("out");
     if (!out) {
-        throw UsageError{"--out OUT.DAT is needed"};
+        throw OptionError{"--out OUT.DAT is needed"};
     }
     Args designArgs;
     for (const char *name : {"data-file", "record"}) {
@@ -349,7 +350,7 @@ int Optimize(const std::vector<std::string> &arguments)
     std::string error;
     const auto design = LoadCheckedDesign(designArgs, error);
     if (!design) {
-        throw UsageError{error};
+        throw OptionError{error};
     }
     if (const int refused = RefuseBlockedDesign(*design); refused != kOk) {
         return refused;
@@ -373,7 +374,7 @@ int Optimize(const std::vector<std::string> &arguments)
     settings.evaluations = static_cast<int>(Whole(words, "evaluations", settings.evaluations, 2, 100000000));
     settings.starts = static_cast<int>(Whole(words, "starts", settings.starts, 1, 1024));
     if (const std::string problemError = CheckProblem(problem, settings); !problemError.empty()) {
-        throw UsageError{problemError};
+        throw OptionError{problemError};
     }
 
     const ObjectiveKind kind = problem.objective.kind;
@@ -401,7 +402,7 @@ int Optimize(const std::vector<std::string> &arguments)
     FieldSet best = result.best->fields;
     best.SetText(kCommentField, DesignComment(problem.objective, value));
     if (!WriteOutputFile(*out, RecordFileBytes(best), error)) {
-        throw UsageError{error};
+        throw OptionError{error};
     }
     return std::cout ? kOk : kUsage;
 }
@@ -412,7 +413,10 @@ int RunOptimize(const std::vector<std::string> &words)
 {
     try {
         return Optimize(words);
-    } catch (const UsageError &error) {
+    } catch (const OptionError &error) {
+        if (error.syntax) {
+            return UsageError("optimize", error.message);
+        }
         std::cerr << "flarecal-cli optimize: " << error.message << '\n';
         return kUsage;
     }

@@ -1,10 +1,15 @@
 #pragma once
-// What flarecal-cli commands share on their way out: refusing a design the rules block, and
-// writing an output file as a whole or not at all.
+// What flarecal-cli commands share on their way out: refusing a design the rules block, telling
+// a calculation error, and writing where --out points: standard output ("-" or no --out), a
+// device or a pipe directly, a file as a whole or not at all.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/cli/design.h"
+#include "model/checked.h"
+#include "records/fileio.h"
 
 namespace flarecal::cli {
 
@@ -13,8 +18,40 @@ namespace flarecal::cli {
 /// and returns the exit status (kDesignBlocked or kCalculationFailed); otherwise returns kOk.
 int RefuseBlockedDesign(const CheckedDesign &design);
 
-/// Replaces `path` with `content` through a temporary file renamed into place, so a failed
-/// write leaves nothing half-written. Returns false with `error` set on failure.
-bool WriteOutputFile(const std::string &path, const std::string &content, std::string &error);
+/// "Invalid result.  Change input data." and, on the next line, "flarecal-cli `command`: " and
+/// why (the operation and the frequency) on standard error; returns kCalculationFailed.
+int ReportCalculationError(const std::string &command, const CalculationError &error);
+
+/// Where the output of a command goes. A regular file (or a new one) is written to a temporary
+/// file in its folder, flushed, and renamed over it by Commit, so a failure or an exit before
+/// Commit leaves it as it was; a link is followed, and stays a link. Standard output, a
+/// character device (/dev/null, a terminal) or a pipe is written directly.
+class Output {
+public:
+    /// Opens where `path` points; no path or "-" is standard output. Returns nothing with
+    /// `error` set ("cannot write PATH: the folder does not exist") when it cannot.
+    static std::optional<Output> Open(const std::optional<std::string> &path, std::string &error);
+
+    Output(Output &&other) noexcept;
+    Output &operator=(Output &&) = delete;
+    ~Output();
+
+    bool Write(std::string_view bytes, std::string &error);
+
+    /// Puts a file in place; for direct output only checks that everything was written.
+    bool Commit(std::string &error);
+
+private:
+    Output(UniqueFd fd, std::string name, std::filesystem::path target, std::filesystem::path temp);
+    std::string Failure(int error) const;
+
+    UniqueFd m_fd;
+    std::string m_name;               // as the user gave it, for messages
+    std::filesystem::path m_target;   // the file renamed over; empty for direct output
+    std::filesystem::path m_temp;     // the temporary file, until renamed
+};
+
+/// Output::Open, Write and Commit of `content` in one.
+bool WriteOutputFile(const std::optional<std::string> &path, std::string_view content, std::string &error);
 
 }  // namespace flarecal::cli

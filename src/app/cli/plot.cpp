@@ -36,7 +36,7 @@ int RunPlot(const std::vector<std::string> &words)
     names.insert({"page", "out"});
     const auto args = ParseArgs(words, names, error);
     if (!args) {
-        return Fail(error);
+        return UsageError("plot", error);
     }
     const auto pageText = args->Get("page");
     const auto page = pageText ? ParseWhole(*pageText, 2, 6) : std::nullopt;
@@ -46,6 +46,10 @@ int RunPlot(const std::vector<std::string> &words)
     const auto out = args->Get("out");
     if (!out || !(EndsWith(*out, ".png") || EndsWith(*out, ".svg"))) {
         return Fail("--out takes an image file name ending in .png or .svg");
+    }
+    auto output = Output::Open(out, error);
+    if (!output) {
+        return Fail(error);
     }
     SweepRun run;
     if (const int status = RunSweep(*args, "plot", run); status != kOk) {
@@ -57,19 +61,20 @@ int RunPlot(const std::vector<std::string> &words)
         const ChartSource source{run.tables, run.extremes, run.state.options, run.design.fields};
         DrawResultPage(canvas, static_cast<int>(*page), source, geometry, comparison);
     };
+    std::string image;
     try {
         if (EndsWith(*out, ".svg")) {
             SvgCanvas canvas(kPageWidth, kPageHeight);
             draw(canvas);
-            if (!WriteOutputFile(*out, canvas.Document(), error)) {
-                return Fail(error);
-            }
-        } else if (!WritePngPage(*out, kPageWidth, kPageHeight, draw, error)) {
+            image = canvas.Document();
+        } else if (!PaintPngPage(kPageWidth, kPageHeight, draw, image, error)) {
             return Fail(error);
         }
-    } catch (const CalculationError &) {
-        std::cerr << "Invalid result.  Change input data.\n";
-        return kCalculationFailed;
+    } catch (const CalculationError &e) {
+        return ReportCalculationError("plot", e);
+    }
+    if (!output->Write(image, error) || !output->Commit(error)) {
+        return Fail(error);
     }
     return kOk;
 }

@@ -8,10 +8,9 @@
 
 namespace flarecal::cli {
 
-/// Draws a page of `width` by `height` twips at 15 twips per pixel with `draw` and writes it to
-/// `path` as PNG. Returns false with `error` set when PNG output is not built in or the file
-/// cannot be written.
-bool WritePngPage(const std::string &path, int width, int height, const std::function<void(Canvas &)> &draw,
+/// Draws a page of `width` by `height` twips at 15 twips per pixel with `draw` and encodes it as
+/// PNG into `png`. Returns false with `error` set when PNG output is not built in or fails.
+bool PaintPngPage(int width, int height, const std::function<void(Canvas &)> &draw, std::string &png,
                   std::string &error);
 
 }  // namespace flarecal::cli

@@ -13,12 +13,11 @@ int RunShow(const std::vector<std::string> &words)
     std::string error;
     const auto args = ParseArgs(words, {"data-file", "record"}, error);
     if (!args) {
-        std::cerr << "flarecal-cli: " << error << '\n';
-        return kUsage;
+        return UsageError("show", error);
     }
     const auto design = LoadCheckedDesign(*args, error);
     if (!design) {
-        std::cerr << "flarecal-cli: " << error << '\n';
+        std::cerr << "flarecal-cli show: " << error << '\n';
         return kUsage;
     }
     const FieldSet &fields = design->fields;

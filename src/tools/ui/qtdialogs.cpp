@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include "results/ui/qtsupport.h"
@@ -56,6 +59,15 @@ Answer QtDialogs::Message(const MessageRequest &request)
     box.setWindowTitle(ToQString(request.title));
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(request.text));
+    // Ctrl+C and the context menu copy the message (the sample's answer, an error's text).
+    auto *copy = new QAction(QStringLiteral("&Copy"), &box);
+    copy->setObjectName(QStringLiteral("mnuCopyMessage"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    const QString text = box.text();
+    QObject::connect(copy, &QAction::triggered, &box, [text] { QGuiApplication::clipboard()->setText(text); });
+    box.addAction(copy);
+    box.setContextMenuPolicy(Qt::ActionsContextMenu);
 
     const std::vector<ButtonChoice> choices = ButtonsOf(request.buttons);
     QMessageBox::StandardButtons standard;

@@ -18,6 +18,7 @@ public:
 
     /// A QMessageBox with the icon, title and exactly the buttons asked; Enter presses the default
     /// button, Esc and the window's close button Cancel, or No where there is no Cancel, or OK.
+    /// Ctrl+C and the box's context menu copy its text.
     Answer Message(const MessageRequest &request) override;
     std::string Prompt(const std::string &title, const std::string &prompt) override;
     std::string ChooseOption(const OptionRequest &request) override;

@@ -1,5 +1,6 @@
 #include "app/cli/pngpage.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <memory>
@@ -8,7 +9,7 @@
 
 namespace flarecal::cli {
 
-bool WritePngPage(const std::string &path, int width, int height, const std::function<void(Canvas &)> &draw,
+bool PaintPngPage(int width, int height, const std::function<void(Canvas &)> &draw, std::string &png,
                   std::string &error)
 {
     // Fonts need a GUI application; a command-line run has no window, so it paints off screen.
@@ -28,10 +29,14 @@ bool WritePngPage(const std::string &path, int width, int height, const std::fun
         QtCanvas canvas(image);
         draw(canvas);
     }
-    if (!image.save(QString::fromStdString(path), "PNG")) {
-        error = "cannot write " + path;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        error = "the page cannot be encoded as PNG";
         return false;
     }
+    png.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     return true;
 }
 

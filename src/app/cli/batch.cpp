@@ -1,0 +1,272 @@
+// flarecal-cli batch: every live record of one or more record files through the rules and the
+// calculation, on all cores, one line of JSON per record in file and record order.
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <iostream>
+#include <thread>
+
+#include "app/cli/args.h"
+#include "app/cli/commands.h"
+#include "app/cli/output.h"
+#include "app/cli/recordsource.h"
+#include "app/cli/run.h"
+#include "form/inputform.h"
+#include "model/checked.h"
+#include "model/fieldtext.h"
+#include "records/record.h"
+#include "records/recordfile.h"
+#include "results/charts.h"
+#include "results/responsesummary.h"
+#include "tools/defaultrecord.h"
+#include "tools/hornrules.h"
+
+namespace flarecal::cli {
+namespace {
+
+constexpr std::size_t kChunk = 4096;  // records read, calculated and written at a time
+
+int Fail(const std::string &message)
+{
+    std::cerr << "flarecal-cli batch: " << message << '\n';
+    return kUsage;
+}
+
+// A JSON string of a text of the program (single-byte, ISO 8859-1), in UTF-8; a file name,
+// which is UTF-8 already, keeps its bytes (`latin1` false).
+std::string Json(std::string_view text, bool latin1 = true)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else if (byte >= 0x80 && latin1) {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Number(std::optional<double> value, int decimals)
+{
+    return value ? FormatFixed(*value, decimals) : "null";
+}
+
+struct Item {
+    const std::string *file = nullptr;  // nullptr: the built-in default record
+    int record = 1;                     // counted among the live records
+    RecordBytes bytes{};
+};
+
+// The line of one record.
+std::string Line(const Item &item, const RunChoices &choices)
+{
+    FieldSet fields;
+    RuleState rules;
+    RuleOutcome outcome;
+    if (item.file) {
+        ApplyRecord(DecodeRecord(item.bytes), fields);
+        outcome = RunHornRules(fields, rules);
+    } else {
+        fields = DefaultRecord(rules);
+        outcome = RuleOutcome::Done;
+    }
+    std::string line = "{\"file\":" + (item.file ? Json(*item.file, false) : std::string("null")) +
+                       ",\"record\":" + std::to_string(item.record) +
+                       ",\"comment\":" + Json(Trim(fields.Text(field::Comment)));
+    const auto finish = [&](std::string_view status, const std::string &rest) {
+        return line + ",\"status\":\"" + std::string(status) + "\",\"rules\":{\"heading\":" + Json(rules.heading) +
+               ",\"expression\":" + Json(rules.expression) + ",\"note\":" + Json(Trim(rules.note)) + "}" + rest +
+               "}\n";
+    };
+    if (outcome == RuleOutcome::Fault) {
+        return finish("fault", ",\"error\":" + Json(kRuleFaultText));
+    }
+    if (!rules.calculateEnabled) {
+        return finish("blocked", "");
+    }
+    try {
+        std::string error;
+        const auto options = OptionsFor(fields, choices, error);
+        if (!options) {
+            return finish("error", ",\"error\":" + Json(error));
+        }
+        CalculationState state = PrepareRun(fields, *options, rules.hypCutoff);
+        const FrequencyGrid grid;
+        ResultTables tables(grid.count);
+        ChartExtremes extremes;
+        Sweep(state, fields, grid, tables, extremes);
+        const ResponseSummary s = SummarizeResponse(tables);
+        return finish("ok", ",\"wavefront\":" + Json(IsophaseWavefront(*options, fields) ? "Isophase" : "Plane") +
+                                ",\"masked\":" + (options->masking ? "true" : "false") +
+                                ",\"f3Low\":" + Number(s.f3Low, 1) + ",\"f3High\":" + Number(s.f3High, 1) +
+                                ",\"referenceSpl\":" + Number(s.referenceSpl, 6) +
+                                ",\"passbandSpl\":" + Number(s.passbandSpl, 6) +
+                                ",\"passbandRipple\":" + Number(s.passbandRipple, 6) +
+                                ",\"peakDisplacement\":" + Number(s.peakDisplacement, 6) +
+                                ",\"peakDisplacementAt\":" + Number(s.peakDisplacementAt, 6));
+    } catch (const CalculationError &e) {
+        return finish("error", ",\"error\":" + Json(kCalculationErrorText) + ",\"reason\":" + Json(e.Details()));
+    } catch (const std::exception &e) {
+        return finish("error", ",\"error\":" + Json(e.what()));
+    }
+}
+
+// The cores this process may run on.
+unsigned Cores()
+{
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The lines of `items`, computed on `threads` threads, in order.
+std::vector<std::string> Lines(const std::vector<Item> &items, const RunChoices &choices, unsigned threads)
+{
+    std::vector<std::string> lines(items.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < items.size();) {
+            lines[i] = Line(items[i], choices);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < std::min<std::size_t>(threads, items.size()); ++t) {
+        pool.emplace_back(work);
+    }
+    work();
+    for (std::thread &thread : pool) {
+        thread.join();
+    }
+    return lines;
+}
+
+struct Shard {
+    long index = 0;  // 0-based
+    long count = 1;
+};
+
+std::optional<Shard> ParseShard(const std::string &text)
+{
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto count = ParseWhole(text.substr(slash + 1), 1, 1000000);
+    const auto index = count ? ParseWhole(text.substr(0, slash), 1, *count) : std::nullopt;
+    if (!index) {
+        return std::nullopt;
+    }
+    return Shard{*index - 1, *count};
+}
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string> &words)
+{
+    std::string error;
+    const CommandOptions accepted{{"shard", "threads", "wavefront", "masking", "out"}, {}, true};
+    const auto args = ParseArgs(words, accepted, error);
+    if (!args) {
+        return UsageError("batch", error);
+    }
+    Shard shard;
+    if (const auto text = args->Get("shard")) {
+        const auto parsed = ParseShard(*text);
+        if (!parsed) {
+            return Fail("--shard takes I/N with 1 <= I <= N, not '" + *text + "'");
+        }
+        shard = *parsed;
+    }
+    unsigned threads = Cores();
+    if (const auto text = args->Get("threads")) {
+        const auto value = ParseWhole(*text, 1, 1024);
+        if (!value) {
+            return Fail("--threads takes a number from 1 to 1024, not '" + *text + "'");
+        }
+        threads = static_cast<unsigned>(*value);
+    }
+    const auto choices = ParseRunChoices(*args, error);
+    if (!choices) {
+        return Fail(error);
+    }
+    if (std::count(args->positional.begin(), args->positional.end(), "-") > 1) {
+        return Fail("standard input (-) can be read only once");
+    }
+
+    // Every input is opened before anything is written, so that a file that cannot be read is
+    // told before any line.
+    std::vector<RecordSource> sources;
+    try {
+        for (const std::string &name : args->positional) {
+            sources.push_back(RecordSource::Open(name));
+        }
+        if (args->positional.empty()) {
+            if (auto folder = RecordSource::OpenDataFolder()) {
+                sources.push_back(std::move(*folder));
+            }
+        }
+    } catch (const FileError &e) {
+        return Fail(e.what());
+    }
+    auto output = Output::Open(args->Get("out"), error);
+    if (!output) {
+        return Fail(error);
+    }
+
+    long ordinal = 0;  // live records over all files, for the shard
+    std::vector<Item> chunk;
+    const auto flush = [&] {
+        for (const std::string &line : Lines(chunk, *choices, threads)) {
+            if (!output->Write(line, error)) {
+                return false;
+            }
+        }
+        chunk.clear();
+        return true;
+    };
+    try {
+        if (sources.empty() && shard.index == 0) {
+            chunk.push_back(Item{});  // the built-in default record alone
+        }
+        for (RecordSource &source : sources) {
+            int live = 0;
+            while (const auto record = source.Next()) {
+                if (!IsLive(*record)) {
+                    continue;
+                }
+                ++live;
+                if (ordinal++ % shard.count != shard.index) {
+                    continue;
+                }
+                chunk.push_back(Item{&source.Name(), live, *record});
+                if (chunk.size() == kChunk && !flush()) {
+                    return Fail(error);
+                }
+            }
+        }
+    } catch (const FileError &e) {
+        return Fail(e.what());
+    }
+    if (!flush() || !output->Commit(error)) {
+        return Fail(error);
+    }
+    return kOk;
+}
+
+}  // namespace flarecal::cli

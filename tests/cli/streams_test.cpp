@@ -1,0 +1,128 @@
+// What flarecal-cli reads and writes besides plain files: it never waits on a pipe nobody
+// writes or reads, never reads a device or a whole huge file, and writes devices and pipes in
+// place but files only whole.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "cli/cliharness.h"
+#include "tools/defaultrecord.h"
+
+namespace flarecal {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CliRun;
+using testing::ReadFile;
+using testing::RunCli;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;  // its shadow memory needs terabytes of address space
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+class CliStreams : public testing::ScratchTest {};
+
+TEST_F(CliStreams, RefusesToReadWhatIsNotAFile)
+{
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    const struct {
+        std::string file;
+        std::string sentence;
+    } inputs[] = {
+        {Path("pipe"), "The record file " + Path("pipe") + " cannot be read: it is a named pipe, not a file."},
+        {m_dir.string(), "The record file " + m_dir.string() + " cannot be read: it is a folder, not a file."},
+        {"/dev/zero", "The record file /dev/zero cannot be read: it is a device, not a file."},
+    };
+    for (const auto &input : inputs) {
+        const std::vector<std::pair<std::string, std::vector<std::string>>> runs{
+            {"show", {"--data-file", input.file}},
+            {"calc", {"--data-file", input.file}},
+            {"export", {"--horn", "--data-file", input.file}},
+            {"batch", {input.file}},
+        };
+        for (const auto &[command, args] : runs) {
+            const CliRun run = RunCli(command, args);
+            EXPECT_EQ(run.status, 1) << command << " " << input.file;
+            EXPECT_EQ(run.err, "flarecal-cli " + command + ": " + input.sentence + "\n");
+        }
+    }
+}
+
+TEST_F(CliStreams, ReadsOnlyTheRecordsItNeeds)
+{
+    // A 1 GB file whose first record is the default: record 1 comes at once, and in an address
+    // space that reading the whole file could never fit in.
+    testing::WriteRecordFile(m_dir / "big.dat", {{DefaultRecord(), ' '}});
+    fs::resize_file(m_dir / "big.dat", 1u << 30);
+    const std::string limit = kAddressSanitizer ? "" : "ulimit -v 400000; ";
+    const CliRun run = testing::RunCliWith("show --data-file " + testing::ShellQuote(Path("big.dat")), {}, limit);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("34\tComment:\tDefault horn loudspeaker parameters\n"), std::string::npos);
+}
+
+TEST_F(CliStreams, WritesDevicesAndPipesInPlace)
+{
+    // A device is written, not replaced.
+    const CliRun null = RunCli("calc", {"--format", "frd", "--out", "/dev/null"});
+    EXPECT_EQ(null.status, 0) << null.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    // A pipe with a reader gets the whole output.
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] {
+        std::ifstream in(Path("pipe"), std::ios::binary);
+        piped.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    const CliRun toPipe = RunCli("export", {"--horn", "--format", "xy-mm", "--out", Path("pipe")});
+    reader.join();
+    EXPECT_EQ(toPipe.status, 0) << toPipe.err;
+    EXPECT_EQ(piped, RunCli("export", {"--horn", "--format", "xy-mm"}).out);
+    EXPECT_TRUE(fs::is_fifo(Path("pipe")));
+
+    // A pipe nobody reads is refused at once instead of waiting for a reader.
+    const CliRun unread = RunCli("calc", {"--out", Path("pipe")});
+    EXPECT_EQ(unread.status, 1);
+    EXPECT_EQ(unread.err, "flarecal-cli calc: cannot write " + Path("pipe") + ": no program is reading from the pipe\n");
+}
+
+TEST_F(CliStreams, WritesFilesWholeAndThroughLinks)
+{
+    fs::create_directories(m_dir / "real");
+    std::ofstream(m_dir / "real" / "horn.frd") << "old";
+    fs::create_symlink(m_dir / "real" / "horn.frd", m_dir / "link.frd");
+    const CliRun run = RunCli("calc", {"--format", "frd", "--out", Path("link.frd")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.frd"));  // the link stays, the file it names is replaced
+    EXPECT_EQ(ReadFile(m_dir / "real" / "horn.frd"), RunCli("calc", {"--format", "frd"}).out);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "real"), fs::directory_iterator()), 1);
+
+    const struct {
+        std::string out;
+        std::string why;
+    } refused[] = {
+        {Path("missing/horn.frd"), "the folder does not exist"},
+        {m_dir.string(), "it is a folder"},
+        {Path("dangling.frd"), "it is a link to a file that does not exist"},
+    };
+    fs::create_symlink(m_dir / "nowhere" / "x.frd", m_dir / "dangling.frd");
+    for (const auto &c : refused) {
+        const CliRun failed = RunCli("calc", {"--format", "frd", "--out", c.out});
+        EXPECT_EQ(failed.status, 1) << c.out;
+        EXPECT_EQ(failed.err, "flarecal-cli calc: cannot write " + c.out + ": " + c.why + "\n");
+    }
+    EXPECT_FALSE(fs::exists(m_dir / "missing"));
+    EXPECT_FALSE(fs::exists(m_dir / "nowhere"));
+}
+
+}  // namespace
+}  // namespace flarecal
