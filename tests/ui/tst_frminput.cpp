@@ -26,6 +26,7 @@
 #include "app/resultpage.h"
 #include "records/datadir.h"
 #include "records/record.h"
+#include "results/resultpages.h"
 #include "support/modal.h"
 
 using flarecal::FrmInput;
@@ -239,10 +240,13 @@ void tst_FrmInput::startsOnTheDefaultRecord()
     QVERIFY(Action(QStringLiteral("mnuToolsSchematic"))->isEnabled());
     QCOMPARE(Action(QStringLiteral("mnuToolsExport"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
 
-    // A fixed window of the page's size below the menu bar.
+    // The window opens at the page's size below the menu bar, its smallest size, and can grow.
     const QWidget *stack = Child<QWidget>(QStringLiteral("pageStack"));
-    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    const flarecal::ScreenMetrics metrics = flarecal::MetricsOf(*m_window);
+    QCOMPARE(stack->size(), QSize(metrics.PixelsX(flarecal::kPageWidth), metrics.PixelsY(flarecal::kPageHeight)));
     QCOMPARE(m_window->height(), m_window->menuBar()->height() + stack->height());
+    QCOMPARE(m_window->minimumSize(), m_window->size());
+    QVERIFY(m_window->maximumWidth() > m_window->width() && m_window->maximumHeight() > m_window->height());
 }
 
 void tst_FrmInput::gridLinesUpAndEightCharactersFit()

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 
 #include "results/linepixels.h"
@@ -62,6 +65,21 @@ QFont QtFont(const Font &font)
     qfont.setPointSizeF(font.points);
     qfont.setBold(font.bold);
     return qfont;
+}
+
+QPalette FixedPalette(const QColor &background)
+{
+    // The Fusion style's own palette is light on every system and complete in every role.
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette colours = fusion != nullptr ? fusion->standardPalette() : QPalette(Qt::lightGray);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Window, background);
+    }
+    colours.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::Active, QPalette::Text, Qt::black);
+    colours.setColor(QPalette::Inactive, QPalette::Text, Qt::black);
+    return colours;
 }
 
 void CentreOnScreen(QWidget &window, int raiseTwips)
