@@ -345,6 +345,7 @@ void FrmInput::Mirror()
 Answer FrmInput::Message(const MessageRequest &request)
 {
     Mirror();
+    PlaceBoxClearOfMarker();
     const Answer answer = m_dialogs.Message(request);
     BackInFront();
     return answer;
@@ -364,6 +365,28 @@ std::string FrmInput::ChooseOption(const OptionRequest &request)
     std::string answer = m_dialogs.ChooseOption(request);
     BackInFront();
     return answer;
+}
+
+void FrmInput::PlaceBoxClearOfMarker()
+{
+    // The sample's answer box would stand over the marker it is about.
+    const int shown = m_form.Frame().CurrentWindow();
+    const ResultPage *page = shown >= WindowFrame::kImpedance ? m_pages[static_cast<std::size_t>(shown)] : nullptr;
+    const std::optional<int> marker = page != nullptr ? page->MarkerScreenX() : std::nullopt;
+    if (!marker) {
+        return;
+    }
+    const QRect window = frameGeometry();
+    const QScreen *display = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = display != nullptr ? display->availableGeometry() : window;
+    const int gap = m_metrics.PixelsX(240);
+    m_dialogs.PlaceNextBox([=](QSize box) {
+        const int usual = window.center().x() - box.width() / 2;
+        const int left = BoxLeftClearOf(*marker, box.width(), usual, area.left(), area.right() + 1, gap);
+        const int top = std::clamp(window.center().y() - box.height() / 2, area.top(),
+                                   std::max(area.top(), area.bottom() + 1 - box.height()));
+        return QPoint(left, top);
+    });
 }
 
 void FrmInput::BackInFront()

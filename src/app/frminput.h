@@ -77,6 +77,7 @@ private:
     void RedrawCharts();
     void ShowReadout(int window, const std::optional<ChartReadout> &readout);
     void RestoreWindowSize();
+    void PlaceBoxClearOfMarker();
     void SaveWindowSize();
     void Mirror();
     void MirrorMenus();

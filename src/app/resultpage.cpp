@@ -22,8 +22,13 @@ QString ReadoutText(const ChartReadout &readout)
 {
     QStringList parts;
     for (const ReadoutValue &value : readout.values) {
+        // A curve's colour, darkened where it is too light for text on white.
+        QColor colour = ToQColor(value.colour);
+        if (colour.lightness() > 110) {
+            colour = colour.darker(140);
+        }
         parts << QStringLiteral("<span style=\"color:%1\">%2</span>")
-                     .arg(ToQColor(value.colour).name(), ToQString(value.text).toHtmlEscaped());
+                     .arg(colour.name(), ToQString(value.text).toHtmlEscaped());
     }
     return parts.join(QStringLiteral("&nbsp;&nbsp;&nbsp;"));
 }
@@ -173,6 +178,14 @@ void ResultPage::ShowMarker(const std::optional<MarkerLine> &marker)
 {
     m_marker = marker;
     PlaceMarker();
+}
+
+std::optional<int> ResultPage::MarkerScreenX() const
+{
+    if (m_linMarker == nullptr || !m_marker || m_linMarker->isHidden()) {
+        return std::nullopt;
+    }
+    return m_linMarker->mapToGlobal(QPoint(0, 0)).x();
 }
 
 void ResultPage::PlaceMarker()

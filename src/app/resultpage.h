@@ -49,6 +49,8 @@ public:
     void ShowComponent(const QString &caption, double left, double top);
     /// linMarker (chart pages only): shown at `marker` (page twips), or hidden.
     void ShowMarker(const std::optional<MarkerLine> &marker);
+    /// The marker's column on the screen (global pixels) while it is shown.
+    std::optional<int> MarkerScreenX() const;
     /// The cursor readout of a chart page over `plot` (page twips): the crosshair at the readout's
     /// point and its values in the status line lblReadout, or neither.
     void ShowReadout(const std::optional<ChartReadout> &readout, const PlotArea &plot);

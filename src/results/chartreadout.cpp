@@ -115,7 +115,9 @@ std::optional<ChartReadout> ReadChart(int n, const ChartSource &source, const Pl
                 const OverlayCurve *curve = overlay->CurveOf(column);
                 const std::optional<double> value = curve != nullptr ? ValueAt(*curve, readout.frequency) : std::nullopt;
                 if (value) {
-                    text += (text.empty() ? "" : ", ") + Name(column) + " = " + FormatFixed(*value, 4) + unit;
+                    // The impedance chart's two curves are told apart by name; the others need none.
+                    const std::string name = columns.size() > 1 ? Name(column) + " = " : std::string();
+                    text += (text.empty() ? "" : ", ") + name + FormatFixed(*value, 4) + unit;
                 }
             }
             if (!text.empty()) {

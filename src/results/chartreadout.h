@@ -14,7 +14,7 @@ namespace flarecal {
 
 /// One value of the readout, in the colour of its curve.
 struct ReadoutValue {
-    std::string text;  ///< such as "SPL = 96.1234 dB" or "2: Ze = 7.1234 ohms"
+    std::string text;  ///< such as "SPL = 96.1234 dB", "2: 7.1234 ohms" or "1: Ra = 0.4314, Xa = 0.4171"
     Rgb colour;
 };
 
