@@ -259,8 +259,18 @@ std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const Char
         drawn.insert(drawn.end(), own.begin(), own.end());
         for (const Overlay *overlay : shown) {
             if (const OverlayCurve *curve = overlay->CurveOf(column)) {
+                // A measurement's points may lie far apart: the lines between them count too.
                 const std::vector<Point> points = CurvePoints(*curve, a, axis);
-                drawn.insert(drawn.end(), points.begin(), points.end());
+                for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+                    const double pieces = std::ceil(std::abs(points[i + 1].x - points[i].x) / (4 * a.step));
+                    for (double j = 0; j < pieces; ++j) {
+                        drawn.push_back({points[i].x + j / pieces * (points[i + 1].x - points[i].x),
+                                         points[i].y + j / pieces * (points[i + 1].y - points[i].y)});
+                    }
+                }
+                if (!points.empty()) {
+                    drawn.push_back(points.back());
+                }
             }
         }
     }

@@ -113,6 +113,52 @@ TEST_F(ResultViewsTest, DrawingUpdatesViewSchematicAndCompare)
     EXPECT_TRUE(page.Calls().empty());
 }
 
+TEST_F(ResultViewsTest, PageDrawnAgainKeepsCompareAndPutsTheOverlaysOnTop)
+{
+    views.Draw(page, 4, run.View(), frame);
+    run.tables.KeepPreviousSpl();
+    views.Draw(page, 4, run.View(), frame);
+    std::vector<DrawCall> expected = page.Calls();
+    page.Reset();
+    views.Compare(page, run.tables, frame);
+    expected.insert(expected.end(), page.Calls().begin(), page.Calls().end());
+    RecordingCanvas again(kPageWidth, kPageHeight);
+    views.DrawShown(again, 4);
+    ASSERT_EQ(again.Calls().size(), expected.size()) << "the chart, then what Compare drew";
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(again.Calls()[i].colour, expected[i].colour) << i;
+        EXPECT_EQ(again.Calls()[i].y2, expected[i].y2) << i;
+    }
+    EXPECT_FALSE(frame.ToolEnabled(WindowFrame::Tool::Compare)) << "drawing again is not a new drawing";
+
+    // An overlay goes above Compare's curves too, and the frame closes the page.
+    views.Overlays().Add(CalculatedOverlay("Record 2", run.tables));
+    again.Reset();
+    views.DrawShown(again, 4);
+    const Rgb colour = views.Overlays().Items().front().colour;
+    std::size_t lastOverlay = 0, lastGrey = 0;
+    for (std::size_t i = 0; i < again.Calls().size(); ++i) {
+        lastOverlay = again.Calls()[i].colour == colour ? i : lastOverlay;
+        lastGrey = again.Calls()[i].colour == palette::LightGrey ? i : lastGrey;
+    }
+    EXPECT_GT(lastOverlay, lastGrey);
+    EXPECT_EQ(again.Calls().back().kind, DrawCall::Rect);
+    EXPECT_EQ(again.Calls().back().colour, palette::Black);
+}
+
+TEST_F(ResultViewsTest, ReadoutReadsThePageAsItWasDrawn)
+{
+    EXPECT_FALSE(views.Readout(4, 2000, 2000, 7.5)) << "nothing drawn yet";
+    views.Draw(page, 4, run.View(), frame);
+    const PlotArea area = PlotArea::Screen(views.Geometry());
+    const double spl = run.tables.Value(ResultTables::Spl, 100);
+    run.tables.Set(ResultTables::Spl, 100, 0);  // the form's tables change; the page does not
+    const auto readout = views.Readout(4, area.X0 + 99 * area.step, area.Y0 + 10, 7.5);
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(readout->values[1].text, "SPL = " + FormatFixed(spl, 4) + " dB");
+    EXPECT_FALSE(views.Readout(2, area.X0 + 99 * area.step, area.Y0 + 10, 7.5));
+}
+
 TEST_F(ResultViewsTest, ComponentCaptionFollowsTheMouseOverTheSchematic)
 {
     views.MouseOverSchematic(100, 100);  // nothing drawn yet
