@@ -233,8 +233,7 @@ std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const Char
     const std::string calculation =
         source.overlays->calculation.empty() ? std::string("This calculation") : source.overlays->calculation;
     if (n == 3 && !frame.printed) {
-        legend.entries.push_back({palette::Blue, "Ra  " + calculation});
-        legend.entries.push_back({palette::LightRed, "Xa  " + calculation});
+        legend.entries.push_back({palette::Blue, calculation, palette::LightRed});  // Ra and Xa
     } else {
         legend.entries.push_back({frame.printed ? palette::Black : palette::Blue, calculation});
     }
@@ -243,7 +242,7 @@ std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const Char
         const auto number = static_cast<std::size_t>(overlay - items.data()) + 1;
         legend.entries.push_back({overlay->colour, std::to_string(number) + "  " + overlay->name});
     }
-    const double room = a.W / 2;
+    const double room = 0.45 * a.W;
     double textWidth = 0;
     for (LegendEntry &entry : legend.entries) {
         entry.text = Fitted(canvas, entry.text, legend.font, room);
@@ -329,8 +328,13 @@ void DrawOverlays(Canvas &canvas, int n, const ChartSource &source, const ChartF
         const double top = l.top + l.padding / 2 + static_cast<double>(i) * l.lineHeight;
         const double middle = top + l.lineHeight / 2;
         const double swatchLeft = l.left + l.padding;
-        canvas.Rect(swatchLeft, middle - thickness / 2, swatchLeft + l.swatch, middle + thickness / 2,
-                    l.entries[i].colour, true);
+        const LegendEntry &entry = l.entries[i];
+        const double split = entry.second ? swatchLeft + l.swatch / 2 : swatchLeft + l.swatch;
+        canvas.Rect(swatchLeft, middle - thickness / 2, split, middle + thickness / 2, entry.colour, true);
+        if (entry.second) {
+            canvas.Rect(split, middle - thickness / 2, swatchLeft + l.swatch, middle + thickness / 2, *entry.second,
+                        true);
+        }
         canvas.Text(swatchLeft + l.swatch + l.padding, top, l.entries[i].text, l.font, palette::Black);
     }
 }

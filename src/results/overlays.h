@@ -85,10 +85,12 @@ struct ChartOverlays {
 /// The table columns chart `n` (3 to 6) plots: Ra and Xa, Spl, Ze or Xd.
 std::vector<ResultTables::Column> ChartColumns(int n);
 
-/// One line of the legend.
+/// One line of the legend: a colour sample (two halves for the impedance chart's own Ra and Xa)
+/// and its text.
 struct LegendEntry {
     Rgb colour;
     std::string text;
+    std::optional<Rgb> second = std::nullopt;  ///< the right half of the sample
 };
 
 /// Where the legend goes: a box inside a corner of the plot area, and its lines.

@@ -225,8 +225,19 @@ TEST_F(OverlayChartTest, ImpedanceLegendTellsResistanceFromReactance)
     overlays.Clear();
     overlays.Add(CalculatedOverlay("Record 3", tables));
     const RecordingCanvas page = Draw(3);
-    EXPECT_EQ(page.TextsEqual("Ra  Record 2 - Test").size(), 1u);
-    EXPECT_EQ(page.TextsEqual("Xa  Record 2 - Test").size(), 1u);
+    // One line for the chart's own two curves, its sample half blue (Ra), half red (Xa).
+    ASSERT_EQ(page.TextsEqual("Record 2 - Test").size(), 1u);
+    const DrawCall own = page.TextsEqual("Record 2 - Test").front();
+    std::vector<DrawCall> sample;
+    for (const DrawCall &call : page.CallsOf(DrawCall::Rect)) {
+        if (call.filled && call.x2 < own.x1 && call.y1 > own.y1 && call.y2 < own.y2) {
+            sample.push_back(call);
+        }
+    }
+    ASSERT_EQ(sample.size(), 2u);
+    EXPECT_EQ(sample[0].colour, palette::Blue);
+    EXPECT_EQ(sample[1].colour, palette::LightRed);
+    EXPECT_EQ(sample[0].x2, sample[1].x1);
     EXPECT_EQ(page.TextsEqual("1  Record 3").size(), 1u);
     // Both of its curves, in its colour.
     EXPECT_EQ(std::count_if(page.Calls().begin(), page.Calls().end(),
