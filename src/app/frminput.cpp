@@ -481,7 +481,8 @@ void FrmInput::Sample(int window)
 
 void FrmInput::Compare()
 {
-    m_pages[WindowFrame::kSpl]->DrawOver([this](Canvas &canvas) { m_views.Compare(canvas, m_form.Tables(), m_form.Frame()); });
+    m_pages[WindowFrame::kSpl]->DrawOver(
+        [this](Canvas &canvas) { m_views.Compare(canvas, m_form.Tables(), m_form.Frame()); });
 }
 
 void FrmInput::Export()

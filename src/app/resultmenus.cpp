@@ -105,12 +105,12 @@ ResultMenus::ResultMenus(QMainWindow &window, InputForm &form, ResultViews &view
 
     // Print Preview goes right after Print, and is there where Print is.
     auto *tools = bar->findChild<QMenu *>(QStringLiteral("mnuTools"));
-    m_mnuToolsPrint = window.findChild<QAction *>(QStringLiteral("mnuToolsPrint"));
-    if (tools != nullptr && m_mnuToolsPrint != nullptr) {
+    QAction *print = window.findChild<QAction *>(QStringLiteral("mnuToolsPrint"));
+    if (tools != nullptr && print != nullptr) {
         m_mnuToolsPrintPreview = new QAction(QStringLiteral("Print Pre&view..."), tools);
         m_mnuToolsPrintPreview->setObjectName(QStringLiteral("mnuToolsPrintPreview"));
         const QList<QAction *> actions = tools->actions();
-        const qsizetype after = actions.indexOf(m_mnuToolsPrint) + 1;
+        const qsizetype after = actions.indexOf(print) + 1;
         tools->insertAction(after < actions.size() ? actions[after] : nullptr, m_mnuToolsPrintPreview);
         connect(m_mnuToolsPrintPreview, &QAction::triggered, this, [this] {
             const int shown = m_form.Frame().CurrentWindow();

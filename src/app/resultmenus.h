@@ -62,7 +62,6 @@ private:
     QAction *m_mnuOverlaysRemoveAll = nullptr;
     std::vector<QAction *> m_entries;
     QAction *m_mnuToolsPrintPreview = nullptr;
-    QAction *m_mnuToolsPrint = nullptr;
 };
 
 }  // namespace flarecal

@@ -19,8 +19,8 @@ protected:
     ChartReadoutTest() : tables(geometry.grid.count)
     {
         testpages::FillPlausible(tables, extremes, geometry.grid);
+        testpages::FillFrequencies(tables, geometry.grid);
         for (int k = 1; k <= tables.Points(); ++k) {
-            tables.Set(ResultTables::Frequency, k, geometry.grid.FrequencyAt((k - 1) * geometry.grid.p));
             tables.Set(ResultTables::PreviousSpl, k, tables.Value(ResultTables::Spl, k) - 3);
         }
     }

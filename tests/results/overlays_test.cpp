@@ -125,9 +125,7 @@ protected:
     OverlayChartTest() : tables(geometry.grid.count)
     {
         testpages::FillPlausible(tables, extremes, geometry.grid);
-        for (int k = 1; k <= tables.Points(); ++k) {
-            tables.Set(ResultTables::Frequency, k, geometry.grid.FrequencyAt((k - 1) * geometry.grid.p));
-        }
+        testpages::FillFrequencies(tables, geometry.grid);
         overlays.Add(MeasuredOverlay("Measured", ResultTables::Spl, {5, 100, 1000, 30000}, {50, 95, 200, 110}));
     }
 

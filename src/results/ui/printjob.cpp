@@ -228,10 +228,6 @@ PrintOutcome PrintResultWindow(QWidget *parent, Dialogs &dialogs, const PrintSou
     });
 }
 
-}  // namespace flarecal
-
-namespace flarecal {
-
 void PreviewResultWindow(QWidget *parent, Dialogs &dialogs, const PrintSource &source)
 {
     QPrinter printer(QPrinter::HighResolution);
