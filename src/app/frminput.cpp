@@ -324,6 +324,9 @@ void FrmInput::Mirror()
         QWidget *page = front == WindowFrame::kInput ? static_cast<QWidget *>(m_input)
                                                       : m_pages[static_cast<std::size_t>(front)];
         page->raise();
+        if (m_pageInFront >= WindowFrame::kImpedance) {
+            ShowReadout(m_pageInFront, std::nullopt);  // the pointer is over another page now
+        }
         m_pageInFront = front;
     }
     m_pages[WindowFrame::kSchematic]->ShowComponent(ToQString(m_views.ComponentCaption()), m_views.ComponentLeft(),

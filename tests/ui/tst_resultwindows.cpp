@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include "records/datadir.h"
 #include "records/record.h"
 #include "results/resultpages.h"
+#include "results/ui/printjob.h"
 #include "results/ui/qtcanvas.h"
 #include "support/modal.h"
 #include "tools/defaultrecord.h"
@@ -63,6 +65,7 @@ private slots:
     void overlaysComeFromTheOverlaysMenu();
     void darkThemeCannotHideTheTexts();
     void printPreviewOpensOnTheResultPage();
+    void pdfDialogOpensWhereItWasLastUsed();
 
 private:
     void Open();
@@ -332,6 +335,42 @@ void tst_ResultWindows::printPreviewOpensOnTheResultPage()
     });
     preview->trigger();
     QCOMPARE(opened, QStringLiteral("Print Preview - Flarecal - SPL Response"));
+}
+
+void tst_ResultWindows::pdfDialogOpensWhereItWasLastUsed()
+{
+    if (DefaultPrinterAvailable()) {
+        QSKIP("a printer is set up here: the job would go to it, not to a PDF file");
+    }
+    QTemporaryDir first;
+    QTemporaryDir second;
+    Preferences::SetValue(QStringLiteral("print/pdfFolder"), first.path());
+    Calculate();
+    Action(QStringLiteral("mnuChild2"))->trigger();
+    QString opened;
+    // "Are you sure ...?", "No printer is set up ...", then the file dialog.
+    WhenModalOpens([&](QWidget *confirm) {
+        qobject_cast<QMessageBox *>(confirm)->button(QMessageBox::Yes)->click();
+        WhenModalOpens([&](QWidget *noPrinter) {
+            qobject_cast<QMessageBox *>(noPrinter)->button(QMessageBox::Yes)->click();
+            WhenModalOpens([&](QWidget *dialog) {
+                auto *files = qobject_cast<QFileDialog *>(dialog);
+                opened = files != nullptr ? files->directory().absolutePath() : QStringLiteral("<not a file dialog>");
+                if (files != nullptr) {
+                    files->setDirectory(second.path());
+                    files->selectFile(QStringLiteral("schematic.pdf"));
+                    QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+                } else {
+                    dialog->close();
+                }
+            });
+        });
+    });
+    Action(QStringLiteral("mnuToolsPrint"))->trigger();
+    QTRY_VERIFY(!opened.isEmpty());
+    QCOMPARE(opened, QDir(first.path()).absolutePath());
+    QTRY_VERIFY(QFile::exists(QDir(second.path()).filePath(QStringLiteral("schematic.pdf"))));
+    QCOMPARE(Preferences::Value(QStringLiteral("print/pdfFolder")).toString(), QDir(second.path()).absolutePath());
 }
 
 QTEST_MAIN(tst_ResultWindows)
