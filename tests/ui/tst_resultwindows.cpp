@@ -357,8 +357,9 @@ void tst_ResultWindows::pdfDialogOpensWhereItWasLastUsed()
                 auto *files = qobject_cast<QFileDialog *>(dialog);
                 opened = files != nullptr ? files->directory().absolutePath() : QStringLiteral("<not a file dialog>");
                 if (files != nullptr) {
-                    files->setDirectory(second.path());
-                    files->selectFile(QStringLiteral("schematic.pdf"));
+                    // Typed, as the dialog's own directory listing is still being read.
+                    auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                    name->setText(QDir(second.path()).filePath(QStringLiteral("schematic.pdf")));
                     QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
                 } else {
                     dialog->close();
