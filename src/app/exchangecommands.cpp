@@ -256,7 +256,6 @@ void ExchangeCommands::SaveImage()
     choice->type =
         static_cast<int>(TypeForFile(suffixes, FromQString(choice->file), static_cast<std::size_t>(choice->type)));
     const ScreenMetrics screen = MetricsOf(m_window);
-    RunView run{m_form.Tables(), m_form.Extremes(), m_form.Options(), m_form.Fields()};
     std::string bytes;
     try {
         if (choice->type == Png) {
@@ -268,14 +267,14 @@ void ExchangeCommands::SaveImage()
                 NewPageImage(kPageWidth, kPageHeight, ScreenMetrics{screen.twipsPerPixelX, screen.twipsPerPixelY, double(*scale)});
             {
                 QtCanvas canvas(image);
-                m_views.Redraw(canvas, window, run, m_form.Frame());
+                m_views.DrawShown(canvas, window);
             }
             const QByteArray png = PngBytes(image);
             bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
             Preferences::SetValue(kImageScaleKey, *scale);
         } else if (choice->type == Svg) {
             SvgCanvas canvas(kPageWidth, kPageHeight, static_cast<int>(std::lround(screen.twipsPerPixelX)));
-            m_views.Redraw(canvas, window, run, m_form.Frame());
+            m_views.DrawShown(canvas, window);
             bytes = canvas.Document();
         } else {
             // A page of the screen page's size, at the screen's resolution, so that it is laid
@@ -291,7 +290,7 @@ void ExchangeCommands::SaveImage()
                 writer.setPageMargins(QMarginsF());
                 writer.setResolution(static_cast<int>(std::lround(1440 / screen.twipsPerPixelX)));
                 QtCanvas canvas(writer);
-                m_views.Redraw(canvas, window, run, m_form.Frame());
+                m_views.DrawShown(canvas, window);
             }
             bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
         }

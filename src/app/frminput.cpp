@@ -9,11 +9,13 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScreen>
 
-#include "app/optimizecommand.h"
-#include "app/preferences.h"
 #include "app/drivertools.h"
 #include "app/exchangecommands.h"
+#include "app/optimizecommand.h"
+#include "app/preferences.h"
+#include "app/resultmenus.h"
 #include "app/resultpage.h"
 #include "form/ui/frmtitle.h"
 #include "form/ui/logo.h"
@@ -61,6 +63,24 @@ std::optional<Key> PreviewedKey(int key)
     }
 }
 
+// The stack of pages: every page fills it, whatever its size.
+class PageStack : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QWidget *page : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            page->setGeometry(rect());
+        }
+    }
+};
+
+const QString kWindowSizeKey = QStringLiteral("mainWindow/size");
+const QString kWindowMaximizedKey = QStringLiteral("mainWindow/maximized");
+
 }  // namespace
 
 FrmInput::FrmInput(std::filesystem::path dataFolder, QWidget *parent)
@@ -74,17 +94,25 @@ FrmInput::FrmInput(std::filesystem::path dataFolder, QWidget *parent)
     m_tools = StandardToolWindows(*this);
     setFont(QtFont(SansFont()));
 
-    auto *stack = new QWidget(this);
+    auto *stack = new PageStack(this);
     stack->setObjectName(QStringLiteral("pageStack"));
     const QSize page(m_metrics.PixelsX(kPageWidth), m_metrics.PixelsY(kPageHeight));
-    stack->setFixedSize(page);
+    stack->setMinimumSize(page);
+    stack->resize(page);
     setCentralWidget(stack);
     for (int window = WindowFrame::kSchematic; window <= WindowFrame::kDisplacement; ++window) {
         auto *result = new ResultPage(window, m_metrics, stack);
         result->setGeometry(QRect(QPoint(0, 0), page));
+        result->SetPainter([this, window](Canvas &canvas) { m_views.DrawShown(canvas, window); });
         m_pages[static_cast<std::size_t>(window)] = result;
+        if (window != WindowFrame::kSchematic) {
+            result->pointerMoved = [this, window](double x, double y, double snap) {
+                ShowReadout(window, m_views.Readout(window, x, y, snap));
+            };
+            result->pointerLeft = [this, window] { ShowReadout(window, std::nullopt); };
+        }
     }
-    m_pages[WindowFrame::kSchematic]->pointerMoved = [this](double x, double y) {
+    m_pages[WindowFrame::kSchematic]->pointerMoved = [this](double x, double y, double) {
         if (!m_mirroring) {
             m_views.MouseOverSchematic(x, y);
             Mirror();
@@ -101,7 +129,11 @@ FrmInput::FrmInput(std::filesystem::path dataFolder, QWidget *parent)
     }
 
     BuildMenus();
-    setFixedSize(page.width(), menuBar()->sizeHint().height() + page.height());
+    // The pages are drawn at any size; the window opens at the size it had when it was closed.
+    const QSize designed(page.width(), menuBar()->sizeHint().height() + page.height());
+    setMinimumSize(designed);
+    resize(designed);
+    RestoreWindowSize();
     qApp->installEventFilter(this);
 }
 
@@ -188,6 +220,8 @@ void FrmInput::BuildMenus()
     QAction *about = help->addAction(QStringLiteral("&About Flarecal"));
     about->setObjectName(QStringLiteral("mnuHelpAbout"));
     connect(about, &QAction::triggered, this, [this] { Forward([](InputForm &form) { form.AboutCommand(); }); });
+
+    m_resultMenus = new ResultMenus(*this, m_form, m_views, m_form.MessageDialogs(), [this] { RedrawCharts(); });
 }
 
 void FrmInput::MirrorMenus()
@@ -202,6 +236,9 @@ void FrmInput::MirrorMenus()
         QAction *action = m_mnuChild[static_cast<std::size_t>(window)];
         action->setVisible(frame.WindowEntryVisible(window));
         action->setChecked(frame.WindowEntryChecked(window));
+    }
+    if (m_resultMenus != nullptr) {
+        m_resultMenus->Mirror();
     }
 }
 
@@ -272,6 +309,7 @@ void FrmInput::closeEvent(QCloseEvent *event)
         close = form.QueryClose() && form.Close();
     });
     if (close) {
+        SaveWindowSize();
         event->accept();
     } else {
         event->ignore();
@@ -303,6 +341,9 @@ void FrmInput::Mirror()
         QWidget *page = front == WindowFrame::kInput ? static_cast<QWidget *>(m_input)
                                                       : m_pages[static_cast<std::size_t>(front)];
         page->raise();
+        if (m_pageInFront >= WindowFrame::kImpedance) {
+            ShowReadout(m_pageInFront, std::nullopt);  // the pointer is over another page now
+        }
         m_pageInFront = front;
     }
     m_pages[WindowFrame::kSchematic]->ShowComponent(ToQString(m_views.ComponentCaption()), m_views.ComponentLeft(),
@@ -324,6 +365,7 @@ void FrmInput::Mirror()
 Answer FrmInput::Message(const MessageRequest &request)
 {
     Mirror();
+    PlaceBoxClearOfMarker();
     const Answer answer = m_dialogs.Message(request);
     BackInFront();
     return answer;
@@ -345,6 +387,28 @@ std::string FrmInput::ChooseOption(const OptionRequest &request)
     return answer;
 }
 
+void FrmInput::PlaceBoxClearOfMarker()
+{
+    // The sample's answer box would stand over the marker it is about.
+    const int shown = m_form.Frame().CurrentWindow();
+    const ResultPage *page = shown >= WindowFrame::kImpedance ? m_pages[static_cast<std::size_t>(shown)] : nullptr;
+    const std::optional<int> marker = page != nullptr ? page->MarkerScreenX() : std::nullopt;
+    if (!marker) {
+        return;
+    }
+    const QRect window = frameGeometry();
+    const QScreen *display = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = display != nullptr ? display->availableGeometry() : window;
+    const int gap = m_metrics.PixelsX(240);
+    m_dialogs.PlaceNextBox([=](QSize box) {
+        const int usual = window.center().x() - box.width() / 2;
+        const int left = BoxLeftClearOf(*marker, box.width(), usual, area.left(), area.right() + 1, gap);
+        const int top = std::clamp(window.center().y() - box.height() / 2, area.top(),
+                                   std::max(area.top(), area.bottom() + 1 - box.height()));
+        return QPoint(left, top);
+    });
+}
+
 void FrmInput::BackInFront()
 {
     // Not every window system gives the keyboard back to the window a modal dialog came from.
@@ -357,15 +421,52 @@ void FrmInput::BackInFront()
 
 void FrmInput::DrawPage(int page)
 {
-    QImage image = NewPageImage(kPageWidth, kPageHeight, m_metrics);
-    {
-        QtCanvas canvas(image);
-        const RunView run{m_form.Tables(), m_form.Extremes(), m_form.Options(), m_form.Fields(),
-                          m_drivers->XmaxFor(m_form.Fields())};
-        m_views.Draw(canvas, page, run, m_form.Frame());
-    }
-    m_pages[static_cast<std::size_t>(page)]->SetImage(std::move(image));
+    const RunView run{m_form.Tables(), m_form.Extremes(), m_form.Options(), m_form.Fields(), CalculationLabel(),
+                      m_drivers->XmaxFor(m_form.Fields())};
+    m_pages[static_cast<std::size_t>(page)]->Render(
+        [&](Canvas &canvas) { m_views.Draw(canvas, page, run, m_form.Frame()); });
     setWindowTitle(ToQString(m_form.Frame().Caption()));  // the caption follows the drawing
+}
+
+std::string FrmInput::CalculationLabel() const
+{
+    const std::string record = "Record " + std::to_string(m_form.DisplayIndex());
+    const std::string &comment = m_form.Fields().Text(kCommentField);
+    return comment.find_first_not_of(' ') == std::string::npos ? record : record + " - " + comment;
+}
+
+void FrmInput::RedrawCharts()
+{
+    for (int window = WindowFrame::kImpedance; window <= WindowFrame::kDisplacement; ++window) {
+        m_pages[static_cast<std::size_t>(window)]->Invalidate();
+    }
+}
+
+void FrmInput::ShowReadout(int window, const std::optional<ChartReadout> &readout)
+{
+    m_pages.at(static_cast<std::size_t>(window))->ShowReadout(readout, PlotArea::Screen(m_views.Geometry()));
+}
+
+void FrmInput::RestoreWindowSize()
+{
+    const QSize stored = Preferences::Value(kWindowSizeKey).toSize();
+    if (stored.isValid()) {
+        const QScreen *display = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+        const QSize room = display != nullptr ? display->availableSize() : stored;
+        resize(stored.boundedTo(room).expandedTo(minimumSize()));
+    }
+    if (Preferences::Value(kWindowMaximizedKey, false).toBool()) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void FrmInput::SaveWindowSize()
+{
+    const bool maximized = isMaximized();
+    Preferences::SetValue(kWindowMaximizedKey, maximized);
+    if (!maximized) {
+        Preferences::SetValue(kWindowSizeKey, size());
+    }
 }
 
 void FrmInput::Refresh()
@@ -401,12 +502,8 @@ void FrmInput::Sample(int window)
 
 void FrmInput::Compare()
 {
-    ResultPage *spl = m_pages[WindowFrame::kSpl];
-    {
-        QtCanvas canvas(spl->Image());
-        m_views.Compare(canvas, m_form.Tables(), m_form.Frame());
-    }
-    spl->ImageChanged();
+    m_pages[WindowFrame::kSpl]->DrawOver(
+        [this](Canvas &canvas) { m_views.Compare(canvas, m_form.Tables(), m_form.Frame()); });
 }
 
 void FrmInput::Export()

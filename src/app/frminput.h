@@ -24,6 +24,7 @@ namespace flarecal {
 
 class DriverTools;
 class FrmTitle;
+class ResultMenus;
 class ResultPage;
 
 class FrmInput : public QMainWindow, public FormHost, private FormEvents, private Dialogs {
@@ -74,6 +75,13 @@ private:
 
     void BackInFront();
     void BuildMenus();
+    // Sizes, the chart pages drawn again, the cursor readout.
+    std::string CalculationLabel() const;
+    void RedrawCharts();
+    void ShowReadout(int window, const std::optional<ChartReadout> &readout);
+    void RestoreWindowSize();
+    void PlaceBoxClearOfMarker();
+    void SaveWindowSize();
     void Mirror();
     void MirrorMenus();
     bool PreviewKey(QKeyEvent &event);
@@ -91,6 +99,7 @@ private:
     std::array<ResultPage *, 7> m_pages{};  // 2 to 6
     int m_pageInFront = 0;
 
+    ResultMenus *m_resultMenus = nullptr;
     QAction *m_mnuFileExit = nullptr;
     std::array<QAction *, static_cast<std::size_t>(WindowFrame::Tool::Count)> m_mnuTools{};
     std::array<QAction *, 7> m_mnuChild{};  // 1 to 6

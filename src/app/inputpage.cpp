@@ -1,5 +1,6 @@
 #include "app/inputpage.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QFocusEvent>
@@ -333,13 +334,13 @@ private:
 };
 
 InputPage::InputPage(FormEvents &events, const ScreenMetrics &metrics, QWidget *parent)
-    : QWidget(parent), m_events(events)
+    : QWidget(parent), m_events(events), m_metrics(metrics)
 {
     setObjectName(QStringLiteral("picChild1"));
     setFont(QtFont(SansFont()));
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, ToQColor(palette::PageBackground));
+    // Every colour of the page is its own: a dark system theme would put light texts on it.
+    QPalette colours = FixedPalette(ToQColor(palette::PageBackground));
     // Outside edit mode every field is disabled, yet its value is what the user reads: a dark
     // grey keeps it legible, and the grey field background still tells it from an open field.
     colours.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
@@ -347,6 +348,24 @@ InputPage::InputPage(FormEvents &events, const ScreenMetrics &metrics, QWidget *
     setMouseTracking(true);
     Build(metrics);
     SetTabOrder();
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        m_designed.emplace_back(control, control->geometry());
+    }
+}
+
+void InputPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A larger window keeps the grid in the middle and the status panel along the bottom.
+    const QSize designed(m_metrics.PixelsX(kPageWidth), m_metrics.PixelsY(kPageHeight));
+    const QPoint offset(std::max(0, (width() - designed.width()) / 2), std::max(0, (height() - designed.height()) / 2));
+    for (const auto &[control, rect] : m_designed) {
+        if (control == m_pnlMessage) {
+            control->setGeometry(0, height() - rect.height(), width(), rect.height());
+        } else {
+            control->setGeometry(rect.translated(offset));
+        }
+    }
 }
 
 void InputPage::Build(const ScreenMetrics &metrics)

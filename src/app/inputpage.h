@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QWidget>
 
@@ -53,6 +55,7 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Build(const ScreenMetrics &metrics);
@@ -61,6 +64,8 @@ private:
     void NoteAsked() { m_clearNote = m_noteCleared = false; }
 
     FormEvents &m_events;
+    ScreenMetrics m_metrics;
+    std::vector<std::pair<QWidget *, QRect>> m_designed;  // each control where the layout put it
     std::array<QLineEdit *, kFieldCount> m_txtHp{};
     std::array<QLabel *, kLabelCount> m_lblHp{};
     std::array<QPushButton *, kButtons.size()> m_cmd{};

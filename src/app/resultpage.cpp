@@ -1,48 +1,151 @@
 #include "app/resultpage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "results/canvas.h"
 #include "results/linepixels.h"
 #include "results/resultpages.h"
 #include "results/ui/qtcanvas.h"
 #include "results/windowframe.h"
 
 namespace flarecal {
+namespace {
+
+constexpr int kReadoutHeight = 330;  // twips at the default size: the input page's status panel
+
+QString ReadoutText(const ChartReadout &readout)
+{
+    QStringList parts;
+    for (const ReadoutValue &value : readout.values) {
+        // A curve's colour, darkened where it is too light for text on white.
+        QColor colour = ToQColor(value.colour);
+        if (colour.lightness() > 110) {
+            colour = colour.darker(140);
+        }
+        parts << QStringLiteral("<span style=\"color:%1\">%2</span>")
+                     .arg(colour.name(), ToQString(value.text).toHtmlEscaped());
+    }
+    return parts.join(QStringLiteral("&nbsp;&nbsp;&nbsp;"));
+}
+
+}  // namespace
 
 ResultPage::ResultPage(int window, const ScreenMetrics &metrics, QWidget *parent)
     : QWidget(parent), m_metrics(metrics), m_image(NewPageImage(kPageWidth, kPageHeight, metrics))
 {
     setObjectName(QStringLiteral("picChild%1").arg(window));
     setFont(QtFont(SansFont()));
+    setPalette(FixedPalette(ToQColor(palette::PageBackground)));
     setAttribute(Qt::WA_OpaquePaintEvent);  // the image covers the whole page
+    setMouseTracking(true);
     if (window == WindowFrame::kSchematic) {
         m_lblComponent = new QLabel(this);
         m_lblComponent->setObjectName(QStringLiteral("lblComponent"));
         m_lblComponent->setTextFormat(Qt::PlainText);
         m_lblComponent->setAttribute(Qt::WA_TransparentForMouseEvents);  // the pointer belongs to the diagram
         m_lblComponent->hide();
-        setMouseTracking(true);
-    } else {
-        m_linMarker = new QWidget(this);
-        m_linMarker->setObjectName(QStringLiteral("linMarker%1").arg(window));
-        m_linMarker->setAutoFillBackground(true);
-        QPalette colour = m_linMarker->palette();
-        colour.setColor(QPalette::Window, ToQColor(palette::Green));
-        m_linMarker->setPalette(colour);
-        m_linMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_linMarker->hide();
+        return;
     }
+    m_linMarker = new QWidget(this);
+    m_linMarker->setObjectName(QStringLiteral("linMarker%1").arg(window));
+    m_linMarker->setAutoFillBackground(true);
+    QPalette colour = m_linMarker->palette();
+    colour.setColor(QPalette::Window, ToQColor(palette::Green));
+    m_linMarker->setPalette(colour);
+    m_linMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_linMarker->hide();
+
+    m_lblReadout = new QLabel(this);
+    m_lblReadout->setObjectName(QStringLiteral("lblReadout%1").arg(window));
+    m_lblReadout->setTextFormat(Qt::RichText);
+    m_lblReadout->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_lblReadout->setAutoFillBackground(true);
+    m_lblReadout->setPalette(FixedPalette(Qt::white));
+    m_lblReadout->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_lblReadout->hide();
 }
 
-void ResultPage::SetImage(QImage image)
+ScreenMetrics ResultPage::Metrics() const
 {
+    ScreenMetrics metrics = m_metrics;
+    metrics.devicePixelRatio = devicePixelRatioF();
+    return metrics;
+}
+
+PageTransform ResultPage::Transform() const
+{
+    return FitPage(width() * m_metrics.twipsPerPixelX, height() * m_metrics.twipsPerPixelY, kPageWidth, kPageHeight,
+                   m_metrics.twipsPerPixelX);
+}
+
+QPointF ResultPage::ToWidget(double x, double y) const
+{
+    const PageTransform t = Transform();
+    return {ToPixel(t.SurfaceX(x), m_metrics.twipsPerPixelX), static_cast<double>(ToPixel(t.SurfaceY(y), m_metrics.twipsPerPixelY))};
+}
+
+bool ResultPage::Due() const
+{
+    if (!m_painter) {
+        return false;
+    }
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::lround(width() * ratio)), static_cast<int>(std::lround(height() * ratio)));
+    return m_dirty || m_image.size() != pixels || m_image.devicePixelRatio() != ratio;
+}
+
+void ResultPage::Render(const std::function<void(Canvas &)> &draw)
+{
+    const ScreenMetrics metrics = Metrics();
+    const PageTransform transform = Transform();
+    QImage image = NewPageImage(metrics.TwipsX(width()), metrics.TwipsY(height()), metrics);
+    {
+        QtCanvas canvas(image, transform.scale);
+        if (transform.Identity()) {
+            draw(canvas);
+        } else {
+            ScaledCanvas page(canvas, kPageWidth, kPageHeight, transform);
+            draw(page);
+        }
+    }
     m_image = std::move(image);
+    m_dirty = false;
     update();
+}
+
+void ResultPage::DrawOver(const std::function<void(Canvas &)> &draw)
+{
+    Image();
+    const PageTransform transform = Transform();
+    {
+        QtCanvas canvas(m_image, transform.scale);
+        ScaledCanvas page(canvas, kPageWidth, kPageHeight, transform);
+        draw(page);
+    }
+    update();
+}
+
+void ResultPage::Invalidate()
+{
+    m_dirty = true;
+    update();
+}
+
+QImage &ResultPage::Image()
+{
+    if (Due()) {
+        try {
+            Render(m_painter);
+        } catch (const std::exception &) {
+            m_dirty = false;  // what drew once draws again; should it not, the last image stays
+        }
+    }
+    return m_image;
 }
 
 void ResultPage::ShowComponent(const QString &caption, double left, double top)
@@ -50,36 +153,97 @@ void ResultPage::ShowComponent(const QString &caption, double left, double top)
     if (m_lblComponent == nullptr) {
         return;
     }
-    const QPoint position(ToPixel(left, m_metrics.twipsPerPixelX), ToPixel(top, m_metrics.twipsPerPixelY));
-    if (m_lblComponent->text() != caption || m_lblComponent->pos() != position) {
+    if (m_lblComponent->text() != caption || left != m_componentLeft || top != m_componentTop) {
+        m_componentLeft = left;
+        m_componentTop = top;
         m_lblComponent->setText(caption);
-        m_lblComponent->adjustSize();
-        m_lblComponent->move(position);
+        PlaceComponent();
     }
     m_lblComponent->setVisible(!caption.isEmpty());
 }
 
+void ResultPage::PlaceComponent()
+{
+    if (m_lblComponent == nullptr) {
+        return;
+    }
+    Font font = SansFont();
+    font.points *= Transform().scale;
+    m_lblComponent->setFont(QtFont(font));
+    m_lblComponent->adjustSize();
+    m_lblComponent->move(ToWidget(m_componentLeft, m_componentTop).toPoint());
+}
+
 void ResultPage::ShowMarker(const std::optional<MarkerLine> &marker)
+{
+    m_marker = marker;
+    PlaceMarker();
+}
+
+std::optional<int> ResultPage::MarkerScreenX() const
+{
+    if (m_linMarker == nullptr || !m_marker || m_linMarker->isHidden()) {
+        return std::nullopt;
+    }
+    return m_linMarker->mapToGlobal(QPoint(0, 0)).x();
+}
+
+void ResultPage::PlaceMarker()
 {
     if (m_linMarker == nullptr) {
         return;
     }
-    if (!marker) {
+    if (!m_marker) {
         m_linMarker->hide();
         return;
     }
-    const int x = ToPixel(marker->x, m_metrics.twipsPerPixelX);
-    const int top = ToPixel(marker->top, m_metrics.twipsPerPixelY);
-    const int bottom = ToPixel(marker->bottom, m_metrics.twipsPerPixelY);
-    m_linMarker->setGeometry(x, top, 1, bottom - top);
+    const QPointF top = ToWidget(m_marker->x, m_marker->top);
+    const QPointF bottom = ToWidget(m_marker->x, m_marker->bottom);
+    const int width = std::max(1, static_cast<int>(std::lround(Transform().scale)));
+    m_linMarker->setGeometry(static_cast<int>(top.x()), static_cast<int>(top.y()), width,
+                             static_cast<int>(bottom.y() - top.y()));
     m_linMarker->show();
     m_linMarker->raise();
+}
+
+void ResultPage::ShowReadout(const std::optional<ChartReadout> &readout, const PlotArea &plot)
+{
+    if (m_lblReadout == nullptr) {
+        return;
+    }
+    if (!readout) {
+        if (m_crosshair) {
+            m_crosshair.reset();
+            update();
+        }
+        m_lblReadout->hide();
+        return;
+    }
+    m_crosshair = std::pair{QPointF(readout->x, readout->y), QRectF(plot.X0, plot.Y0, plot.W, plot.H)};
+    Font font = SansFont();
+    font.points *= Transform().scale;
+    m_lblReadout->setFont(QtFont(font));
+    m_lblReadout->setText(ReadoutText(*readout));
+    const int height = std::max(m_lblReadout->sizeHint().height(),
+                                m_metrics.PixelsY(kReadoutHeight * Transform().scale));
+    m_lblReadout->setGeometry(0, this->height() - height, width(), height);
+    m_lblReadout->show();
+    update();
 }
 
 void ResultPage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_image);
+    painter.drawImage(QPoint(0, 0), Image());
+    if (m_crosshair) {
+        const auto &[point, plot] = *m_crosshair;
+        const QPointF at = ToWidget(point.x(), point.y());
+        const QPointF topLeft = ToWidget(plot.left(), plot.top());
+        const QPointF bottomRight = ToWidget(plot.right(), plot.bottom());
+        painter.setPen(QPen(QColor(0, 0, 0, 140), 1, Qt::DashLine));
+        painter.drawLine(QPointF(at.x() + 0.5, topLeft.y()), QPointF(at.x() + 0.5, bottomRight.y()));
+        painter.drawLine(QPointF(topLeft.x(), at.y() + 0.5), QPointF(bottomRight.x(), at.y() + 0.5));
+    }
 }
 
 void ResultPage::mouseMoveEvent(QMouseEvent *event)
@@ -87,8 +251,31 @@ void ResultPage::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
     if (pointerMoved) {
         const QPoint at = event->position().toPoint();
+        const PageTransform t = Transform();
         // The twips of the pixel's top-left corner: the pixel a drawing put at those twips.
-        pointerMoved(at.x() * m_metrics.twipsPerPixelX, at.y() * m_metrics.twipsPerPixelY);
+        pointerMoved(t.PageX(at.x() * m_metrics.twipsPerPixelX), t.PageY(at.y() * m_metrics.twipsPerPixelY),
+                     m_metrics.twipsPerPixelX / 2 / t.scale);
+    }
+}
+
+void ResultPage::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    if (pointerLeft) {
+        pointerLeft();
+    }
+}
+
+void ResultPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_painter) {
+        m_dirty = true;
+    }
+    PlaceComponent();
+    PlaceMarker();
+    if (m_lblReadout != nullptr && m_lblReadout->isVisible()) {
+        m_lblReadout->setGeometry(0, height() - m_lblReadout->height(), width(), m_lblReadout->height());
     }
 }
 

@@ -1,15 +1,22 @@
 #pragma once
-// picChild2 to picChild6, the result pages of frmInput: each shows its persistent page image as
-// it was drawn. The schematic page holds the component label lblComponent, each chart page the
-// sample marker linMarker.
+// picChild2 to picChild6, the result pages of frmInput: each shows its page image as it was
+// drawn. The page is laid out for the default window; in a larger or smaller one it is drawn
+// again at the window's size and density (not stretched), with the same proportions, centred.
+// The schematic page holds the component label lblComponent; each chart page the sample marker
+// linMarker, and the crosshair and status line of the cursor readout.
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QImage>
 #include <QWidget>
 
+#include "results/canvas.h"
 #include "results/chartgeometry.h"
+#include "results/chartreadout.h"
+#include "results/pagescale.h"
 #include "results/ui/qtsupport.h"
 
 class QLabel;
@@ -22,28 +29,60 @@ public:
     /// Page `window` (2 schematic diagram, 3 to 6 charts) for the screen of `metrics`, empty.
     ResultPage(int window, const ScreenMetrics &metrics, QWidget *parent = nullptr);
 
-    /// The persistent image. Compare draws on it and then calls ImageChanged.
-    QImage &Image() { return m_image; }
-    void SetImage(QImage image);
-    void ImageChanged() { update(); }
+    /// How the page is drawn on a page of its design size (kPageWidth by kPageHeight twips). The
+    /// page draws itself again with it whenever its size or density changes, and after Invalidate.
+    void SetPainter(std::function<void(Canvas &)> painter) { m_painter = std::move(painter); }
+    /// Draws the page now with `draw` on a new image of the page's size. The image takes the old
+    /// one's place when `draw` returns; an exception leaves the page as it was and goes on.
+    void Render(const std::function<void(Canvas &)> &draw);
+    /// Draws with `draw` over the image shown (Compare).
+    void DrawOver(const std::function<void(Canvas &)> &draw);
+    /// Draws the page again with its painter before it is next shown.
+    void Invalidate();
 
-    /// lblComponent (page 2 only): its caption, at (left, top) twips.
+    /// The image shown, drawn first when it is due.
+    QImage &Image();
+    /// Where the page's design twips fall on the widget (its twips).
+    PageTransform Transform() const;
+
+    /// lblComponent (page 2 only): its caption, at (left, top) page twips.
     void ShowComponent(const QString &caption, double left, double top);
-    /// linMarker (chart pages only): shown at `marker`, or hidden.
+    /// linMarker (chart pages only): shown at `marker` (page twips), or hidden.
     void ShowMarker(const std::optional<MarkerLine> &marker);
+    /// The marker's column on the screen (global pixels) while it is shown.
+    std::optional<int> MarkerScreenX() const;
+    /// The cursor readout of a chart page over `plot` (page twips): the crosshair at the readout's
+    /// point and its values in the status line lblReadout, or neither.
+    void ShowReadout(const std::optional<ChartReadout> &readout, const PlotArea &plot);
 
-    /// Called with the pointer's position in twips when it moves over the page.
-    std::function<void(double x, double y)> pointerMoved;
+    /// Called with the pointer's position in page twips when it moves over the page, and when it
+    /// leaves it. `snap` is half a pixel of the screen, in page twips.
+    std::function<void(double x, double y, double snap)> pointerMoved;
+    std::function<void()> pointerLeft;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    ScreenMetrics Metrics() const;
+    bool Due() const;
+    void PlaceComponent();
+    void PlaceMarker();
+    QPointF ToWidget(double x, double y) const;
+
     ScreenMetrics m_metrics;
     QImage m_image;
+    std::function<void(Canvas &)> m_painter;
+    bool m_dirty = false;
     QLabel *m_lblComponent = nullptr;
+    double m_componentLeft = 0, m_componentTop = 0;
     QWidget *m_linMarker = nullptr;
+    std::optional<MarkerLine> m_marker;
+    QLabel *m_lblReadout = nullptr;
+    std::optional<std::pair<QPointF, QRectF>> m_crosshair;  // page twips: the point, the plot
 };
 
 }  // namespace flarecal

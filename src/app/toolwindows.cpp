@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/preferences.h"
 #include "form/inputform.h"
 #include "form/inputformaccess.h"
 #include "help/ui/frmhelp.h"
@@ -12,6 +16,13 @@
 #include "tools/wizard.h"
 
 namespace flarecal {
+
+PrintSource ResultPrintSource(const InputForm &form, const ResultViews &views, int window,
+                              const ChartOverlays &overlays)
+{
+    return {window,           form.Fields(),          form.Calculation(), form.Extremes(),
+            views.Geometry(), views.SchematicAspect(), &overlays};
+}
 
 ToolWindows StandardToolWindows(Dialogs &dialogs)
 {
@@ -28,12 +39,21 @@ ToolWindows StandardToolWindows(Dialogs &dialogs)
         InputFormAccess access(form);
         converters->ConvertParameter(access);
     };
-    tools.print = [](InputForm &form, const ResultViews &views, int window, QWidget *parent) {
-        const PrintSource source{window,          form.Fields(),     form.Calculation(),
-                                 form.Extremes(), views.Geometry(), views.SchematicAspect()};
-        PrintResultWindow(parent, form.MessageDialogs(), source);
+    // Both print jobs open the PDF file dialog in the folder it was last used in.
+    PrintEnvironment environment;
+    environment.choosePdfPath = [](QWidget *parent, const QString &suggestedName) {
+        const QString key = QStringLiteral("print/pdfFolder");
+        const QString path = AskPdfPath(parent, suggestedName, Preferences::Value(key, QDir::homePath()).toString());
+        if (!path.isEmpty()) {
+            Preferences::SetValue(key, QFileInfo(path).absolutePath());
+        }
+        return path;
     };
-    auto help = std::make_shared<HelpWindowOwner>(&dialogs);
+    tools.print = [environment](InputForm &form, const ResultViews &views, int window, QWidget *parent) {
+        const ChartOverlays overlays = views.ChartOverlaysOf(window);
+        PrintResultWindow(parent, form.MessageDialogs(), ResultPrintSource(form, views, window, overlays), environment);
+    };
+    auto help = std::make_shared<HelpWindowOwner>(&dialogs, environment);
     tools.help = [help](QWidget *) { help->Show(); };
     return tools;
 }

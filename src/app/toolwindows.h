@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "results/printlayout.h"
+
 class QWidget;
 
 namespace flarecal {
@@ -25,6 +27,11 @@ struct ToolWindows {
     /// Help > Flarecal Help (F1), after the form has committed a pending entry.
     std::function<void(QWidget *parent)> help;
 };
+
+/// What printing result window `window` (2 to 6) of the last run draws from, with `overlays`
+/// over its chart, which must outlive it.
+PrintSource ResultPrintSource(const InputForm &form, const ResultViews &views, int window,
+                              const ChartOverlays &overlays);
 
 /// The program's tool windows: frmWizard, the converters' prompts, the print job with frmPrint,
 /// and frmHelp. Messages of the print jobs and the help window go to `dialogs`, which must

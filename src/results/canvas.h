@@ -3,7 +3,9 @@
 // draw on. Coordinates are in twips (1/1440 inch); colours come from the standard 16-colour
 // palette. The Qt layer paints it with QPainter; tests record the calls.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,12 @@ inline constexpr Rgb PageBackground{255, 255, 224};
 
 enum class LineStyle { Solid, Dot, DashDot };
 
+/// A point of a drawing, in twips.
+struct Point {
+    double x = 0, y = 0;
+    friend bool operator==(const Point &, const Point &) = default;
+};
+
 struct Font {
     std::string name;   ///< "MS Sans Serif" or "Courier New"; the Qt layer maps them to installed fonts
     double points = 8.25;
@@ -53,6 +61,14 @@ public:
     virtual void Line(double x1, double y1, double x2, double y2, Rgb colour, LineStyle style = LineStyle::Solid) = 0;
     /// One pixel at (x, y).
     virtual void Dot(double x, double y, Rgb colour) = 0;
+    /// A curve through `points`: a solid line from each point to the next. A surface that can
+    /// draw finer than its pixels draws it as one smooth path; this default draws the lines.
+    virtual void Curve(std::span<const Point> points, Rgb colour)
+    {
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, colour, LineStyle::Solid);
+        }
+    }
     /// The rectangle with corners (x1, y1) and (x2, y2), filled or as an outline.
     virtual void Rect(double x1, double y1, double x2, double y2, Rgb colour, bool filled) = 0;
     /// `text` with its top-left corner at (x, y).

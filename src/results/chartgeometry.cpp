@@ -1,5 +1,6 @@
 #include "results/chartgeometry.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "model/axisscale.h"
@@ -45,6 +46,27 @@ std::optional<MarkerLine> SampleMarker(const ChartGeometry &geometry, double f)
     }
     const PlotArea area = PlotArea::Screen(geometry);
     return MarkerLine{area.FrequencyX(f), area.Y0 + geometry.TPPY, area.Y0 + area.H};
+}
+
+int BoxLeftClearOf(int markerX, int boxWidth, int usualLeft, int areaLeft, int areaRight, int gap)
+{
+    if (markerX < usualLeft - gap || markerX >= usualLeft + boxWidth + gap) {
+        return usualLeft;
+    }
+    const int right = markerX + 1 + gap;     // the box just right of the marker's pixel
+    const int left = markerX - gap - boxWidth;
+    const bool fitsRight = right + boxWidth <= areaRight;
+    const bool fitsLeft = left >= areaLeft;
+    if (fitsRight && fitsLeft) {
+        return std::abs(right - usualLeft) <= std::abs(left - usualLeft) ? right : left;
+    }
+    if (fitsRight) {
+        return right;
+    }
+    if (fitsLeft) {
+        return left;
+    }
+    return areaRight - markerX > markerX - areaLeft ? areaRight - boxWidth : areaLeft;
 }
 
 }  // namespace flarecal

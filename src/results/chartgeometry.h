@@ -63,4 +63,11 @@ struct MarkerLine {
 /// frequency outside 10 Hz to 20 kHz, which the chart does not show.
 std::optional<MarkerLine> SampleMarker(const ChartGeometry &geometry, double f);
 
+/// Where a box `boxWidth` wide goes across [areaLeft, areaRight) so that it stays clear of the
+/// sample marker at `markerX` (all in the same units, pixels of the screen): at `usualLeft` (the
+/// middle of the window) when it does not cover the marker there, else `gap` beside the marker
+/// on the side where it fits, the nearer one to its usual place when it fits on both; where it
+/// fits on neither, against the edge of the area on the side with more room.
+int BoxLeftClearOf(int markerX, int boxWidth, int usualLeft, int areaLeft, int areaRight, int gap);
+
 }  // namespace flarecal

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "model/axisscale.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "results/comparison.h"
+#include "results/overlays.h"
 
 namespace flarecal {
 namespace {
@@ -30,12 +32,6 @@ int EntriesAcross(const ResultTables &tables, const PlotArea &area)
     // A hair of tolerance so that a width that is a whole number of steps keeps its last entry.
     const double steps = std::floor(area.W / area.step + 1e-9);
     return static_cast<int>(std::min<double>(tables.Points(), steps + 1));
-}
-
-double PlotY(double value, const ChartAxis &axis, const PlotArea &area)
-{
-    const double held = std::clamp(value * axis.factor, axis.bottom, axis.top);
-    return area.Y0 + area.H * (axis.top - held) / axis.range;
 }
 
 // The labels and lines of the frequency axis: 10, then 2 4 6 8 100 2 ... 10000, and the final 2.
@@ -203,24 +199,29 @@ std::string ChartTitle(int n, double factor, const RunOptions &run, const FieldS
     return title;
 }
 
+double ChartY(double value, const ChartAxis &axis, const PlotArea &area)
+{
+    const double held = std::clamp(value * axis.factor, axis.bottom, axis.top);
+    return area.Y0 + area.H * (axis.top - held) / axis.range;
+}
+
 void DrawCurve(Canvas &canvas, const ResultTables &tables, ResultTables::Column column, const PlotArea &area,
                const ChartAxis &axis, Rgb colour, bool startDot)
 {
-    double penX = area.X0;
-    double penY = area.Y0 + area.H;
+    Point pen{area.X0, area.Y0 + area.H};
     if (startDot) {
-        penY = std::round(penY);
-        canvas.Dot(penX, penY, colour);
+        pen.y = std::round(pen.y);
+        canvas.Dot(pen.x, pen.y, colour);
     }
     const int entries = EntriesAcross(tables, area);
+    std::vector<Point> points;
+    points.reserve(static_cast<std::size_t>(entries) + 1);
+    points.push_back(pen);
     for (int k = 1; k <= entries; ++k) {
-        const double x = area.X0 + (k - 1) * area.step;
-        const double y = PlotY(tables.Value(column, k), axis, area);
-        canvas.Line(penX, penY, x, y, colour);
-        penX = x;
-        penY = y;
+        points.push_back({area.X0 + (k - 1) * area.step, ChartY(tables.Value(column, k), axis, area)});
     }
-    canvas.Dot(penX, penY, colour);
+    canvas.Curve(points, colour);
+    canvas.Dot(points.back().x, points.back().y, colour);
 }
 
 void DrawXmaxLine(Canvas &canvas, const ChartFrame &frame, const ChartAxis &axis, double xmax)
@@ -240,7 +241,7 @@ void DrawXmaxLine(Canvas &canvas, const ChartFrame &frame, const ChartAxis &axis
     if (level < axis.bottom) {
         return;
     }
-    const double y = PlotY(level / axis.factor, axis, a);
+    const double y = ChartY(level / axis.factor, axis, a);
     canvas.Line(a.X0, y, a.X0 + a.W, y, colour, LineStyle::Dot);
     canvas.Text(a.X0 + a.W - width - ch / 2, y - ch, label, sans, colour);
 }
@@ -270,6 +271,9 @@ ChartAxis DrawChart(Canvas &canvas, int n, const ChartSource &source, const Char
     DrawCurves(canvas, n, source, frame, axis);
     if (n == 6 && source.xmax) {
         DrawXmaxLine(canvas, frame, axis, *source.xmax);
+    }
+    if (source.overlays != nullptr) {
+        DrawOverlays(canvas, n, source, frame, axis);
     }
     canvas.Rect(a.X0, a.Y0, a.X0 + a.W, a.Y0 + a.H, palette::Black, false);
     return axis;

@@ -14,6 +14,7 @@
 
 namespace flarecal {
 
+struct ChartOverlays;
 struct SplComparison;
 
 /// Where and how a chart is drawn.
@@ -43,6 +44,8 @@ struct ChartSource {
     const FieldSet &fields;  ///< the input fields: VEL, DEN, S1 and the flare label of segment 1
     /// Xmax of the driver (mm, peak, one way) when it is known: the displacement chart draws it.
     std::optional<double> xmax = std::nullopt;
+    /// Curves drawn over the chart's own, with their legend; none when null.
+    const ChartOverlays *overlays = nullptr;
 };
 
 /// The vertical scale of a chart.
@@ -78,7 +81,8 @@ bool IsophaseWavefront(const RunOptions &run, const FieldSet &fields);
 std::string ChartTitle(int n, double factor, const RunOptions &run, const FieldSet &fields);
 
 /// Draws chart `n` (3 to 6) in `frame` and returns its scale. Values beyond the axis are drawn
-/// on the top or bottom edge. CalculationError as for ChartTitle.
+/// on the top or bottom edge; the overlays of `source` come after the chart's own curves, before
+/// the frame. CalculationError as for ChartTitle.
 ChartAxis DrawChart(Canvas &canvas, int n, const ChartSource &source, const ChartFrame &frame);
 
 /// Chart `n` drawn on its screen page after a calculation: the chart; for the SPL chart the axis
@@ -91,6 +95,9 @@ ChartAxis DrawChartPage(Canvas &page, int n, const ChartSource &source, ChartGeo
 /// whose peak is `xmax` (xmax / sqrt 2, times the axis factor), labelled at its right end, when
 /// it lies within the axis; above the axis, a note under the top edge says so instead.
 void DrawXmaxLine(Canvas &canvas, const ChartFrame &frame, const ChartAxis &axis, double xmax);
+/// Where value `value` of a chart on `axis` is plotted in `area`: the display factor applied,
+/// then held to the axis.
+double ChartY(double value, const ChartAxis &axis, const PlotArea &area);
 
 /// One curve of table `column` on `axis` (factor applied, then held to the axis): from the pen
 /// at the plot's bottom-left corner a line to each entry's point, one entry per `area.step`,

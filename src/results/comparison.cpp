@@ -20,6 +20,13 @@ bool Compare(Canvas &page, const ResultTables &tables, const PlotArea &area, Spl
     if (!comparison.available) {
         return false;
     }
+    DrawComparison(page, tables, area, comparison);
+    comparison.available = false;
+    return true;
+}
+
+void DrawComparison(Canvas &page, const ResultTables &tables, const PlotArea &area, const SplComparison &comparison)
+{
     ChartAxis axis;
     axis.bottom = comparison.bottom;
     axis.top = comparison.top;
@@ -27,8 +34,6 @@ bool Compare(Canvas &page, const ResultTables &tables, const PlotArea &area, Spl
     DrawCurve(page, tables, ResultTables::PreviousSpl, area, axis, palette::LightGrey, true);
     DrawCurve(page, tables, ResultTables::Spl, area, axis, palette::Blue, true);
     page.Rect(area.X0, area.Y0, area.X0 + area.W, area.Y0 + area.H, palette::Black, false);
-    comparison.available = false;
-    return true;
 }
 
 }  // namespace flarecal

@@ -22,6 +22,10 @@ struct SplComparison {
 /// drawing enables Compare.
 void SplChartDrawn(const ChartAxis &axis, ResultTables &tables, SplComparison &comparison);
 
+/// The drawing of Compare on the SPL page of `area`, on the axis `comparison` saved: the previous
+/// response in light grey, the current one in blue over it, and the frame again.
+void DrawComparison(Canvas &page, const ResultTables &tables, const PlotArea &area, const SplComparison &comparison);
+
 /// Tools > Compare on the SPL page: the previous response in light grey, the current one again
 /// in blue over it, both held to the saved axis, and the frame again; then Compare is disabled.
 /// Does nothing while Compare is disabled. Returns whether it drew.

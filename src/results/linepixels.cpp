@@ -87,19 +87,61 @@ std::vector<PixelRect> LinePixels(int x1, int y1, int x2, int y2, LineStyle styl
     return blocks;
 }
 
-std::vector<PixelRect> RectPixels(int x1, int y1, int x2, int y2, bool filled)
+std::vector<PixelRect> AxisLinePixels(int x1, int y1, int x2, int y2, int width, double unit, LineStyle style)
 {
+    std::vector<PixelRect> blocks;
+    const bool horizontal = y1 == y2;
+    const int from = horizontal ? x1 : y1;
+    const int to = horizontal ? x2 : y2;
+    const int across = horizontal ? y1 : x1;
+    width = std::max(width, 1);
+    if (!(unit > 0)) {
+        unit = 1;
+    }
+    const long long length = std::llabs(static_cast<long long>(to) - from);
+    // A line going back covers the drawing pixels before its start, each `width` wide, so its
+    // first pixel here is the last of the start's block.
+    const bool forward = to >= from;
+    bool extending = false;
+    for (long long j = 0; j < length; ++j) {
+        if (!PatternOn(style, static_cast<long long>(std::floor(static_cast<double>(j) / unit)))) {
+            extending = false;
+            continue;
+        }
+        const int along = static_cast<int>(forward ? from + j : from + width - 1 - j);
+        if (extending) {
+            PixelRect &last = blocks.back();
+            if (horizontal) {
+                last.x = std::min(last.x, along);
+                ++last.width;
+            } else {
+                last.y = std::min(last.y, along);
+                ++last.height;
+            }
+        } else if (horizontal) {
+            blocks.push_back({along, across, 1, width});
+        } else {
+            blocks.push_back({across, along, width, 1});
+        }
+        extending = true;
+    }
+    return blocks;
+}
+
+std::vector<PixelRect> RectPixels(int x1, int y1, int x2, int y2, bool filled, int width)
+{
+    width = std::max(width, 1);
     const int left = std::min(x1, x2);
     const int top = std::min(y1, y2);
-    const int width = std::abs(x2 - x1) + 1;
-    const int height = std::abs(y2 - y1) + 1;
-    if (filled || width <= 2 || height <= 2) {
-        return {{left, top, width, height}};
+    const int w = std::abs(x2 - x1) + width;
+    const int h = std::abs(y2 - y1) + width;
+    if (filled || w <= 2 * width || h <= 2 * width) {
+        return {{left, top, w, h}};
     }
-    return {{left, top, width, 1},
-            {left, top + height - 1, width, 1},
-            {left, top + 1, 1, height - 2},
-            {left + width - 1, top + 1, 1, height - 2}};
+    return {{left, top, w, width},
+            {left, top + h - width, w, width},
+            {left, top + width, width, h - 2 * width},
+            {left + w - width, top + width, width, h - 2 * width}};
 }
 
 }  // namespace flarecal

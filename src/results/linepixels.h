@@ -26,8 +26,15 @@ int ToPixel(double twips, double twipsPerPixel);
 /// blocks along the line's main direction.
 std::vector<PixelRect> LinePixels(int x1, int y1, int x2, int y2, LineStyle style);
 
+/// The pixels of a line `width` pixels thick along a row (y1 == y2) or a column (x1 == x2), on a
+/// surface finer than the drawing's pixels: as LinePixels with every pixel of the drawing a
+/// `width` by `width` block, the pattern of dotted and dash-dot lines counted in `unit` pixels.
+/// With width 1 and unit 1 the pixels are those of LinePixels.
+std::vector<PixelRect> AxisLinePixels(int x1, int y1, int x2, int y2, int width, double unit, LineStyle style);
+
 /// The rectangle with corners (x1, y1) and (x2, y2), both corners included: every pixel of it when
-/// `filled`, else its one-pixel border (the pixels four lines around it would set).
-std::vector<PixelRect> RectPixels(int x1, int y1, int x2, int y2, bool filled);
+/// `filled`, else its border (the pixels four lines around it would set), `width` pixels thick;
+/// the corners' pixels are `width` by `width` blocks.
+std::vector<PixelRect> RectPixels(int x1, int y1, int x2, int y2, bool filled, int width = 1);
 
 }  // namespace flarecal

@@ -308,7 +308,8 @@ PrintedPage DrawPrintPage(Canvas &printer, const PrintSource &source, double PX,
         DrawSchematic(printer, source.fields,
                       SchematicFrame::Printed(printer, source.schematicAspect, page.drawingTop, PX, source.geometry.TPPY));
     } else {
-        const ChartSource chart{data->tables, scaleExtremes, source.state.options, source.fields};
+        ChartSource chart{data->tables, scaleExtremes, source.state.options, source.fields};
+        chart.overlays = source.overlays;
         page.axis = DrawChart(printer, window, chart, ChartFrame::Printed(printer, source.geometry.aspect, page.drawingTop, PX));
     }
     // The text goes on below the chart's height, for the schematic diagram too.

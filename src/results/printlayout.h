@@ -13,6 +13,7 @@
 #include "results/canvas.h"
 #include "results/chartgeometry.h"
 #include "results/charts.h"
+#include "results/overlays.h"
 #include "window/dialogs.h"
 #include "window/twiprect.h"
 
@@ -93,6 +94,7 @@ struct PrintSource {
     const ChartExtremes &extremes;   ///< of the last calculation: the SPL chart keeps its maximum
     const ChartGeometry &geometry;   ///< the screen's: plot aspect W / H and TPPY
     double schematicAspect = 0;      ///< Wb / Hb of the screen's drawing box
+    const ChartOverlays *overlays = nullptr;  ///< drawn over a chart's own curves, with the legend
 };
 
 /// What was printed, for the caller and for tests.

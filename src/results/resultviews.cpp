@@ -18,28 +18,91 @@ void ResultViews::Setup(int twipsPerPixelX, int twipsPerPixelY, const Canvas &pa
 
 void ResultViews::Draw(Canvas &page, int window, const RunView &run, WindowFrame &frame)
 {
-    const ChartSource source{run.tables, run.extremes, run.options, run.fields, run.xmax};
+    const ChartOverlays overlays{m_overlays, run.calculation};
+    ChartSource source{run.tables, run.extremes, run.options, run.fields, run.xmax};
+    source.overlays = &overlays;
     const PageDrawing drawing = DrawResultPage(page, window, source, m_geometry, m_comparison);
+    if (window >= WindowFrame::kSchematic && window <= WindowFrame::kDisplacement) {
+        m_shown[static_cast<std::size_t>(window)] =
+            ShownPage{run.tables,      run.extremes, run.options,  run.fields,
+                      run.calculation, run.xmax,     std::nullopt, ResultTables()};
+    }
     if (drawing.schematic) {
         m_layout = drawing.schematic;
         frame.SchematicDrawn();
     }
     if (window == WindowFrame::kSpl) {
         frame.SetToolEnabled(WindowFrame::Tool::Compare, m_comparison.available);
-        m_compared = false;
     }
 }
 
-void ResultViews::Redraw(Canvas &canvas, int window, const RunView &run, const WindowFrame &frame) const
+const ResultViews::ShownPage *ResultViews::Shown(int window) const
 {
-    // The same drawing on copies: the SPL chart marks its table and decides Compare.
-    ResultViews views = *this;
-    WindowFrame scratch = frame;
-    ResultTables tables = run.tables;
-    views.Draw(canvas, window, RunView{tables, run.extremes, run.options, run.fields}, scratch);
-    if (window == WindowFrame::kSpl && m_compared) {
-        views.Compare(canvas, tables, scratch);
+    if (window < WindowFrame::kSchematic || window > WindowFrame::kDisplacement) {
+        return nullptr;
     }
+    const std::optional<ShownPage> &shown = m_shown[static_cast<std::size_t>(window)];
+    return shown ? &*shown : nullptr;
+}
+
+ChartSource ResultViews::SourceOf(const ShownPage &shown, const ChartOverlays &overlays) const
+{
+    // Drawing only reads the tables; the non-const reference is for the SPL chart page's flag,
+    // which DrawShown never touches.
+    ChartSource source{const_cast<ResultTables &>(shown.tables), shown.extremes, shown.options, shown.fields,
+                       shown.xmax};
+    source.overlays = &overlays;
+    return source;
+}
+
+ChartOverlays ResultViews::ChartOverlaysOf(int window) const
+{
+    const ShownPage *shown = Shown(window);
+    return {m_overlays, shown != nullptr ? shown->calculation : std::string()};
+}
+
+void ResultViews::OverlaysAboveCompare(Canvas &page, const ShownPage &shown) const
+{
+    // Compare draws the current response again on top; the overlays and their legend stay above it.
+    if (m_overlays.ShownOn(WindowFrame::kSpl).empty()) {
+        return;
+    }
+    const ChartOverlays overlays{m_overlays, shown.calculation};
+    const PlotArea area = PlotArea::Screen(m_geometry);
+    DrawOverlays(page, WindowFrame::kSpl, SourceOf(shown, overlays), ChartFrame::Screen(m_geometry),
+                 ChartScale(WindowFrame::kSpl, shown.extremes));
+    page.Rect(area.X0, area.Y0, area.X0 + area.W, area.Y0 + area.H, palette::Black, false);
+}
+
+void ResultViews::DrawShown(Canvas &page, int window) const
+{
+    const ShownPage *shown = Shown(window);
+    if (shown == nullptr) {
+        page.Clear(palette::PageBackground);
+        return;
+    }
+    const ChartOverlays overlays{m_overlays, shown->calculation};
+    const ChartSource source = SourceOf(*shown, overlays);
+    if (window == WindowFrame::kSchematic) {
+        DrawSchematic(page, shown->fields, SchematicFrame::Screen(m_geometry, page));
+        return;
+    }
+    DrawChart(page, window, source, ChartFrame::Screen(m_geometry));
+    if (shown->compared) {
+        DrawComparison(page, shown->comparedTables, PlotArea::Screen(m_geometry), *shown->compared);
+        OverlaysAboveCompare(page, *shown);
+    }
+}
+
+std::optional<ChartReadout> ResultViews::Readout(int window, double x, double y, double snap) const
+{
+    const ShownPage *shown = Shown(window);
+    if (shown == nullptr || window < WindowFrame::kImpedance) {
+        return std::nullopt;
+    }
+    const ChartOverlays overlays{m_overlays, shown->calculation};
+    return ReadChart(window, SourceOf(*shown, overlays), PlotArea::Screen(m_geometry), shown->compared.has_value(), x,
+                     y, snap);
 }
 
 void ResultViews::MouseOverSchematic(double x, double y)
@@ -54,7 +117,14 @@ void ResultViews::MouseOverSchematic(double x, double y)
 
 void ResultViews::Compare(Canvas &page4, const ResultTables &tables, WindowFrame &frame)
 {
-    m_compared |= flarecal::Compare(page4, tables, PlotArea::Screen(m_geometry), m_comparison);
+    const SplComparison saved = m_comparison;
+    if (flarecal::Compare(page4, tables, PlotArea::Screen(m_geometry), m_comparison)) {
+        if (std::optional<ShownPage> &shown = m_shown[WindowFrame::kSpl]) {
+            shown->compared = saved;
+            shown->comparedTables = tables;
+            OverlaysAboveCompare(page4, *shown);
+        }
+    }
     frame.SetToolEnabled(WindowFrame::Tool::Compare, m_comparison.available);
 }
 

@@ -2,7 +2,10 @@
 // What the result pages keep between their drawing and the user's actions on them: the chart
 // geometry measured at start-up, the schematic's component layout and the caption of
 // lblComponent, the SPL axis and availability of Compare, and the single-frequency sample.
+// Each page also keeps what it was drawn from, so that it can be drawn again as it is shown, at
+// any size, with the overlays of the moment, and read under the pointer.
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,7 +13,9 @@
 #include "model/calculation.h"
 #include "model/fieldset.h"
 #include "results/chartgeometry.h"
+#include "results/chartreadout.h"
 #include "results/comparison.h"
+#include "results/overlays.h"
 #include "results/resultpages.h"
 #include "results/windowframe.h"
 #include "window/dialogs.h"
@@ -23,6 +28,7 @@ struct RunView {
     const ChartExtremes &extremes;
     const RunOptions &options;
     const FieldSet &fields;
+    std::string calculation = {};  ///< the legend's text for the run's own curves
     std::optional<double> xmax = std::nullopt;  ///< of the record's driver, mm peak, when known
 };
 
@@ -42,6 +48,21 @@ public:
     /// CalculationError as the chart titles raise it.
     void Draw(Canvas &page, int window, const RunView &run, WindowFrame &frame);
 
+    /// Draws page `window` (2 to 6) again as it is shown: what Draw drew it from, Compare's
+    /// curves once Compare has drawn them, and the overlays as they are now. Changes nothing
+    /// else; a page not drawn yet is cleared to the page background.
+    void DrawShown(Canvas &page, int window) const;
+
+    /// The overlays of the chart windows. After a change the chart pages are drawn again
+    /// (DrawShown).
+    OverlaySet &Overlays() { return m_overlays; }
+    const OverlaySet &Overlays() const { return m_overlays; }
+    /// The overlays as chart `window` draws them, with its legend text (for printing).
+    ChartOverlays ChartOverlaysOf(int window) const;
+
+    /// The readout of chart window `window` (3 to 6) at page position (x, y) twips: see ReadChart.
+    std::optional<ChartReadout> Readout(int window, double x, double y, double snap) const;
+
     /// The mouse moved to (x, y) twips over page 2: the caption of lblComponent is updated
     /// (it stays as it is over a mouth that is not the last, and before the first drawing).
     void MouseOverSchematic(double x, double y);
@@ -58,11 +79,6 @@ public:
     /// one and disables Compare in `frame`. Does nothing while Compare is unavailable.
     void Compare(Canvas &page4, const ResultTables &tables, WindowFrame &frame);
 
-    /// Page `window` (2 to 6) drawn again on `canvas` as it was last drawn on its page, with the
-    /// Compare overlay when Compare was used on it since, for saving the page as an image at any
-    /// size or as a drawing. Nothing of the views, of `run` or of `frame` changes.
-    void Redraw(Canvas &canvas, int window, const RunView &run, const WindowFrame &frame) const;
-
     /// Tools > Sample in chart window `window`: asks for a frequency from 1 to 20000 Hz until the
     /// user cancels, evaluates the last run at it and shows the value of the window's chart,
     /// with the marker shown while the answer is.
@@ -73,11 +89,27 @@ public:
     static std::string SampleAnswer(int window, const PointResult &point);
 
 private:
+    // What a page was drawn from, and what Compare drew on it.
+    struct ShownPage {
+        ResultTables tables;
+        ChartExtremes extremes;
+        RunOptions options;
+        FieldSet fields;
+        std::string calculation;
+        std::optional<double> xmax;
+        std::optional<SplComparison> compared;
+        ResultTables comparedTables;  // the tables Compare drew from
+    };
+    const ShownPage *Shown(int window) const;
+    ChartSource SourceOf(const ShownPage &shown, const ChartOverlays &overlays) const;
+    void OverlaysAboveCompare(Canvas &page, const ShownPage &shown) const;
+
     ChartGeometry m_geometry;
+    OverlaySet m_overlays;
+    std::array<std::optional<ShownPage>, 7> m_shown;  // 2 to 6
     SplComparison m_comparison;
     std::optional<SchematicLayout> m_layout;
     std::string m_component;
-    bool m_compared = false;  // the SPL page shows the Compare overlay
 };
 
 }  // namespace flarecal

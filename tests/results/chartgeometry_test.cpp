@@ -73,5 +73,28 @@ TEST(SampleMarker, SpansThePlotBelowItsTopEdgeOnlyWithinTheAxis)
     }
 }
 
+TEST(BoxLeftClearOf, KeepsTheSampleAnswerOffItsMarker)
+{
+    struct Case {
+        const char *name;
+        int marker, width, usual, left, right;
+        int expected;
+    };
+    // A box 200 wide in the middle of a window on a screen 0 to 1000; a gap of 10.
+    const Case cases[] = {
+        {"marker left of the box", 380, 200, 400, 0, 1000, 400},
+        {"marker right of the box", 611, 200, 400, 0, 1000, 400},
+        {"marker under the box's left half: the box goes right of it", 450, 200, 400, 0, 1000, 461},
+        {"marker under its right half: the box goes left of it", 560, 200, 400, 0, 1000, 350},
+        {"within the gap of its edge", 395, 200, 400, 0, 1000, 406},
+        {"no room right: left", 900, 200, 800, 0, 1000, 690},
+        {"no room left: right", 100, 200, 50, 0, 1000, 111},
+        {"room on neither side: against the edge with more room", 520, 600, 200, 0, 1000, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(BoxLeftClearOf(c.marker, c.width, c.usual, c.left, c.right, 10), c.expected) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace flarecal

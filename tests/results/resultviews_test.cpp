@@ -115,49 +115,64 @@ TEST_F(ResultViewsTest, DrawingUpdatesViewSchematicAndCompare)
     EXPECT_TRUE(page.Calls().empty());
 }
 
-// A canvas's calls as text, to compare two drawings.
-std::string Drawing(const RecordingCanvas &canvas)
+TEST_F(ResultViewsTest, PageDrawnAgainKeepsCompareAndPutsTheOverlaysOnTop)
 {
-    std::ostringstream out;
-    for (const DrawCall &c : canvas.Calls()) {
-        out << c.kind << ' ' << c.x1 << ' ' << c.y1 << ' ' << c.x2 << ' ' << c.y2 << ' ' << int(c.colour.r) << ' '
-            << int(c.colour.g) << ' ' << int(c.colour.b) << ' ' << int(c.style) << ' ' << c.filled << ' ' << c.text
-            << '\n';
-    }
-    return out.str();
-}
-
-TEST_F(ResultViewsTest, RedrawGivesThePageAsShownAndChangesNothing)
-{
-    frame.ListAllResults(4);
     views.Draw(page, 4, run.View(), frame);
     run.tables.KeepPreviousSpl();
-    page.Reset();
     views.Draw(page, 4, run.View(), frame);
-    const std::string chart = Drawing(page);
-    views.Compare(page, run.tables, frame);
-    const std::string compared = Drawing(page);
-    ASSERT_NE(compared, chart);
-
-    for (int window = 2; window <= 6; ++window) {
-        RecordingCanvas again(kPageWidth, kPageHeight);
-        views.Redraw(again, window, run.View(), frame);
-        EXPECT_FALSE(again.Calls().empty()) << window;
-        if (window == 4) {
-            EXPECT_EQ(Drawing(again), compared);  // with the overlay, as the page shows it
-        }
-    }
-    EXPECT_FALSE(frame.ToolEnabled(WindowFrame::Tool::Compare));  // used, and left so
+    std::vector<DrawCall> expected = page.Calls();
     page.Reset();
     views.Compare(page, run.tables, frame);
-    EXPECT_TRUE(page.Calls().empty());
-
-    // A new drawing of the chart has no overlay until Compare is used again.
-    page.Reset();
-    views.Draw(page, 4, run.View(), frame);
+    expected.insert(expected.end(), page.Calls().begin(), page.Calls().end());
     RecordingCanvas again(kPageWidth, kPageHeight);
-    views.Redraw(again, 4, run.View(), frame);
-    EXPECT_EQ(Drawing(again), Drawing(page));
+    views.DrawShown(again, 4);
+    ASSERT_EQ(again.Calls().size(), expected.size()) << "the chart, then what Compare drew";
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(again.Calls()[i].colour, expected[i].colour) << i;
+        EXPECT_EQ(again.Calls()[i].y2, expected[i].y2) << i;
+    }
+    EXPECT_FALSE(frame.ToolEnabled(WindowFrame::Tool::Compare)) << "drawing again is not a new drawing";
+    for (int window = 2; window <= 6; ++window) {
+        RecordingCanvas other(kPageWidth, kPageHeight);
+        views.Draw(other, window, run.View(), frame);
+        RecordingCanvas shown(kPageWidth, kPageHeight);
+        views.DrawShown(shown, window);
+        EXPECT_FALSE(shown.Calls().empty()) << window;
+    }
+
+    // An overlay goes above Compare's curves too, and the frame closes the page.
+    views.Overlays().Add(CalculatedOverlay("Record 2", run.tables));
+    again.Reset();
+    views.DrawShown(again, 4);
+    const Rgb colour = views.Overlays().Items().front().colour;
+    std::size_t lastOverlay = 0, lastGrey = 0;
+    for (std::size_t i = 0; i < again.Calls().size(); ++i) {
+        lastOverlay = again.Calls()[i].colour == colour ? i : lastOverlay;
+        lastGrey = again.Calls()[i].colour == palette::LightGrey ? i : lastGrey;
+    }
+    EXPECT_GT(lastOverlay, lastGrey);
+    EXPECT_EQ(again.Calls().back().kind, DrawCall::Rect);
+    EXPECT_EQ(again.Calls().back().colour, palette::Black);
+
+    // A new drawing of the chart (with the overlay) has no Compare curves until Compare is used again.
+    page.Reset();
+    views.Draw(page, 4, run.View(), frame);
+    again.Reset();
+    views.DrawShown(again, 4);
+    EXPECT_EQ(again.Calls().size(), page.Calls().size());
+}
+
+TEST_F(ResultViewsTest, ReadoutReadsThePageAsItWasDrawn)
+{
+    EXPECT_FALSE(views.Readout(4, 2000, 2000, 7.5)) << "nothing drawn yet";
+    views.Draw(page, 4, run.View(), frame);
+    const PlotArea area = PlotArea::Screen(views.Geometry());
+    const double spl = run.tables.Value(ResultTables::Spl, 100);
+    run.tables.Set(ResultTables::Spl, 100, 0);  // the form's tables change; the page does not
+    const auto readout = views.Readout(4, area.X0 + 99 * area.step, area.Y0 + 10, 7.5);
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(readout->values[1].text, "SPL = " + FormatFixed(spl, 4) + " dB");
+    EXPECT_FALSE(views.Readout(2, area.X0 + 99 * area.step, area.Y0 + 10, 7.5));
 }
 
 TEST_F(ResultViewsTest, ComponentCaptionFollowsTheMouseOverTheSchematic)

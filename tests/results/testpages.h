@@ -49,6 +49,14 @@ inline void FillPlausible(ResultTables &tables, ChartExtremes &extremes, const F
                [](double f) { return 0.05 / (1 + std::pow(f / 60, 2)); });
 }
 
+/// The frequency column as a sweep of `grid` fills it: entry k at 10 x 10^((k - 1) p / D).
+inline void FillFrequencies(ResultTables &tables, const FrequencyGrid &grid)
+{
+    for (int k = 1; k <= tables.Points(); ++k) {
+        tables.Set(ResultTables::Frequency, k, grid.FrequencyAt((k - 1) * grid.p));
+    }
+}
+
 /// True when every coordinate the canvas recorded is a finite number.
 inline bool AllFinite(const RecordingCanvas &canvas)
 {

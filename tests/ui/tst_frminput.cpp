@@ -26,6 +26,7 @@
 #include "app/resultpage.h"
 #include "records/datadir.h"
 #include "records/record.h"
+#include "results/resultpages.h"
 #include "support/modal.h"
 
 using flarecal::FrmInput;
@@ -239,10 +240,13 @@ void tst_FrmInput::startsOnTheDefaultRecord()
     QVERIFY(Action(QStringLiteral("mnuToolsSchematic"))->isEnabled());
     QCOMPARE(Action(QStringLiteral("mnuToolsExport"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
 
-    // A fixed window of the page's size below the menu bar.
+    // The window opens at the page's size below the menu bar, its smallest size, and can grow.
     const QWidget *stack = Child<QWidget>(QStringLiteral("pageStack"));
-    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    const flarecal::ScreenMetrics metrics = flarecal::MetricsOf(*m_window);
+    QCOMPARE(stack->size(), QSize(metrics.PixelsX(flarecal::kPageWidth), metrics.PixelsY(flarecal::kPageHeight)));
     QCOMPARE(m_window->height(), m_window->menuBar()->height() + stack->height());
+    QCOMPARE(m_window->minimumSize(), m_window->size());
+    QVERIFY(m_window->maximumWidth() > m_window->width() && m_window->maximumHeight() > m_window->height());
 }
 
 void tst_FrmInput::gridLinesUpAndEightCharactersFit()
@@ -747,6 +751,7 @@ void tst_FrmInput::sampleShowsTheValueAndTheMarker()
     QWidget *marker = Child<QWidget>(QStringLiteral("linMarker4"));
     QVERIFY(!marker->isVisible());
     bool markerShown = false;
+    bool boxClearOfMarker = false;
     bool cancelled = false;
     WhenModalOpens([&](QWidget *prompt) {
         prompt->findChild<QLineEdit *>(QStringLiteral("txtInput"))->setText(QStringLiteral("440.6"));
@@ -755,6 +760,9 @@ void tst_FrmInput::sampleShowsTheValueAndTheMarker()
             auto *box = qobject_cast<QMessageBox *>(answer);
             m_boxes.append(box != nullptr ? box->text() : QString());
             markerShown = marker->isVisible();
+            // 441 Hz is left of the middle, where the box would stand over the marker.
+            const int markerX = marker->mapToGlobal(QPoint(0, 0)).x();
+            boxClearOfMarker = markerX < answer->frameGeometry().left() || markerX > answer->frameGeometry().right();
             box->button(QMessageBox::Ok)->click();
             WhenModalOpens([&](QWidget *again) {
                 again->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
@@ -768,6 +776,7 @@ void tst_FrmInput::sampleShowsTheValueAndTheMarker()
     QVERIFY2(m_boxes[1].startsWith(QLatin1String("At 441 hertz,\n\nSound pressure level = ")), qPrintable(m_boxes[1]));
     QVERIFY(m_boxes[1].endsWith(QLatin1String(" dB")));
     QVERIFY(markerShown);
+    QVERIFY(boxClearOfMarker);
     QVERIFY(!marker->isVisible());
     // The marker stood at 441 Hz on the frequency axis: D log10(441 / 10) to the right of the plot's edge.
     QVERIFY(marker->height() > 100);

@@ -90,6 +90,7 @@ private slots:
     void noPrinterAndNoPdfWanted();
     void calculationErrorEndsTheJobCleanly();
     void unwritablePdfIsReported();
+    void overlaysArePrintedWithTheirLegend();
 };
 
 void tst_PrintJob::printsResultPage_data()
@@ -247,6 +248,25 @@ void tst_PrintJob::unwritablePdfIsReported()
     const std::string expected = "The PDF file " + FromQString(QDir::toNativeSeparators(pdf)) + " cannot be written: ";
     QVERIFY2(dialogs.LastMessage().rfind(expected, 0) == 0, dialogs.LastMessage().c_str());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void tst_PrintJob::overlaysArePrintedWithTheirLegend()
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("overlaid.pdf"));
+    const Run run;
+    OverlaySet set;
+    set.Add(MeasuredOverlay("Measured horn", ResultTables::Spl, {20, 200, 2000}, {90, 100, 95}));
+    const ChartOverlays overlays{set, "Record 1 - Default"};
+    PrintSource source = run.Source(4);
+    source.overlays = &overlays;
+    ScriptedDialogs dialogs;
+    dialogs.AnswerMessage(Answer::Yes);
+    QCOMPARE(PrintResultWindow(nullptr, dialogs, source, ToFile(pdf)), PrintOutcome::Printed);
+    const QStringList pages = test::PdfPages(pdf);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY2(pages.front().contains(QRegularExpression(QStringLiteral("1 +Measured horn"))), qPrintable(pages.front()));
+    QVERIFY(pages.front().contains(QStringLiteral("Record 1 - Default")));
 }
 
 QTEST_MAIN(tst_PrintJob)

@@ -1,4 +1,5 @@
 #include <set>
+#include <vector>
 #include <utility>
 
 #include <QtTest>
@@ -49,8 +50,9 @@ class tst_QtCanvas : public QObject {
 private slots:
     void pageImage_data();
     void pageImage();
-    void primitivesCoverWholePixels_data();
     void primitivesCoverWholePixels();
+    void finePagesDrawEvenBandsAndSmoothCurves_data();
+    void finePagesDrawEvenBandsAndSmoothCurves();
     void textMetricsInTwips();
     void textStaysInItsBox();
 };
@@ -81,17 +83,9 @@ void tst_QtCanvas::pageImage()
     QCOMPARE(canvas.TwipsPerPixelX(), twipsPerPixel);
 }
 
-void tst_QtCanvas::primitivesCoverWholePixels_data()
-{
-    QTest::addColumn<double>("ratio");
-    QTest::newRow("standard density") << 1.0;
-    QTest::newRow("double density") << 2.0;
-}
-
 void tst_QtCanvas::primitivesCoverWholePixels()
 {
-    QFETCH(double, ratio);
-    QImage page = NewPageImage(900, 450, {15, 15, ratio});  // 60 x 30 pixels
+    QImage page = NewPageImage(900, 450, {15, 15, 1});  // 60 x 30 pixels
     {
         QtCanvas canvas(page);
         canvas.Line(30, 15, 150, 15, palette::Blue, LineStyle::Solid);  // pixels 2 to 9 of row 1
@@ -125,6 +119,77 @@ void tst_QtCanvas::primitivesCoverWholePixels()
         }
     }
     QCOMPARE(Painted(page), expected);
+}
+
+void tst_QtCanvas::finePagesDrawEvenBandsAndSmoothCurves_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("pixelScale");
+    QTest::addColumn<int>("band");  // device pixels of a row or column line
+    QTest::newRow("density 1.25") << 1.25 << 1.0 << 1;
+    QTest::newRow("density 1.5") << 1.5 << 1.0 << 2;
+    QTest::newRow("double density") << 2.0 << 1.0 << 2;
+    QTest::newRow("page drawn 2.3 times as large") << 1.0 << 2.3 << 2;
+    QTest::newRow("density 1.5, page 1.6 times as large") << 1.5 << 1.6 << 2;
+}
+
+void tst_QtCanvas::finePagesDrawEvenBandsAndSmoothCurves()
+{
+    QFETCH(double, ratio);
+    QFETCH(double, pixelScale);
+    QFETCH(int, band);
+    QImage page = NewPageImage(3000, 4500, {15, 15, ratio});
+    const QColor blue = ToQColor(palette::Blue);
+    const QColor background = ToQColor(palette::PageBackground);
+    {
+        QtCanvas canvas(page, pixelScale);
+        // Ten columns and ten rows at uneven distances, as a chart's grid falls on the pixels.
+        for (int i = 0; i < 10; ++i) {
+            canvas.Line(300 + 97 * i, 100, 300 + 97 * i, 1000, palette::Blue, LineStyle::Solid);
+            canvas.Line(100, 1200 + 83 * i, 1500, 1200 + 83 * i, palette::Blue, LineStyle::Solid);
+        }
+        const std::vector<Point> curve = {{200, 2500}, {1400, 3300}, {2600, 2700}};
+        canvas.Curve(curve, palette::Blue);
+    }
+    // Every band across a row (columns) and down a column (rows) is `band` pixels of pure blue.
+    const auto runs = [&](bool across, int at, int from, int to) {
+        std::vector<int> lengths;
+        int run = 0;
+        for (int i = from; i < to; ++i) {
+            const QColor colour = across ? page.pixelColor(i, at) : page.pixelColor(at, i);
+            if (colour == blue) {
+                ++run;
+                continue;
+            }
+            if (colour != background) {
+                lengths.push_back(-1);  // a blurred edge
+            }
+            if (run > 0) {
+                lengths.push_back(run);
+            }
+            run = 0;
+        }
+        return lengths;
+    };
+    const auto device = [ratio](double twips) { return static_cast<int>(twips / 15 * ratio); };
+    QCOMPARE(runs(true, device(550), 0, device(1500)), std::vector<int>(10, band));
+    QCOMPARE(runs(false, device(800), device(1100), device(2100)), std::vector<int>(10, band));
+
+    // The curve is smooth: some of its pixels are blended with the background, and none lies
+    // outside the band around its points.
+    int blended = 0;
+    for (int x = 0; x < page.width(); ++x) {
+        for (int y = device(2300); y < page.height(); ++y) {
+            const QColor colour = page.pixelColor(x, y);
+            if (colour == background) {
+                continue;
+            }
+            QVERIFY2(y <= device(3300) + 4 * band && x >= device(200) - 1 && x <= device(2600) + 4 * band,
+                     qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+            blended += colour != blue ? 1 : 0;
+        }
+    }
+    QVERIFY(blended > 20);
 }
 
 void tst_QtCanvas::textMetricsInTwips()

@@ -29,6 +29,8 @@ FrmTitle::FrmTitle(std::function<void()> showMainWindow, int delayMs, QWidget *p
 {
     setObjectName(QStringLiteral("frmTitle"));
     setFont(QtFont(SansFont()));
+    // Dark texts on the light grey of a dialog (and on white later), in any theme.
+    setPalette(FixedPalette(QColor(240, 240, 240)));
     m_lblHeading->setObjectName(QStringLiteral("lblHeading"));
     m_lblHeading->setFont(QtFont({"Times New Roman", 26, true}));
     QPalette headingPalette = m_lblHeading->palette();

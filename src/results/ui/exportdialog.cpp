@@ -120,9 +120,7 @@ ExportWindow::ExportWindow(std::filesystem::path folder, int currentWindow, Dial
     setWindowTitle(ToQString(m_model.Caption()));
     setModal(true);
     setFont(QtFont(SansFont()));
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(grey);
+    setPalette(FixedPalette(QColor(192, 192, 192)));
 
     // The layout is in twips; one logical pixel is a whole number of twips, as on the screens
     // it was designed for, so that its pixel adjustments stay whole pixels.

@@ -21,9 +21,7 @@ FrmPrint::FrmPrint(const std::string &text, QWidget *parent)
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("Printing"));
     setFont(QtFont(SansFont()));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, ToQColor(palette::LightGrey));
-    setPalette(colours);
+    setPalette(FixedPalette(ToQColor(palette::LightGrey)));
     setAutoFillBackground(true);
 
     m_lblText->setObjectName(QStringLiteral("lblText"));

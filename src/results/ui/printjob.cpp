@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include <QSaveFile>
 
@@ -180,9 +181,10 @@ bool DefaultPrinterAvailable()
     return !QPrinterInfo::availablePrinters().isEmpty() && !QPrinterInfo::defaultPrinter().isNull();
 }
 
-QString AskPdfPath(QWidget *parent, const QString &suggestedName)
+QString AskPdfPath(QWidget *parent, const QString &suggestedName, const QString &folder)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save as PDF"), QDir::home().filePath(suggestedName),
+    const QDir start = !folder.isEmpty() && QDir(folder).exists() ? QDir(folder) : QDir::home();
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save as PDF"), start.filePath(suggestedName),
                                         QStringLiteral("PDF files (*.pdf)"));
 }
 
@@ -224,6 +226,39 @@ PrintOutcome PrintResultWindow(QWidget *parent, Dialogs &dialogs, const PrintSou
         }
         DrawPrintPage(pages.Page(), source, pages.PixelTwips(), report);
     });
+}
+
+void PreviewResultWindow(QWidget *parent, Dialogs &dialogs, const PrintSource &source)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(kPrintResolution);
+    printer.setDocName(ToQString(WindowFrame::Title(source.window)));
+    printer.setCreator(QStringLiteral("Flarecal"));
+    printer.setPageLayout(QPageLayout(LocalPaper(), QPageLayout::Portrait, kMarginsMm, QPageLayout::Millimeter));
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("frmPrintPreview"));
+    preview.setWindowTitle(QStringLiteral("Print Preview - ") + printer.docName());
+    std::optional<std::string> fault;
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *device) {
+        const BusyCursor busy;
+        QPainter painter;
+        if (!painter.begin(device)) {
+            fault = printtext::kPrinterFault;
+        } else {
+            fault = DrawPages(*device, painter, printtext::kPrinterFault, [&source](PrintPages &pages) {
+                DrawPrintPage(pages.Page(), source, pages.PixelTwips());
+            });
+            painter.end();
+        }
+        if (fault) {
+            QMetaObject::invokeMethod(&preview, &QDialog::reject, Qt::QueuedConnection);
+        }
+    });
+    preview.resize(parent != nullptr ? parent->window()->size().expandedTo(QSize(800, 700)) : QSize(800, 700));
+    preview.exec();
+    if (fault) {
+        dialogs.Error(*fault);
+    }
 }
 
 }  // namespace flarecal

@@ -23,14 +23,16 @@ inline constexpr int kPrintResolution = 300;
 /// True when a job can go to a printer: some printer is set up and the default one is valid.
 bool DefaultPrinterAvailable();
 
-/// Asks for the PDF file to write with a save-file dialog that proposes `suggestedName` in the
-/// home folder; ".pdf" is added to a name without extension. Empty when cancelled.
-QString AskPdfPath(QWidget *parent, const QString &suggestedName);
+/// Asks for the PDF file to write with a save-file dialog that proposes `suggestedName` in
+/// `folder` (the home folder when it is empty or gone); ".pdf" is added to a name without
+/// extension. Empty when cancelled.
+QString AskPdfPath(QWidget *parent, const QString &suggestedName, const QString &folder = {});
 
 /// How a job finds its destination. The defaults ask Qt and the user; tests replace them.
 struct PrintEnvironment {
     std::function<bool()> printerAvailable = DefaultPrinterAvailable;
-    std::function<QString(QWidget *parent, const QString &suggestedName)> choosePdfPath = AskPdfPath;
+    std::function<QString(QWidget *parent, const QString &suggestedName)> choosePdfPath =
+        [](QWidget *parent, const QString &suggestedName) { return AskPdfPath(parent, suggestedName); };
     /// When not empty, every job is written to this PDF file without asking, as printing to a
     /// file does.
     QString outputPdf;
@@ -64,5 +66,10 @@ PrintOutcome RunPrintJob(QWidget *parent, Dialogs &dialogs, const PrintEnvironme
 /// window belongs to `parent` (the main window).
 PrintOutcome PrintResultWindow(QWidget *parent, Dialogs &dialogs, const PrintSource &source,
                                const PrintEnvironment &environment = {});
+
+/// Tools > Print Preview in result window `source.window` (2 to 6): the page exactly as Print
+/// prints it, in a print preview window from which it can also be printed. A chart's data are
+/// computed once, under the busy pointer; a CalculationError is shown and no preview opens.
+void PreviewResultWindow(QWidget *parent, Dialogs &dialogs, const PrintSource &source);
 
 }  // namespace flarecal

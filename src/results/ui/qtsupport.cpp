@@ -64,6 +64,42 @@ QFont QtFont(const Font &font)
     return qfont;
 }
 
+QPalette FixedPalette(const QColor &background)
+{
+    // The light palette of Qt's Fusion style on a system without a theme, written out: the
+    // style's own palette follows the platform theme. Active (also inactive) and disabled.
+    struct RoleColours {
+        QPalette::ColorRole role;
+        QRgb active;
+        QRgb disabled;
+    };
+    static constexpr RoleColours kLight[] = {
+        {QPalette::WindowText, 0xff000000, 0xffbebebe},      {QPalette::Button, 0xffefefef, 0xffefefef},
+        {QPalette::Light, 0xffffffff, 0xffffffff},           {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+        {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},            {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+        {QPalette::Text, 0xff000000, 0xffbebebe},            {QPalette::BrightText, 0xffffffff, 0xffffffff},
+        {QPalette::ButtonText, 0xff000000, 0xffbebebe},      {QPalette::Base, 0xffffffff, 0xffefefef},
+        {QPalette::Shadow, 0xff767676, 0xffb1b1b1},          {QPalette::Highlight, 0xff308cc6, 0xff919191},
+        {QPalette::HighlightedText, 0xffffffff, 0xffffffff}, {QPalette::Link, 0xff0000ff, 0xff0000ff},
+        {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},     {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
+        {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},     {QPalette::ToolTipText, 0xff000000, 0xff000000},
+        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+    };
+    // Every role is set, so that children take all of them over the palettes a platform theme
+    // gives to classes of widgets (fields, buttons).
+    QPalette colours;
+    for (const RoleColours &entry : kLight) {
+        const QColor active = QColor::fromRgba(entry.active);
+        colours.setColor(QPalette::Active, entry.role, active);
+        colours.setColor(QPalette::Inactive, entry.role, active);
+        colours.setColor(QPalette::Disabled, entry.role, QColor::fromRgba(entry.disabled));
+    }
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Window, background);
+    }
+    return colours;
+}
+
 void CentreOnScreen(QWidget &window, int raiseTwips)
 {
     const QScreen *screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();

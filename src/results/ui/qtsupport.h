@@ -4,6 +4,7 @@
 // of the core as QStrings.
 
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 
 #include "results/canvas.h"
@@ -43,6 +44,11 @@ ScreenMetrics MetricsOf(const QWidget &widget);
 /// character widths), "MS Sans Serif" is Liberation Sans, "Times New Roman" is Liberation Serif;
 /// DejaVu fonts are the fall-backs, and any other name is used as it is. Sizes are in points.
 QFont QtFont(const Font &font);
+
+/// A light palette whatever the system's theme, with `background` as the window colour: black
+/// text on it and on white fields, light grey buttons. The program's windows with a fixed
+/// background colour use it, so that a dark theme cannot turn their texts light on that colour.
+QPalette FixedPalette(const QColor &background);
 
 /// Moves the top-level `window` to the middle of its screen, centred vertically as if it were
 /// `raiseTwips` higher than it is.

@@ -1,5 +1,6 @@
 #include "tools/ui/qtdialogs.h"
 
+#include <utility>
 #include <vector>
 
 #include <QAction>
@@ -85,6 +86,9 @@ Answer QtDialogs::Message(const MessageRequest &request)
     box.setDefaultButton(defaultButton);
     // Esc means "leave it": Cancel where there is one, else No, else OK - the last button listed.
     box.setEscapeButton(choices.back().button);
+    if (const auto place = std::exchange(m_placeNextBox, {})) {
+        box.move(place(box.sizeHint()));
+    }
 
     box.exec();
     const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());

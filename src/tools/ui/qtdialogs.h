@@ -2,6 +2,9 @@
 // The modal questions of the core answered with real dialogs: message boxes, the prompt dialog
 // frmInputBox and the option chooser frmOptions.
 
+#include <functional>
+#include <utility>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -23,8 +26,13 @@ public:
     std::string Prompt(const std::string &title, const std::string &prompt) override;
     std::string ChooseOption(const OptionRequest &request) override;
 
+    /// Where the next message box goes: its top-left corner on the screen for its size, instead
+    /// of the middle of the parent. Used once, then forgotten.
+    void PlaceNextBox(std::function<QPoint(QSize size)> place) { m_placeNextBox = std::move(place); }
+
 private:
     QPointer<QWidget> m_parent;
+    std::function<QPoint(QSize size)> m_placeNextBox;
 };
 
 }  // namespace flarecal

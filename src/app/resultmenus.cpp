@@ -1,0 +1,210 @@
+#include "app/resultmenus.h"
+
+#include <utility>
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/toolwindows.h"
+#include "form/inputform.h"
+#include "records/datadir.h"
+#include "records/fileio.h"
+#include "results/resultviews.h"
+#include "results/ui/printjob.h"
+#include "results/ui/qtcanvas.h"
+
+namespace flarecal {
+namespace {
+
+QIcon Swatch(Rgb colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(ToQColor(colour));
+    return QIcon(pixmap);
+}
+
+// A menu caption shows "&" as an access key; the names of records keep theirs.
+QString MenuText(const std::string &text) { return ToQString(text).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+}  // namespace
+
+std::optional<int> ChooseOverlayRecord(QWidget *parent, const std::vector<RecordListing> &records, int current)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("frmOverlayRecord"));
+    dialog.setWindowTitle(QStringLiteral("Overlay Record"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *label = new QLabel(QStringLiteral("The record to calculate with the options of the last calculation\n"
+                                            "and to lay over the charts:"),
+                             &dialog);
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("lstRecords"));
+    for (const RecordListing &record : records) {
+        auto *item = new QListWidgetItem(QStringLiteral("Record %1   %2").arg(record.number).arg(ToQString(record.comment)), list);
+        item->setData(Qt::UserRole, record.number);
+        if (record.number == current) {
+            list->setCurrentItem(item);
+        }
+    }
+    if (list->currentItem() == nullptr && list->count() > 0) {
+        list->setCurrentRow(0);
+    }
+    label->setBuddy(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(420, 320)));
+    list->setFocus();
+    if (dialog.exec() != QDialog::Accepted || list->currentItem() == nullptr) {
+        return std::nullopt;
+    }
+    return list->currentItem()->data(Qt::UserRole).toInt();
+}
+
+ResultMenus::ResultMenus(QMainWindow &window, InputForm &form, ResultViews &views, Dialogs &dialogs,
+                         std::function<void()> chartsChanged)
+    : QObject(&window),
+      m_window(window),
+      m_form(form),
+      m_views(views),
+      m_dialogs(dialogs),
+      m_chartsChanged(std::move(chartsChanged))
+{
+    QMenuBar *bar = window.menuBar();
+    m_mnuOverlays = new QMenu(QStringLiteral("&Overlays"), bar);
+    m_mnuOverlays->setObjectName(QStringLiteral("mnuOverlays"));
+    const auto *windows = bar->findChild<QMenu *>(QStringLiteral("mnuWindow"));
+    bar->insertMenu(windows != nullptr ? windows->menuAction() : nullptr, m_mnuOverlays);
+    m_mnuOverlaysRecord = m_mnuOverlays->addAction(QStringLiteral("Overlay &Record..."));
+    m_mnuOverlaysRecord->setObjectName(QStringLiteral("mnuOverlaysRecord"));
+    connect(m_mnuOverlaysRecord, &QAction::triggered, this, [this] { OverlayRecord(); });
+    m_mnuOverlays->addSeparator();
+    m_entriesEnd = m_mnuOverlays->addSeparator();
+    m_mnuOverlaysRemoveAll = m_mnuOverlays->addAction(QStringLiteral("Remove &All Overlays"));
+    m_mnuOverlaysRemoveAll->setObjectName(QStringLiteral("mnuOverlaysRemoveAll"));
+    connect(m_mnuOverlaysRemoveAll, &QAction::triggered, this, [this] {
+        if (!m_form.Busy()) {
+            m_views.Overlays().Clear();
+            m_chartsChanged();
+            Mirror();
+        }
+    });
+
+    // Print Preview goes right after Print, and is there where Print is.
+    auto *tools = bar->findChild<QMenu *>(QStringLiteral("mnuTools"));
+    QAction *print = window.findChild<QAction *>(QStringLiteral("mnuToolsPrint"));
+    if (tools != nullptr && print != nullptr) {
+        m_mnuToolsPrintPreview = new QAction(QStringLiteral("Print Pre&view..."), tools);
+        m_mnuToolsPrintPreview->setObjectName(QStringLiteral("mnuToolsPrintPreview"));
+        const QList<QAction *> actions = tools->actions();
+        const qsizetype after = actions.indexOf(print) + 1;
+        tools->insertAction(after < actions.size() ? actions[after] : nullptr, m_mnuToolsPrintPreview);
+        connect(m_mnuToolsPrintPreview, &QAction::triggered, this, [this] {
+            const int shown = m_form.Frame().CurrentWindow();
+            if (m_form.Busy() || !m_form.Frame().ToolVisible(WindowFrame::Tool::Print) ||
+                !m_form.Frame().ToolEnabled(WindowFrame::Tool::Print)) {
+                return;
+            }
+            const ChartOverlays overlays = m_views.ChartOverlaysOf(shown);
+            PreviewResultWindow(&m_window, m_dialogs, ResultPrintSource(m_form, m_views, shown, overlays));
+        });
+    }
+    Mirror();
+}
+
+void ResultMenus::Mirror()
+{
+    const WindowFrame &frame = m_form.Frame();
+    const int shown = frame.CurrentWindow();
+    const bool chart = shown >= WindowFrame::kImpedance && shown <= WindowFrame::kDisplacement;
+    m_mnuOverlays->menuAction()->setEnabled(chart && !m_form.Busy());
+    m_mnuOverlaysRecord->setEnabled(!m_views.Overlays().Full());
+    m_mnuOverlaysRemoveAll->setEnabled(!m_views.Overlays().Empty());
+    RebuildEntries();
+    if (m_mnuToolsPrintPreview != nullptr) {
+        m_mnuToolsPrintPreview->setVisible(frame.ToolVisible(WindowFrame::Tool::Print));
+        m_mnuToolsPrintPreview->setEnabled(frame.ToolEnabled(WindowFrame::Tool::Print));
+    }
+}
+
+void ResultMenus::RebuildEntries()
+{
+    const std::vector<Overlay> &items = m_views.Overlays().Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const QString caption = QStringLiteral("&%1  %2").arg(i + 1).arg(MenuText(items[i].name));
+        if (i == m_entries.size()) {
+            auto *entry = new QAction(m_mnuOverlays);
+            entry->setObjectName(QStringLiteral("mnuOverlay%1").arg(i + 1));
+            entry->setCheckable(true);
+            connect(entry, &QAction::toggled, this, [this, i](bool shown) {
+                if (i < m_views.Overlays().Items().size() && m_views.Overlays().Items()[i].visible != shown) {
+                    m_views.Overlays().SetVisible(i, shown);
+                    m_chartsChanged();
+                }
+            });
+            m_mnuOverlays->insertAction(m_entriesEnd, entry);
+            m_entries.push_back(entry);
+        }
+        QAction *entry = m_entries[i];
+        entry->setText(caption);
+        entry->setIcon(Swatch(items[i].colour));
+        entry->setChecked(items[i].visible);
+    }
+    while (m_entries.size() > items.size()) {
+        delete m_entries.back();
+        m_entries.pop_back();
+    }
+}
+
+bool ResultMenus::AddOverlay(Overlay overlay)
+{
+    if (!m_views.Overlays().Add(std::move(overlay))) {
+        m_dialogs.Error(kOverlaysFullText);
+        return false;
+    }
+    m_chartsChanged();
+    Mirror();
+    return true;
+}
+
+void ResultMenus::OverlayRecord()
+{
+    if (m_form.Busy()) {
+        return;
+    }
+    if (m_views.Overlays().Full()) {
+        m_dialogs.Error(kOverlaysFullText);
+        return;
+    }
+    const std::filesystem::path recordFile = m_form.DataFolder() / kRecordFileName;
+    std::vector<RecordListing> records;
+    try {
+        records = ListLiveRecords(recordFile);
+    } catch (const FileError &error) {
+        m_dialogs.Error(error.what());
+        return;
+    }
+    const std::optional<int> number = chooseRecord(&m_window, records, m_form.DisplayIndex());
+    if (!number) {
+        return;
+    }
+    const OverlayRun run{m_form.Options(), m_form.Grid(), m_form.DataFolder() / kSettingsFileName, m_form.Grid().p};
+    if (std::optional<Overlay> overlay = RecordOverlay(recordFile, *number, run, m_dialogs)) {
+        AddOverlay(std::move(*overlay));
+    }
+}
+
+}  // namespace flarecal

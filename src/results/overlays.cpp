@@ -1,0 +1,342 @@
+#include "results/overlays.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "model/axisscale.h"
+
+namespace flarecal {
+namespace {
+
+constexpr double kLowest = 10;     // Hz, the left edge of every chart
+constexpr double kHighest = 20000; // Hz, the right edge
+
+bool OnChart(ResultTables::Column quantity, int n)
+{
+    const std::vector<ResultTables::Column> columns = ChartColumns(n);
+    return std::find(columns.begin(), columns.end(), quantity) != columns.end();
+}
+
+// The points of `curve` within the chart's frequencies, with points interpolated at the chart's
+// edges where the curve runs on beyond them.
+std::vector<Point> CurvePoints(const OverlayCurve &curve, const PlotArea &area, const ChartAxis &axis)
+{
+    std::vector<Point> points;
+    if (curve.frequency.empty() || curve.frequency.front() > kHighest || curve.frequency.back() < kLowest) {
+        return points;
+    }
+    const auto add = [&](double f, double value) {
+        points.push_back({area.FrequencyX(f), ChartY(value, axis, area)});
+    };
+    if (curve.frequency.front() < kLowest) {
+        add(kLowest, *ValueAt(curve, kLowest));
+    }
+    for (std::size_t i = 0; i < curve.frequency.size(); ++i) {
+        if (curve.frequency[i] >= kLowest && curve.frequency[i] <= kHighest) {
+            add(curve.frequency[i], curve.value[i]);
+        }
+    }
+    if (curve.frequency.back() > kHighest) {
+        add(kHighest, *ValueAt(curve, kHighest));
+    }
+    return points;
+}
+
+// The points of the chart's own curve of `column`, where DrawCurve puts them.
+std::vector<Point> TablePoints(const ResultTables &tables, ResultTables::Column column, const PlotArea &area,
+                               const ChartAxis &axis)
+{
+    std::vector<Point> points;
+    if (!(area.step > 0)) {
+        return points;
+    }
+    for (int k = 1; k <= tables.Points() && (k - 1) * area.step <= area.W + 1e-6; ++k) {
+        points.push_back({area.X0 + (k - 1) * area.step, ChartY(tables.Value(column, k), axis, area)});
+    }
+    return points;
+}
+
+// `text` cut, with "...", to at most `width` twips in `font`.
+std::string Fitted(const Canvas &canvas, std::string text, const Font &font, double width)
+{
+    if (canvas.TextWidth(text, font) <= width) {
+        return text;
+    }
+    while (!text.empty() && canvas.TextWidth(text + "...", font) > width) {
+        text.pop_back();
+    }
+    return text + "...";
+}
+
+}  // namespace
+
+const OverlayCurve *Overlay::CurveOf(ResultTables::Column quantity) const
+{
+    for (const OverlayCurve &curve : curves) {
+        if (curve.quantity == quantity) {
+            return &curve;
+        }
+    }
+    return nullptr;
+}
+
+Overlay CalculatedOverlay(std::string name, const ResultTables &tables)
+{
+    Overlay overlay;
+    overlay.name = std::move(name);
+    std::vector<double> frequency;
+    for (int k = 1; k <= tables.Points(); ++k) {
+        frequency.push_back(tables.Value(ResultTables::Frequency, k));
+    }
+    for (const ResultTables::Column column :
+         {ResultTables::Ra, ResultTables::Xa, ResultTables::Spl, ResultTables::Ze, ResultTables::Xd}) {
+        OverlayCurve curve{column, frequency, {}, {}};
+        for (int k = 1; k <= tables.Points(); ++k) {
+            curve.value.push_back(tables.Value(column, k));
+            if (column == ResultTables::Ze) {
+                const ResultTables::Electrical &z = tables.ElectricalAt(k);
+                curve.phase.push_back(std::atan2(z.Xel, z.Rel) * 180 / std::numbers::pi);
+            }
+        }
+        overlay.curves.push_back(std::move(curve));
+    }
+    return overlay;
+}
+
+Overlay MeasuredOverlay(std::string name, ResultTables::Column quantity, std::vector<double> frequency,
+                        std::vector<double> magnitude, std::vector<double> phase)
+{
+    if (frequency.empty()) {
+        throw std::invalid_argument("the measurement holds no point");
+    }
+    if (magnitude.size() != frequency.size() || (!phase.empty() && phase.size() != frequency.size())) {
+        throw std::invalid_argument("the measurement's columns are not of one length");
+    }
+    for (std::size_t i = 0; i < frequency.size(); ++i) {
+        if (!std::isfinite(frequency[i]) || frequency[i] <= 0 || (i > 0 && frequency[i] <= frequency[i - 1])) {
+            throw std::invalid_argument("the measurement's frequencies are not positive and rising");
+        }
+        if (!std::isfinite(magnitude[i]) || (!phase.empty() && !std::isfinite(phase[i]))) {
+            throw std::invalid_argument("the measurement holds a value that is not a number");
+        }
+    }
+    Overlay overlay;
+    overlay.name = std::move(name);
+    overlay.curves.push_back({quantity, std::move(frequency), std::move(magnitude), std::move(phase)});
+    return overlay;
+}
+
+std::optional<double> ValueAt(const OverlayCurve &curve, double f)
+{
+    const std::vector<double> &x = curve.frequency;
+    if (x.empty() || !(f >= x.front() && f <= x.back())) {
+        return std::nullopt;
+    }
+    const auto above = std::lower_bound(x.begin(), x.end(), f);
+    const auto i = static_cast<std::size_t>(above - x.begin());
+    if (*above == f) {
+        return curve.value[i];
+    }
+    const double t = std::log(f / x[i - 1]) / std::log(x[i] / x[i - 1]);
+    return curve.value[i - 1] + t * (curve.value[i] - curve.value[i - 1]);
+}
+
+const std::array<Rgb, OverlaySet::kMaxOverlays> &OverlaySet::Colours()
+{
+    static constexpr std::array<Rgb, kMaxOverlays> kColours = {
+        Rgb{230, 159, 0},   // orange
+        Rgb{0, 158, 115},   // bluish green
+        Rgb{204, 121, 167}, // reddish purple
+        Rgb{86, 180, 233},  // sky blue
+        Rgb{140, 81, 10},   // brown
+        Rgb{120, 40, 160},  // violet
+        Rgb{128, 128, 0},   // olive
+        Rgb{180, 0, 90},    // raspberry
+    };
+    return kColours;
+}
+
+std::optional<std::size_t> OverlaySet::Add(Overlay overlay)
+{
+    if (Full()) {
+        return std::nullopt;
+    }
+    for (const Rgb &colour : Colours()) {
+        const bool taken = std::any_of(m_items.begin(), m_items.end(),
+                                       [&colour](const Overlay &held) { return held.colour == colour; });
+        if (!taken) {
+            overlay.colour = colour;
+            break;
+        }
+    }
+    overlay.visible = true;
+    m_items.push_back(std::move(overlay));
+    return m_items.size() - 1;
+}
+
+void OverlaySet::SetVisible(std::size_t index, bool visible)
+{
+    if (index < m_items.size()) {
+        m_items[index].visible = visible;
+    }
+}
+
+std::vector<const Overlay *> OverlaySet::ShownOn(int n) const
+{
+    std::vector<const Overlay *> shown;
+    for (const Overlay &overlay : m_items) {
+        const bool onChart = std::any_of(overlay.curves.begin(), overlay.curves.end(),
+                                         [n](const OverlayCurve &curve) { return OnChart(curve.quantity, n); });
+        if (overlay.visible && onChart) {
+            shown.push_back(&overlay);
+        }
+    }
+    return shown;
+}
+
+std::vector<ResultTables::Column> ChartColumns(int n)
+{
+    switch (n) {
+    case 3:
+        return {ResultTables::Xa, ResultTables::Ra};
+    case 4:
+        return {ResultTables::Spl};
+    case 5:
+        return {ResultTables::Ze};
+    case 6:
+        return {ResultTables::Xd};
+    default:
+        return {};
+    }
+}
+
+std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const ChartSource &source,
+                                         const ChartFrame &frame, const ChartAxis &axis)
+{
+    if (source.overlays == nullptr) {
+        return std::nullopt;
+    }
+    const std::vector<const Overlay *> shown = source.overlays->set.ShownOn(n);
+    if (shown.empty()) {
+        return std::nullopt;
+    }
+    const PlotArea &a = frame.area;
+    LegendLayout legend;
+    legend.font = frame.printed ? frame.labelFont : SansFont();
+    const double cw = canvas.TextWidth("0", legend.font);
+    legend.lineHeight = canvas.TextHeight(legend.font);
+    legend.padding = cw / 2;
+    legend.swatch = 3 * cw;
+
+    const std::string calculation =
+        source.overlays->calculation.empty() ? std::string("This calculation") : source.overlays->calculation;
+    if (n == 3 && !frame.printed) {
+        legend.entries.push_back({palette::Blue, calculation, palette::LightRed});  // Ra and Xa
+    } else {
+        legend.entries.push_back({frame.printed ? palette::Black : palette::Blue, calculation});
+    }
+    const std::vector<Overlay> &items = source.overlays->set.Items();
+    for (const Overlay *overlay : shown) {
+        const auto number = static_cast<std::size_t>(overlay - items.data()) + 1;
+        legend.entries.push_back({overlay->colour, std::to_string(number) + "  " + overlay->name});
+    }
+    const double room = 0.45 * a.W;
+    double textWidth = 0;
+    for (LegendEntry &entry : legend.entries) {
+        entry.text = Fitted(canvas, entry.text, legend.font, room);
+        textWidth = std::max(textWidth, canvas.TextWidth(entry.text, legend.font));
+    }
+    legend.width = 3 * legend.padding + legend.swatch + textWidth;
+    legend.height = legend.padding + static_cast<double>(legend.entries.size()) * legend.lineHeight;
+
+    // Every point drawn on the chart, to keep the box off the curves where a corner allows.
+    std::vector<Point> drawn;
+    for (const ResultTables::Column column : ChartColumns(n)) {
+        const std::vector<Point> own = TablePoints(source.tables, column, a, axis);
+        drawn.insert(drawn.end(), own.begin(), own.end());
+        for (const Overlay *overlay : shown) {
+            if (const OverlayCurve *curve = overlay->CurveOf(column)) {
+                // A measurement's points may lie far apart: the lines between them count too.
+                const std::vector<Point> points = CurvePoints(*curve, a, axis);
+                for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+                    const double pieces = std::ceil(std::abs(points[i + 1].x - points[i].x) / (4 * a.step));
+                    for (double j = 0; j < pieces; ++j) {
+                        drawn.push_back({points[i].x + j / pieces * (points[i + 1].x - points[i].x),
+                                         points[i].y + j / pieces * (points[i + 1].y - points[i].y)});
+                    }
+                }
+                if (!points.empty()) {
+                    drawn.push_back(points.back());
+                }
+            }
+        }
+    }
+    const double margin = legend.padding;
+    const double right = a.X0 + a.W - margin - legend.width;
+    const double bottom = a.Y0 + a.H - margin - legend.height;
+    const std::array<Point, 4> corners = {Point{right, a.Y0 + margin}, Point{a.X0 + margin, a.Y0 + margin},
+                                          Point{right, bottom}, Point{a.X0 + margin, bottom}};
+    std::size_t best = 0;
+    std::size_t fewest = drawn.size() + 1;
+    for (std::size_t c = 0; c < corners.size(); ++c) {
+        const Point &corner = corners[c];
+        const auto hidden = static_cast<std::size_t>(std::count_if(drawn.begin(), drawn.end(), [&](const Point &p) {
+            return p.x >= corner.x && p.x <= corner.x + legend.width && p.y >= corner.y &&
+                   p.y <= corner.y + legend.height;
+        }));
+        if (hidden < fewest) {
+            fewest = hidden;
+            best = c;
+        }
+    }
+    legend.left = corners[best].x;
+    legend.top = corners[best].y;
+    return legend;
+}
+
+void DrawOverlays(Canvas &canvas, int n, const ChartSource &source, const ChartFrame &frame, const ChartAxis &axis)
+{
+    if (source.overlays == nullptr) {
+        return;
+    }
+    for (const Overlay *overlay : source.overlays->set.ShownOn(n)) {
+        for (const ResultTables::Column column : ChartColumns(n)) {
+            const OverlayCurve *curve = overlay->CurveOf(column);
+            if (curve == nullptr) {
+                continue;
+            }
+            const std::vector<Point> points = CurvePoints(*curve, frame.area, axis);
+            if (points.empty()) {
+                continue;
+            }
+            canvas.Curve(points, overlay->colour);
+            canvas.Dot(points.back().x, points.back().y, overlay->colour);
+        }
+    }
+    const std::optional<LegendLayout> legend = LayoutLegend(canvas, n, source, frame, axis);
+    if (!legend) {
+        return;
+    }
+    const LegendLayout &l = *legend;
+    canvas.Rect(l.left, l.top, l.left + l.width, l.top + l.height, palette::White, true);
+    canvas.Rect(l.left, l.top, l.left + l.width, l.top + l.height, frame.printed ? palette::Black : palette::DarkGrey,
+                false);
+    const double thickness = std::max(frame.area.step, l.lineHeight / 10);
+    for (std::size_t i = 0; i < l.entries.size(); ++i) {
+        const double top = l.top + l.padding / 2 + static_cast<double>(i) * l.lineHeight;
+        const double middle = top + l.lineHeight / 2;
+        const double swatchLeft = l.left + l.padding;
+        const LegendEntry &entry = l.entries[i];
+        const double split = entry.second ? swatchLeft + l.swatch / 2 : swatchLeft + l.swatch;
+        canvas.Rect(swatchLeft, middle - thickness / 2, split, middle + thickness / 2, entry.colour, true);
+        if (entry.second) {
+            canvas.Rect(split, middle - thickness / 2, swatchLeft + l.swatch, middle + thickness / 2, *entry.second,
+                        true);
+        }
+        canvas.Text(swatchLeft + l.swatch + l.padding, top, l.entries[i].text, l.font, palette::Black);
+    }
+}
+
+}  // namespace flarecal

@@ -1,0 +1,116 @@
+#pragma once
+// Curves laid over the charts beside the calculation's own: other records computed with the
+// same run options, or measurements read from files. Each overlay has a colour of its own and a
+// line in the legend; up to eight are kept, each shown or hidden by itself. They are drawn by
+// the chart drawing itself, so the screen, saved images and the printed page all show them.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/resulttables.h"
+#include "results/canvas.h"
+#include "results/charts.h"
+
+namespace flarecal {
+
+/// One quantity of an overlay against frequency.
+struct OverlayCurve {
+    /// Ra or Xa (normalised, chart 3), Spl (dB, chart 4), Ze (ohms, chart 5) or Xd (mm, chart 6).
+    ResultTables::Column quantity = ResultTables::Spl;
+    std::vector<double> frequency;  ///< Hz, positive and rising
+    std::vector<double> value;      ///< one per frequency, in the unit of the quantity's chart
+    std::vector<double> phase;      ///< degrees, one per frequency; empty when the source has none
+};
+
+struct Overlay {
+    std::string name;  ///< the legend's text, such as "Record 3 - Long horn"
+    std::vector<OverlayCurve> curves;
+    Rgb colour;        ///< given by the OverlaySet
+    bool visible = true;
+
+    /// The curve of `quantity`, or null when the overlay has none.
+    const OverlayCurve *CurveOf(ResultTables::Column quantity) const;
+};
+
+/// A calculation as an overlay: its Ra, Xa, SPL, Ze and Xd at the tables' frequencies.
+Overlay CalculatedOverlay(std::string name, const ResultTables &tables);
+
+/// A measurement as an overlay: one quantity (Spl for a frequency response, Ze for an impedance
+/// magnitude) at the measured frequencies, with the phase when the file has one.
+/// std::invalid_argument when the lengths differ, a frequency is not positive or not above the
+/// one before, a value is not finite, or there is no point at all.
+Overlay MeasuredOverlay(std::string name, ResultTables::Column quantity, std::vector<double> frequency,
+                        std::vector<double> magnitude, std::vector<double> phase = {});
+
+/// The value of `curve` at `f` Hz, linear in log f between its points (the charts' axis);
+/// nothing outside the frequencies it covers.
+std::optional<double> ValueAt(const OverlayCurve &curve, double f);
+
+/// The overlays of the chart windows, in the order they were added.
+class OverlaySet {
+public:
+    static constexpr std::size_t kMaxOverlays = 8;
+
+    /// The overlay colours, in the order they are given out: distinct from each other and from
+    /// the charts' own blue, red, greys and the sample marker's green.
+    static const std::array<Rgb, kMaxOverlays> &Colours();
+
+    /// Adds `overlay` in the first colour that no overlay held has, shown; its index, or nothing
+    /// when eight are held already.
+    std::optional<std::size_t> Add(Overlay overlay);
+    void Clear() { m_items.clear(); }
+    /// Shows or hides overlay `index`; an index out of range is ignored.
+    void SetVisible(std::size_t index, bool visible);
+
+    const std::vector<Overlay> &Items() const { return m_items; }
+    bool Full() const { return m_items.size() >= kMaxOverlays; }
+    bool Empty() const { return m_items.empty(); }
+
+    /// The overlays drawn on chart `n` (3 to 6): shown, with a curve of the chart.
+    std::vector<const Overlay *> ShownOn(int n) const;
+
+private:
+    std::vector<Overlay> m_items;
+};
+
+/// The overlays as a chart draws them, with the legend's text for the calculation's own curves.
+struct ChartOverlays {
+    const OverlaySet &set;
+    std::string calculation;  ///< such as "Record 2 - Default horn loudspeaker parameters"
+};
+
+/// The table columns chart `n` (3 to 6) plots: Ra and Xa, Spl, Ze or Xd.
+std::vector<ResultTables::Column> ChartColumns(int n);
+
+/// One line of the legend: a colour sample (two halves for the impedance chart's own Ra and Xa)
+/// and its text.
+struct LegendEntry {
+    Rgb colour;
+    std::string text;
+    std::optional<Rgb> second = std::nullopt;  ///< the right half of the sample
+};
+
+/// Where the legend goes: a box inside a corner of the plot area, and its lines.
+struct LegendLayout {
+    double left = 0, top = 0, width = 0, height = 0;
+    double lineHeight = 0;
+    double swatch = 0;    ///< length of the colour sample before each text
+    double padding = 0;
+    Font font;
+    std::vector<LegendEntry> entries;
+};
+
+/// The legend of chart `n` in `frame`: the calculation's curves, then each overlay shown, or
+/// nothing when no overlay is shown on the chart. Of the four corners of the plot area it takes
+/// the one that hides fewest points of the curves drawn (top right on a tie).
+std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const ChartSource &source,
+                                         const ChartFrame &frame, const ChartAxis &axis);
+
+/// The overlays shown on chart `n` over the curves already drawn, each through its own points
+/// within 10 Hz to 20 kHz on `axis` (held to it, the display factor applied), and the legend.
+void DrawOverlays(Canvas &canvas, int n, const ChartSource &source, const ChartFrame &frame, const ChartAxis &axis);
+
+}  // namespace flarecal

@@ -1,0 +1,275 @@
+#include "results/overlays.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "model/calculation.h"
+#include "records/record.h"
+#include "results/printlayout.h"
+#include "results/testpages.h"
+#include "tools/defaultrecord.h"
+
+namespace flarecal {
+namespace {
+
+using testpages::kPageHeight;
+using testpages::kPageWidth;
+
+// The indices of the lines and dots drawn in `colour`: the curves.
+std::vector<std::size_t> CallsIn(const RecordingCanvas &canvas, Rgb colour)
+{
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < canvas.Calls().size(); ++i) {
+        const DrawCall &call = canvas.Calls()[i];
+        if (call.colour == colour && (call.kind == DrawCall::Line || call.kind == DrawCall::Dot)) {
+            out.push_back(i);
+        }
+    }
+    return out;
+}
+
+TEST(OverlaySetTest, HoldsEightInDistinctColoursApartFromTheChartsOwn)
+{
+    OverlaySet set;
+    std::set<std::tuple<int, int, int>> colours;
+    for (int i = 0; i < 8; ++i) {
+        const auto index = set.Add(MeasuredOverlay("m" + std::to_string(i), ResultTables::Spl, {100}, {90}));
+        ASSERT_EQ(index, std::optional<std::size_t>(i));
+        const Rgb c = set.Items().back().colour;
+        colours.insert({c.r, c.g, c.b});
+        for (const Rgb own : {palette::Blue, palette::LightRed, palette::LightGrey, palette::DarkGrey, palette::Green,
+                              palette::Black, palette::White}) {
+            EXPECT_FALSE(c == own) << i;
+        }
+    }
+    EXPECT_EQ(colours.size(), 8u);
+    EXPECT_TRUE(set.Full());
+    EXPECT_EQ(set.Add(MeasuredOverlay("ninth", ResultTables::Spl, {100}, {90})), std::nullopt);
+    EXPECT_EQ(set.Items().size(), 8u);
+    set.Clear();
+    set.Add(MeasuredOverlay("again", ResultTables::Spl, {100}, {90}));
+    EXPECT_EQ(set.Items().front().colour, OverlaySet::Colours().front());
+}
+
+TEST(OverlaySetTest, ShowsEachOverlayOnTheChartsOfItsQuantities)
+{
+    OverlaySet set;
+    ResultTables tables(3);
+    set.Add(CalculatedOverlay("Record 2", tables));
+    set.Add(MeasuredOverlay("Response", ResultTables::Spl, {100, 200}, {90, 91}));
+    set.Add(MeasuredOverlay("Impedance", ResultTables::Ze, {100, 200}, {7, 8}, {10, -10}));
+    const auto names = [&set](int chart) {
+        std::vector<std::string> out;
+        for (const Overlay *overlay : set.ShownOn(chart)) {
+            out.push_back(overlay->name);
+        }
+        return out;
+    };
+    EXPECT_EQ(names(3), std::vector<std::string>{"Record 2"});
+    EXPECT_EQ(names(4), (std::vector<std::string>{"Record 2", "Response"}));
+    EXPECT_EQ(names(5), (std::vector<std::string>{"Record 2", "Impedance"}));
+    set.SetVisible(0, false);
+    set.SetVisible(7, false);  // out of range: nothing
+    EXPECT_EQ(names(6), std::vector<std::string>{});
+    EXPECT_EQ(names(4), std::vector<std::string>{"Response"});
+}
+
+TEST(MeasuredOverlayTest, RefusesWhatCannotBeDrawn)
+{
+    struct Case {
+        const char *name;
+        std::vector<double> f, magnitude, phase;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"no point", {}, {}, {}},
+        {"a magnitude short", {10, 20}, {1}, {}},
+        {"a phase short", {10, 20}, {1, 2}, {0}},
+        {"falling frequencies", {20, 10}, {1, 2}, {}},
+        {"a repeated frequency", {10, 10}, {1, 2}, {}},
+        {"a zero frequency", {0, 10}, {1, 2}, {}},
+        {"a magnitude that is not a number", {10, 20}, {1, nan}, {}},
+        {"a phase that is not a number", {10, 20}, {1, 2}, {0, nan}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_THROW(MeasuredOverlay("m", ResultTables::Spl, c.f, c.magnitude, c.phase), std::invalid_argument) << c.name;
+    }
+    const Overlay ok = MeasuredOverlay("m", ResultTables::Ze, {10, 20}, {7, 8}, {5, 6});
+    ASSERT_NE(ok.CurveOf(ResultTables::Ze), nullptr);
+    EXPECT_EQ(ok.CurveOf(ResultTables::Ze)->phase, (std::vector<double>{5, 6}));
+    EXPECT_EQ(ok.CurveOf(ResultTables::Spl), nullptr);
+}
+
+TEST(ValueAtTest, InterpolatesOnTheLogarithmicFrequencyAxis)
+{
+    const OverlayCurve curve{ResultTables::Spl, {10, 100, 1000}, {80, 90, 70}, {}};
+    EXPECT_EQ(ValueAt(curve, 100), 90);
+    EXPECT_EQ(ValueAt(curve, 10), 80);
+    EXPECT_EQ(ValueAt(curve, 1000), 70);
+    EXPECT_NEAR(*ValueAt(curve, std::sqrt(10.0 * 100)), 85, 1e-9);  // half way across the decade
+    EXPECT_NEAR(*ValueAt(curve, 1000 / std::sqrt(10.0)), 80, 1e-9);
+    EXPECT_EQ(ValueAt(curve, 9.99), std::nullopt);
+    EXPECT_EQ(ValueAt(curve, 1000.01), std::nullopt);
+    EXPECT_EQ(ValueAt(OverlayCurve{}, 100), std::nullopt);
+}
+
+class OverlayChartTest : public ::testing::Test {
+protected:
+    OverlayChartTest() : tables(geometry.grid.count)
+    {
+        testpages::FillPlausible(tables, extremes, geometry.grid);
+        testpages::FillFrequencies(tables, geometry.grid);
+        overlays.Add(MeasuredOverlay("Measured", ResultTables::Spl, {5, 100, 1000, 30000}, {50, 95, 200, 110}));
+    }
+
+    RecordingCanvas Draw(int n)
+    {
+        RecordingCanvas page(kPageWidth, kPageHeight);
+        ChartSource source{tables, extremes, run, fields};
+        source.overlays = &chartOverlays;
+        axis = DrawChart(page, n, source, ChartFrame::Screen(geometry));
+        return page;
+    }
+
+    ChartGeometry geometry = testpages::StandardGeometry();
+    ResultTables tables;
+    ChartExtremes extremes;
+    RunOptions run;
+    FieldSet fields = DefaultRecordFields();
+    OverlaySet overlays;
+    ChartOverlays chartOverlays{overlays, "Record 2 - Test"};
+    ChartAxis axis;
+};
+
+TEST_F(OverlayChartTest, OverlayIsDrawnAfterTheChartsCurveThroughItsOwnPointsWithinTheAxis)
+{
+    const RecordingCanvas page = Draw(4);
+    const Rgb colour = overlays.Items().front().colour;
+    const std::vector<std::size_t> drawn = CallsIn(page, colour);
+    const std::vector<std::size_t> own = CallsIn(page, palette::Blue);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_GT(drawn.front(), own.back()) << "over the chart's own curve";
+    const DrawCall &frame = page.Calls().back();
+    EXPECT_EQ(frame.kind, DrawCall::Rect);
+    EXPECT_EQ(frame.colour, palette::Black) << "the frame comes last";
+
+    // Lines from 10 Hz (interpolated, 5 Hz lies off the chart) through 100 Hz and 1 kHz to 20 kHz.
+    std::vector<DrawCall> lines;
+    for (const std::size_t i : drawn) {
+        if (page.Calls()[i].kind == DrawCall::Line) {
+            lines.push_back(page.Calls()[i]);
+        }
+    }
+    const PlotArea area = PlotArea::Screen(geometry);
+    ASSERT_EQ(lines.size(), 3u);
+    const double at10 = 50 + (95 - 50) * std::log(10.0 / 5) / std::log(100.0 / 5);
+    EXPECT_DOUBLE_EQ(lines[0].x1, area.X0);
+    EXPECT_DOUBLE_EQ(lines[0].y1, ChartY(at10, axis, area));
+    EXPECT_NEAR(lines[0].x2, area.FrequencyX(100), 1e-9);
+    EXPECT_DOUBLE_EQ(lines[0].y2, ChartY(95, axis, area));
+    EXPECT_DOUBLE_EQ(lines[1].y2, area.Y0) << "200 dB is held to the top of the axis";
+    EXPECT_NEAR(lines[2].x2, area.X0 + area.W, 0.02);  // W is rounded to whole twips
+
+    // Hidden, it is gone, and so is the legend.
+    overlays.SetVisible(0, false);
+    const RecordingCanvas hidden = Draw(4);
+    EXPECT_TRUE(CallsIn(hidden, colour).empty());
+    EXPECT_TRUE(hidden.TextsEqual("1  Measured").empty());
+    // A response measurement has nothing to show on the impedance chart.
+    overlays.SetVisible(0, true);
+    EXPECT_TRUE(CallsIn(Draw(5), colour).empty());
+}
+
+TEST_F(OverlayChartTest, LegendNamesEveryCurveInItsColourInAFreeCorner)
+{
+    const RecordingCanvas page = Draw(4);
+    ASSERT_EQ(page.TextsEqual("Record 2 - Test").size(), 1u);
+    ASSERT_EQ(page.TextsEqual("1  Measured").size(), 1u);
+    const DrawCall own = page.TextsEqual("Record 2 - Test").front();
+    const DrawCall measured = page.TextsEqual("1  Measured").front();
+    EXPECT_GT(measured.y1, own.y1);
+    // A swatch in each line's colour just left of its text.
+    const auto swatch = [&page](const DrawCall &text, Rgb colour) {
+        return std::any_of(page.Calls().begin(), page.Calls().end(), [&](const DrawCall &call) {
+            return call.kind == DrawCall::Rect && call.filled && call.colour == colour && call.x2 < text.x1 &&
+                   call.y1 > text.y1 && call.y2 < text.y2;
+        });
+    };
+    EXPECT_TRUE(swatch(own, palette::Blue));
+    EXPECT_TRUE(swatch(measured, overlays.Items().front().colour));
+
+    // The legend goes where it hides the fewest points of the curves: the top right, unless a
+    // curve runs through it there (112 dB from 100 Hz on, just under the top).
+    const PlotArea area = PlotArea::Screen(geometry);
+    const auto corner = [&](std::vector<double> f, std::vector<double> level) {
+        overlays.Clear();
+        overlays.Add(MeasuredOverlay("Other", ResultTables::Spl, std::move(f), std::move(level)));
+        const DrawCall text = Draw(4).TextsEqual("Record 2 - Test").front();
+        return std::pair{text.x1 > area.X0 + area.W / 2, text.y1 < area.Y0 + area.H / 2};  // right, top
+    };
+    EXPECT_EQ(corner({10, 20}, {70, 72}), std::pair(true, true));
+    EXPECT_EQ(corner({100, 20000}, {112, 112}), std::pair(false, true)) << "over the chart's lowest part";
+}
+
+TEST_F(OverlayChartTest, ImpedanceLegendTellsResistanceFromReactance)
+{
+    overlays.Clear();
+    overlays.Add(CalculatedOverlay("Record 3", tables));
+    const RecordingCanvas page = Draw(3);
+    // One line for the chart's own two curves, its sample half blue (Ra), half red (Xa).
+    ASSERT_EQ(page.TextsEqual("Record 2 - Test").size(), 1u);
+    const DrawCall own = page.TextsEqual("Record 2 - Test").front();
+    std::vector<DrawCall> sample;
+    for (const DrawCall &call : page.CallsOf(DrawCall::Rect)) {
+        if (call.filled && call.x2 < own.x1 && call.y1 > own.y1 && call.y2 < own.y2) {
+            sample.push_back(call);
+        }
+    }
+    ASSERT_EQ(sample.size(), 2u);
+    EXPECT_EQ(sample[0].colour, palette::Blue);
+    EXPECT_EQ(sample[1].colour, palette::LightRed);
+    EXPECT_EQ(sample[0].x2, sample[1].x1);
+    EXPECT_EQ(page.TextsEqual("1  Record 3").size(), 1u);
+    // Both of its curves, in its colour.
+    EXPECT_EQ(std::count_if(page.Calls().begin(), page.Calls().end(),
+                            [&](const DrawCall &call) {
+                                return call.kind == DrawCall::Dot && call.colour == overlays.Items().front().colour;
+                            }),
+              2);
+}
+
+TEST(OverlayPrintTest, PrintedChartCarriesTheOverlaysAndTheirLegend)
+{
+    const FieldSet fields = DefaultRecord();
+    const CalculationState state = PrepareRun(fields, RunOptions{}, 0);
+    const ChartGeometry geometry = testpages::StandardGeometry();
+    ResultTables tables(geometry.grid.count);
+    ChartExtremes extremes;
+    CalculationState sweep = state;
+    Sweep(sweep, fields, geometry.grid, tables, extremes);
+    OverlaySet set;
+    set.Add(CalculatedOverlay("Record 4 - Other", tables));
+    const ChartOverlays overlays{set, "Record 1 - Default"};
+
+    RecordingCanvas printer(11520, 14400);
+    DrawPrintPage(printer, {4, fields, state, extremes, geometry, 1.5, &overlays}, 4.8);
+    const Rgb colour = set.Items().front().colour;
+    EXPECT_FALSE(CallsIn(printer, colour).empty());
+    ASSERT_EQ(printer.TextsEqual("1  Record 4 - Other").size(), 1u);
+    EXPECT_EQ(printer.TextsEqual("1  Record 4 - Other").front().font, CourierFont(10));
+    EXPECT_EQ(printer.TextsEqual("Record 1 - Default").size(), 1u);
+    // The schematic diagram has no curves to overlay.
+    printer.Reset();
+    DrawPrintPage(printer, {2, fields, state, extremes, geometry, 1.5, &overlays}, 4.8);
+    EXPECT_TRUE(CallsIn(printer, colour).empty());
+}
+
+}  // namespace
+}  // namespace flarecal

@@ -1,0 +1,378 @@
+// The result windows on today's screens, end to end: pages drawn at the window's size, the size
+// kept between runs, the cursor readout, overlays from the Overlays menu, fixed colours under a
+// dark theme and the print preview.
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QFileDialog>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/frminput.h"
+#include "app/preferences.h"
+#include "app/resultmenus.h"
+#include "app/resultpage.h"
+#include "model/calculation.h"
+#include "model/fieldtext.h"
+#include "records/datadir.h"
+#include "records/record.h"
+#include "results/resultpages.h"
+#include "results/ui/printjob.h"
+#include "results/ui/qtcanvas.h"
+#include "support/modal.h"
+#include "tools/defaultrecord.h"
+
+using namespace flarecal;
+using flarecal::test::WhenModalOpens;
+
+namespace {
+
+// The number of pixels of `image` in `colour`.
+int PixelsIn(const QImage &image, Rgb colour)
+{
+    const QRgb wanted = ToQColor(colour).rgb();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += image.pixel(x, y) == wanted ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+class tst_ResultWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pagesAreDrawnAtTheWindowsSize();
+    void windowSizeIsKeptBetweenRuns();
+    void readoutShowsTheSweepAtItsFrequencies();
+    void overlaysComeFromTheOverlaysMenu();
+    void darkThemeCannotHideTheTexts();
+    void printPreviewOpensOnTheResultPage();
+    void pdfDialogOpensWhereItWasLastUsed();
+
+private:
+    void Open();
+    void Calculate() { QTest::mouseClick(Child<QPushButton>(QStringLiteral("cmdCalculate")), Qt::LeftButton); }
+    QAction *Action(const QString &name) const { return Child<QAction>(name); }
+    ResultPage *Page(int window) const { return Child<ResultPage>(QStringLiteral("picChild%1").arg(window)); }
+    template <class T>
+    T *Child(const QString &name) const
+    {
+        T *child = m_window->findChild<T *>(name);
+        if (child == nullptr) {
+            qFatal("no child %s", qPrintable(name));
+        }
+        return child;
+    }
+    // The page size of the default window, in pixels.
+    QSize Designed() const
+    {
+        const ScreenMetrics metrics = MetricsOf(nullptr);
+        return {metrics.PixelsX(kPageWidth), metrics.PixelsY(kPageHeight)};
+    }
+    void ResizePages(QSize pages)
+    {
+        m_window->resize(pages.width(), m_window->menuBar()->height() + pages.height());
+        QTRY_COMPARE(Child<QWidget>(QStringLiteral("pageStack"))->size(), pages);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::filesystem::path m_folder;
+    std::unique_ptr<FrmInput> m_window;
+};
+
+void tst_ResultWindows::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    qputenv("FLARECAL_HOME", QFile::encodeName(m_root->filePath(QStringLiteral("Flarecal"))));
+    m_folder = DataDirectory();
+    std::filesystem::create_directories(m_folder);
+    // Two records, the second a louder drive; not masked and the schematic first, no question.
+    FieldSet louder = DefaultRecord();
+    louder.SetText(field::VIN, FormatField(5, Pattern::Fixed2));
+    louder.SetText(kCommentField, "Louder drive");
+    const RecordBytes first = EncodeRecord(RecordFromFields(DefaultRecord(), ' '));
+    const RecordBytes second = EncodeRecord(RecordFromFields(louder, ' '));
+    std::ofstream(m_folder / std::string(kRecordFileName), std::ios::binary)
+        .write(first.data(), first.size())
+        .write(second.data(), second.size());
+    std::ofstream(m_folder / std::string(kSettingsFileName), std::ios::binary) << "010";
+    Preferences::Remove(QStringLiteral("mainWindow"));
+    Open();
+}
+
+void tst_ResultWindows::Open()
+{
+    m_window = std::make_unique<FrmInput>(m_folder);
+    QVERIFY(m_window->Start());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void tst_ResultWindows::cleanup()
+{
+    m_window.reset();
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void tst_ResultWindows::pagesAreDrawnAtTheWindowsSize()
+{
+    Calculate();
+    Action(QStringLiteral("mnuChild4"))->trigger();
+    QVERIFY(!Action(QStringLiteral("mnuToolsCompare"))->isEnabled());  // the first SPL chart
+    QCOMPARE(Page(4)->Image().size(), Designed());
+    QVERIFY(Page(4)->Transform().Identity());
+
+    const QSize twice = 2 * Designed();
+    ResizePages(twice);
+    QCOMPARE(Page(4)->Transform().scale, 2.0);
+    QCOMPARE(Page(4)->Image().size(), twice);
+    QCOMPARE(Page(2)->Image().size(), twice);  // the page under it too, when it is looked at
+    // Drawn again, not drawn anew: Compare has still nothing to compare.
+    QVERIFY(!Action(QStringLiteral("mnuToolsCompare"))->isEnabled());
+    // The plot's white is twice as wide and twice as high, with whole-pixel edges.
+    const QImage page = Page(4)->Image();
+    const int white = PixelsIn(page, palette::White);
+    ResizePages(Designed());
+    const int whiteBefore = PixelsIn(Page(4)->Image(), palette::White);
+    QVERIFY2(std::abs(white - 4 * whiteBefore) < 0.01 * white, qPrintable(QStringLiteral("%1 %2").arg(white).arg(whiteBefore)));
+
+    // The input page keeps its grid in the middle and its status panel along the bottom.
+    Action(QStringLiteral("mnuChild1"))->trigger();
+    const QPoint designedField = Child<QLineEdit>(QStringLiteral("txtHp0"))->pos();
+    ResizePages(Designed() + QSize(200, 100));
+    QCOMPARE(Child<QLineEdit>(QStringLiteral("txtHp0"))->pos(), designedField + QPoint(100, 50));
+    const QWidget *status = Child<QWidget>(QStringLiteral("pnlMessage"));
+    QCOMPARE(status->width(), Designed().width() + 200);
+    QCOMPARE(status->geometry().bottom(), Designed().height() + 100 - 1);
+}
+
+void tst_ResultWindows::windowSizeIsKeptBetweenRuns()
+{
+    const QSize larger = Designed() + QSize(100, 60);
+    ResizePages(larger);
+    const QSize window = m_window->size();
+    WhenModalOpens([](QWidget *box) { qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click(); });
+    m_window->close();
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(Preferences::Value(QStringLiteral("mainWindow/size")).toSize(), window);
+    m_window.reset();
+    Open();
+    QCOMPARE(m_window->size(), window);
+    QCOMPARE(Page(3)->size(), larger);
+
+    // One kept on a larger screen opens within this one.
+    Preferences::SetValue(QStringLiteral("mainWindow/size"), QSize(5000, 4000));
+    m_window.reset();
+    Open();
+    const QSize room = m_window->screen()->availableSize();
+    QVERIFY(m_window->width() <= room.width() && m_window->height() <= room.height());
+    QVERIFY(m_window->width() >= Designed().width());
+}
+
+void tst_ResultWindows::readoutShowsTheSweepAtItsFrequencies()
+{
+    // What the run gives, and where the chart puts its entries.
+    FieldSet fields = DefaultRecord();
+    CalculationState state = PrepareRun(fields, RunOptions{}, 0);
+    FrequencyGrid grid;
+    ResultTables tables(grid.count);
+    ChartExtremes extremes;
+    Sweep(state, fields, grid, tables, extremes);
+    QImage probe = NewPageImage(kPageWidth, kPageHeight, MetricsOf(nullptr));
+    const PlotArea area = [&probe] {
+        const QtCanvas canvas(probe);
+        return PlotArea::Screen(ComputeChartGeometry(15, 15, canvas));
+    }();
+
+    Calculate();
+    Action(QStringLiteral("mnuChild4"))->trigger();
+    auto *readout = Child<QLabel>(QStringLiteral("lblReadout4"));
+    QVERIFY(!readout->isVisible());
+    for (const QSize size : {Designed(), 2 * Designed()}) {
+        ResizePages(size);
+        const PageTransform t = Page(4)->Transform();
+        for (const int k : {1, 100, 400, grid.count}) {
+            const QPoint at(ToPixel(t.SurfaceX(area.X0 + (k - 1) * area.step), 15),
+                            ToPixel(t.SurfaceY(area.Y0 + area.H / 2), 15));
+            QTest::mouseMove(Page(4), at);
+            const QString spl = QStringLiteral("SPL = %1 dB").arg(ToQString(FormatFixed(tables.Value(ResultTables::Spl, k), 4)));
+            const QString hz = ToQString(FormatFixed(tables.Value(ResultTables::Frequency, k), 1)) + QStringLiteral(" Hz");
+            QTRY_VERIFY2(readout->isVisible() && readout->text().contains(spl) && readout->text().contains(hz),
+                         qPrintable(QStringLiteral("entry %1 at %2x%3: %4").arg(k).arg(size.width()).arg(size.height()).arg(readout->text())));
+        }
+        QTest::mouseMove(Page(4), QPoint(2, 2));  // off the plot
+        QTRY_VERIFY(!readout->isVisible());
+    }
+}
+
+void tst_ResultWindows::overlaysComeFromTheOverlaysMenu()
+{
+    QAction *menu = Child<QMenu>(QStringLiteral("mnuOverlays"))->menuAction();
+    QVERIFY(!menu->isEnabled());  // the input window has no chart
+    Calculate();
+    QVERIFY(!menu->isEnabled());  // nor has the schematic diagram
+    Action(QStringLiteral("mnuChild4"))->trigger();
+    QVERIFY(menu->isEnabled());
+    QVERIFY(!Action(QStringLiteral("mnuOverlaysRemoveAll"))->isEnabled());
+
+    auto *menus = m_window->findChild<ResultMenus *>();
+    QVERIFY(menus != nullptr);
+    std::vector<RecordListing> offered;
+    menus->chooseRecord = [&offered](QWidget *, const std::vector<RecordListing> &records, int current) {
+        offered = records;
+        return std::optional<int>(current + 1);
+    };
+    const Rgb colour = OverlaySet::Colours().front();
+    QCOMPARE(PixelsIn(Page(4)->Image(), colour), 0);
+    Action(QStringLiteral("mnuOverlaysRecord"))->trigger();
+    QCOMPARE(offered.size(), std::size_t(2));
+    QCOMPARE(offered[1].comment, std::string("Louder drive"));
+    QAction *entry = Action(QStringLiteral("mnuOverlay1"));
+    QCOMPARE(entry->text(), QStringLiteral("&1  Record 2 - Louder drive"));
+    QVERIFY(entry->isChecked());
+    for (int window = 3; window <= 6; ++window) {
+        QVERIFY2(PixelsIn(Page(window)->Image(), colour) > 100, qPrintable(Page(window)->objectName()));
+    }
+    QVERIFY(Action(QStringLiteral("mnuOverlaysRemoveAll"))->isEnabled());
+
+    // Hidden, it leaves the charts; shown, it comes back.
+    entry->trigger();
+    QCOMPARE(PixelsIn(Page(4)->Image(), colour), 0);
+    entry->trigger();
+    QVERIFY(PixelsIn(Page(4)->Image(), colour) > 100);
+
+    // A measurement read from a file joins them the same way, up to eight in all.
+    for (int i = 0; i < 7; ++i) {
+        QVERIFY(menus->AddOverlay(MeasuredOverlay("Measured", ResultTables::Spl, {20, 200, 2000}, {90, 100, 95})));
+    }
+    QVERIFY(!Action(QStringLiteral("mnuOverlaysRecord"))->isEnabled());
+    QString refusal;
+    WhenModalOpens([&refusal](QWidget *box) {
+        refusal = qobject_cast<QMessageBox *>(box)->text();
+        qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(!menus->AddOverlay(MeasuredOverlay("Ninth", ResultTables::Spl, {20, 200}, {90, 100})));
+    QCOMPARE(refusal, QString::fromLatin1(kOverlaysFullText));
+    QVERIFY(PixelsIn(Page(4)->Image(), OverlaySet::Colours().back()) > 0);
+    QCOMPARE(PixelsIn(Page(5)->Image(), OverlaySet::Colours().back()), 0);  // a response is no impedance
+
+    Action(QStringLiteral("mnuOverlaysRemoveAll"))->trigger();
+    QVERIFY(m_window->findChild<QAction *>(QStringLiteral("mnuOverlay1")) == nullptr);
+    QCOMPARE(PixelsIn(Page(4)->Image(), colour), 0);
+}
+
+void tst_ResultWindows::darkThemeCannotHideTheTexts()
+{
+    // What a dark platform theme gives: light texts on dark windows, and palettes of its own for
+    // fields and buttons.
+    const QPalette light = QApplication::palette();
+    QPalette dark(QColor(50, 50, 50), QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    QApplication::setPalette(dark);
+    QApplication::setPalette(dark, "QLineEdit");
+    QApplication::setPalette(dark, "QPushButton");
+    QApplication::setPalette(dark, "QLabel");
+    m_window.reset();
+    Open();
+    Calculate();
+
+    const auto dark_ = [](const QColor &colour) { return colour.lightness() < 60; };
+    const auto pale = [](const QColor &colour) { return colour.lightness() > 200; };
+    for (const char *name : {"lblHp1", "lblMsg1", "pnlCounter", "pnlMessageText", "lblComponent"}) {
+        const QWidget *label = Child<QWidget>(QLatin1String(name));
+        QVERIFY2(dark_(label->palette().color(QPalette::WindowText)), name);
+        QVERIFY2(pale(label->palette().color(QPalette::Window)), name);
+    }
+    const QLineEdit *field = Child<QLineEdit>(QStringLiteral("txtHp1"));
+    QVERIFY(dark_(field->palette().color(QPalette::Active, QPalette::Text)));
+    QVERIFY(pale(field->palette().color(QPalette::Active, QPalette::Base)));
+    const QPushButton *button = Child<QPushButton>(QStringLiteral("cmdAdd"));
+    QVERIFY(dark_(button->palette().color(QPalette::ButtonText)));
+    QVERIFY(pale(button->palette().color(QPalette::Button)));
+    const QLabel *readout = Child<QLabel>(QStringLiteral("lblReadout4"));
+    QVERIFY(pale(readout->palette().color(QPalette::Window)));
+
+    m_window.reset();
+    QApplication::setPalette(light);
+    for (const char *className : {"QLineEdit", "QPushButton", "QLabel"}) {
+        QApplication::setPalette(light, className);
+    }
+}
+
+void tst_ResultWindows::printPreviewOpensOnTheResultPage()
+{
+    QAction *preview = Action(QStringLiteral("mnuToolsPrintPreview"));
+    QVERIFY(!preview->isVisible());  // there is nothing to print in the input window
+    Calculate();
+    Action(QStringLiteral("mnuChild4"))->trigger();
+    QVERIFY(preview->isVisible() && preview->isEnabled());
+    QString opened;
+    WhenModalOpens([&opened](QWidget *dialog) {
+        opened = qobject_cast<QPrintPreviewDialog *>(dialog) != nullptr ? dialog->windowTitle() : QString();
+        dialog->close();
+    });
+    preview->trigger();
+    QCOMPARE(opened, QStringLiteral("Print Preview - Flarecal - SPL Response"));
+}
+
+void tst_ResultWindows::pdfDialogOpensWhereItWasLastUsed()
+{
+    if (DefaultPrinterAvailable()) {
+        QSKIP("a printer is set up here: the job would go to it, not to a PDF file");
+    }
+    QTemporaryDir first;
+    QTemporaryDir second;
+    Preferences::SetValue(QStringLiteral("print/pdfFolder"), first.path());
+    Calculate();
+    Action(QStringLiteral("mnuChild2"))->trigger();
+    QString opened;
+    // "Are you sure ...?", "No printer is set up ...", then the file dialog.
+    WhenModalOpens([&](QWidget *confirm) {
+        qobject_cast<QMessageBox *>(confirm)->button(QMessageBox::Yes)->click();
+        WhenModalOpens([&](QWidget *noPrinter) {
+            qobject_cast<QMessageBox *>(noPrinter)->button(QMessageBox::Yes)->click();
+            WhenModalOpens([&](QWidget *dialog) {
+                auto *files = qobject_cast<QFileDialog *>(dialog);
+                opened = files != nullptr ? files->directory().absolutePath() : QStringLiteral("<not a file dialog>");
+                if (files != nullptr) {
+                    // Typed, as the dialog's own directory listing is still being read.
+                    auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                    name->setText(QDir(second.path()).filePath(QStringLiteral("schematic.pdf")));
+                    QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+                } else {
+                    dialog->close();
+                }
+            });
+        });
+    });
+    Action(QStringLiteral("mnuToolsPrint"))->trigger();
+    QTRY_VERIFY(!opened.isEmpty());
+    QCOMPARE(opened, QDir(first.path()).absolutePath());
+    QTRY_VERIFY(QFile::exists(QDir(second.path()).filePath(QStringLiteral("schematic.pdf"))));
+    QCOMPARE(Preferences::Value(QStringLiteral("print/pdfFolder")).toString(), QDir(second.path()).absolutePath());
+}
+
+QTEST_MAIN(tst_ResultWindows)
+#include "tst_resultwindows.moc"
