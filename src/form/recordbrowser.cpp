@@ -29,6 +29,9 @@ void InputForm::LoadRecord()
 {
     m_buffer = m_file->Read(m_currentRecord);
     ApplyRecord(DecodeRecord(m_buffer), m_fields);
+    // The light red of a new record belongs to its editing; a record browsed to shows black.
+    m_commentColour = EditMode() && m_fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed
+                                                                                      : palette::Black;
     RunRules();
 }
 
@@ -176,6 +179,8 @@ bool InputForm::EndEditBySaving(bool pageDown)
         return false;
     }
     StoreRecord();
+    // Saved: the record shown is the stored one, so no save prompt follows for it.
+    m_recordChanged = false;
     SetEditMode(false);
     LoadRecord();
     // Browsing again: Edit is available, also when PgUp goes no further (two modifiers held,
