@@ -279,6 +279,8 @@ void InputForm::FlareKey(int index, char key)
         SetEditMode(true);
         ResetSegments(m_fields, field::S2b);
         AfterRules(CheckTractrix(m_fields, m_rules));
+        // S1 took the focus, and showed its note, while the family was still the old one.
+        ShowFieldNote(field::S1);
         m_frame.SetToolEnabled(Tool::Wizard, false);
         return;
     }
