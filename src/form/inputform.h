@@ -67,7 +67,8 @@ public:
 
     /// Draws result page `page` (2 schematic diagram, 3 to 6 the charts) from the form's
     /// results, on the page's persistent image. The frame's caption already names the page. A
-    /// CalculationError ends the calculation or View Schematic with kCalculationErrorText.
+    /// CalculationError ends the calculation or View Schematic with kCalculationErrorText, and
+    /// its Details() as the message's details.
     virtual void DrawPage(int page) = 0;
 
     /// Mirrors the form's state now and repaints without taking user input (the busy pointer

@@ -55,8 +55,8 @@ void InputForm::ViewSchematic()
     }
     try {
         m_host.DrawPage(WindowFrame::kSchematic);
-    } catch (const CalculationError &) {
-        m_dialogs.Error(std::string(kCalculationErrorText));
+    } catch (const CalculationError &error) {
+        m_dialogs.Error(std::string(kCalculationErrorText), error.Details());
         return;
     }
     m_frame.SchematicDrawn();

@@ -56,6 +56,9 @@ Answer QtDialogs::Message(const MessageRequest &request)
     box.setWindowTitle(ToQString(request.title));
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(request.text));
+    if (!request.details.empty()) {
+        box.setDetailedText(ToQString(request.details));  // a "Show Details..." button opens it
+    }
 
     const std::vector<ButtonChoice> choices = ButtonsOf(request.buttons);
     QMessageBox::StandardButtons standard;
