@@ -202,6 +202,7 @@ RecordFile RecordFile::Open(const std::filesystem::path &folder, const StepHook 
     const Recovery recovered = RecoverLocked(folder, hook);
     std::filesystem::path path = folder / kRecordFileName;
     UniqueFd file = fileio::Open(path, O_RDWR | O_CREAT, kWhat);
+    LockRecordFile(file, path);  // also when it is reached by another name
     fileio::SyncFolder(folder, "data folder");  // a newly created file must survive a power cut
     return RecordFile(std::move(path), std::move(lock), std::move(file), recovered);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,10 @@ enum class Recovery {
 /// recovery needs no word (None, DiscardedTemp).
 std::string_view RecoveryMessage(Recovery recovery);
 
+/// Takes the lock that a RecordFile holds on its record file `file` open at `path`. Throws
+/// FileError when another Flarecal holds it; file systems without locks are used unlocked.
+void LockRecordFile(const UniqueFd &file, const std::filesystem::path &path);
+
 /// FLARECAL.DAT of a data folder, open for random access from start-up until the compaction at
 /// the end of the program. Every record write is one write at the record's offset, flushed to
 /// disk before it returns. Every failure throws FileError with a sentence for the user; no
@@ -51,7 +56,8 @@ std::string_view RecoveryMessage(Recovery recovery);
 ///
 /// While a RecordFile is open it holds a lock on its folder, so that a second Flarecal (or a
 /// second RecordFile in the same process) on the same folder is refused instead of undoing the
-/// first one's records at its compaction.
+/// first one's records at its compaction. It also locks the record file itself, which is all a
+/// record file elsewhere (OpenFile) holds, so that no two Flarecals work on one file by two names.
 class RecordFile {
 public:
     /// Recovers what an interrupted compaction left in `folder` (see Recover), then opens
@@ -61,6 +67,21 @@ public:
     /// Brings back the records of a compaction that was interrupted, so that no live record
     /// is lost, and removes its traces. Open runs it; it is public for tools and tests.
     static Recovery Recover(const std::filesystem::path &folder, const StepHook &hook = {});
+
+    /// A record file anywhere, opened as Open opens the data folder's: the regular file `file`
+    /// (created empty when missing and `create` is set), which RecordFileProblem must accept.
+    /// The path is resolved first, so that a compaction replaces the file a link points to. An
+    /// unfinished compacted copy "<file>.TMP" is recovered as in the data folder (adopted when
+    /// the file is missing, removed otherwise), but only when it is a record file itself. The
+    /// file is locked while it is open: a second Flarecal on it is refused. Throws FileError,
+    /// having changed nothing, when the file cannot be used.
+    static RecordFile OpenFile(const std::filesystem::path &file, bool create);
+
+    /// Writes `records` as the whole of `file` (through "<file>.TMP" and an atomic rename) and
+    /// opens it as OpenFile does. Refused, leaving it untouched, when another Flarecal has
+    /// `file` open or it is no regular file that can be written.
+    static RecordFile Create(const std::filesystem::path &file, const std::vector<RecordBytes> &records,
+                             const StepHook &hook = {});
 
     RecordFile(RecordFile &&) noexcept = default;
     RecordFile &operator=(RecordFile &&) noexcept = default;
@@ -73,6 +94,9 @@ public:
 
     /// Records in the file, live and deleted.
     int Count() const;
+
+    /// Every byte of the file as it is now.
+    std::string ReadAll() const;
 
     /// Record `n` (1 to Count()).
     RecordBytes Read(int n) const;
