@@ -71,12 +71,16 @@ void InputForm::ToolCommand(Tool tool)
     }
     m_edit.fieldRejected = false;
     switch (tool) {
-    case Tool::Wizard:
+    case Tool::Wizard: {
+        const EditStep step(*this, "Horn Segment Wizard");
         m_host.OpenWizard();
         break;
-    case Tool::Convert:
+    }
+    case Tool::Convert: {
+        const EditStep step(*this, "Convert Parameter");
         m_host.ConvertParameter();
         break;
+    }
     case Tool::Sample:
         m_host.Sample(m_frame.CurrentWindow());
         break;
