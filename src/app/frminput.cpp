@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenuBar>
 
@@ -146,6 +147,11 @@ void FrmInput::BuildMenus()
         m_mnuTools[static_cast<std::size_t>(t)] = action;
     }
 
+    // File > Open, Save As, Recent Files, Import Records, the Edit menu and the shortcut table.
+    m_desktop = new DesktopCommands(*this, *this, m_form);
+    m_desktop->Build(menuBar(), file, m_mnuFileExit, tools->menuAction());
+    m_desktop->ApplyShortcuts(DesktopCommands::DesktopShortcutsChosen(), m_mnuTools);
+
     QMenu *windows = menuBar()->addMenu(QStringLiteral("&Window"));
     windows->setObjectName(QStringLiteral("mnuWindow"));
     for (int window = WindowFrame::kInput; window <= WindowFrame::kDisplacement; ++window) {
@@ -188,8 +194,7 @@ bool FrmInput::IsActiveMenuShortcut(const QKeyEvent &event) const
 {
     const QKeySequence pressed(event.keyCombination());
     for (const QAction *action : menuBar()->findChildren<QAction *>()) {
-        if (!action->shortcut().isEmpty() && action->shortcut() == pressed && action->isVisible() &&
-            action->isEnabled()) {
+        if (action->shortcuts().contains(pressed) && action->isVisible() && action->isEnabled()) {
             return true;
         }
     }
@@ -277,7 +282,7 @@ void FrmInput::Mirror()
     }
     m_mirroring = true;
     const WindowFrame &frame = m_form.Frame();
-    setWindowTitle(ToQString(frame.Caption()));
+    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(m_form.WindowTitle())));
     m_input->Mirror(m_form);
     const int front = frame.CurrentWindow();
     if (front != m_pageInFront) {
@@ -290,6 +295,7 @@ void FrmInput::Mirror()
     m_pages[WindowFrame::kSchematic]->ShowComponent(ToQString(m_views.ComponentCaption()), m_views.ComponentLeft(),
                                                     m_views.ComponentTop());
     MirrorMenus();
+    m_desktop->Mirror();
     if (m_form.Busy() != m_waitCursor) {
         m_waitCursor = m_form.Busy();
         if (m_waitCursor) {
@@ -346,7 +352,7 @@ void FrmInput::DrawPage(int page)
         m_views.Draw(canvas, page, run, m_form.Frame());
     }
     m_pages[static_cast<std::size_t>(page)]->SetImage(std::move(image));
-    setWindowTitle(ToQString(m_form.Frame().Caption()));  // the caption follows the drawing
+    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(m_form.WindowTitle())));  // it follows the drawing
 }
 
 void FrmInput::Refresh()
@@ -410,7 +416,11 @@ void FrmInput::Options()
 {
     try {
         OptionsDialog dialog(m_form.DataFolder() / kSettingsFileName, *this, this);
-        dialog.exec();
+        dialog.SetDesktopShortcuts(DesktopCommands::DesktopShortcutsChosen());
+        if (dialog.exec() == QDialog::Accepted) {
+            DesktopCommands::ChooseDesktopShortcuts(dialog.DesktopShortcuts());
+            m_desktop->ApplyShortcuts(dialog.DesktopShortcuts(), m_mnuTools);
+        }
         BackInFront();
     } catch (const FileError &error) {
         Dialogs::Error(error.what());

@@ -139,7 +139,7 @@ void InputForm::RunCalculation()
         m_busy = false;
     } catch (const CalculationError &error) {
         m_busy = false;
-        m_dialogs.Error(std::string(kCalculationErrorText), error.Details());
+        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(error.Details()));
         m_status.progress = false;
         if (handedOver) {
             // Pages left undrawn must not be reachable with the new results: the run counts as failed.

@@ -74,9 +74,13 @@ std::string InputForm::KeepFirstRecord(RecordFile &file) const
         return {};
     }
     // Record 1 is the default record in every file: a design found there moves to the end first.
-    const int kept = file.Append(first);
-    return "Record 1 of " + file.Path().string() + " held a design of its own.  It has been kept as the last" +
-           " record (" + std::to_string(kept) + " in the file), since record 1 is always the default record.";
+    file.Append(first);
+    int live = 0;
+    for (int n = 1; n <= file.Count(); ++n) {
+        live += IsLive(file.Read(n)) ? 1 : 0;
+    }
+    return "Record 1 of " + file.Path().string() + " held a design of its own.  It has been kept as record " +
+           std::to_string(live) + ", the last, since record 1 is always the default record.";
 }
 
 // ---- Switching files ----------------------------------------------------------------------------

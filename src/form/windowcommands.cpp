@@ -56,7 +56,7 @@ void InputForm::ViewSchematic()
     try {
         m_host.DrawPage(WindowFrame::kSchematic);
     } catch (const CalculationError &error) {
-        m_dialogs.Error(std::string(kCalculationErrorText), error.Details());
+        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(error.Details()));
         return;
     }
     m_frame.SchematicDrawn();

@@ -98,7 +98,8 @@ void ResultViews::Sample(int window, CalculationState &state, const FieldSet &fi
             point = EvaluateAt(state, fields, f);
         } catch (const CalculationError &error) {
             dialogs.Error("Invalid result.  Change input data.",
-                          error.HasFrequency() ? error.Details() : CalculationError(error.what(), f).Details());
+                          AsSentence(error.HasFrequency() ? error.Details()
+                                                               : CalculationError(error.what(), f).Details()));
             continue;
         }
         const std::optional<MarkerLine> line = SampleMarker(m_geometry, f);

@@ -41,6 +41,19 @@ struct OptionRequest {
     int left = 0;                       ///< common left edge of the options, in twips
 };
 
+/// `text` as a sentence of its own: the first letter a capital and a full stop at the end
+/// ("division by zero at 10.000000 Hz" becomes "Division by zero at 10.000000 Hz.").
+inline std::string AsSentence(std::string text)
+{
+    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') {
+        text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    }
+    if (!text.empty() && text.back() != '.') {
+        text += '.';
+    }
+    return text;
+}
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;

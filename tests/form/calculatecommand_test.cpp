@@ -392,10 +392,10 @@ TEST(CalculationError, DetailsSayWhatFailedAndWhere)
         std::string details;
     };
     const Case cases[] = {
-        {"FailingPoint", pistonless, "division by zero at 10.000000 Hz"},
+        {"FailingPoint", pistonless, "Division by zero at 10.000000 Hz."},
         {"HornTooLongToPrepare", long270,
-         "a hyperbolic-exponential horn 27000.00 cm long needs 32966 sub-segments at this velocity of sound, "
-         "more than 32767"},
+         "A hyperbolic-exponential horn 27000.00 cm long needs 32966 sub-segments at this velocity of sound, "
+         "more than 32767."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

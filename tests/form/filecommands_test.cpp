@@ -86,8 +86,8 @@ TEST(OpenFile, ARecordOneOfItsOwnIsKeptAtTheEnd)
     WriteBytes(f.other, Bytes({RecordWithComment("horn of a friend"), RecordWithComment("X")}));
     ASSERT_TRUE(f.form->OpenFile(f.other));
     EXPECT_EQ(f.dialogs.LastMessage(), "Record 1 of " + f.other.string() +
-                                           " held a design of its own.  It has been kept as the last record (3 in "
-                                           "the file), since record 1 is always the default record.");
+                                           " held a design of its own.  It has been kept as record 3, the last, "
+                                           "since record 1 is always the default record.");
     EXPECT_EQ(LiveComments(f.other),
               (std::vector<std::string>{"Default horn loudspeaker parameters", "X", "horn of a friend"}));
     EXPECT_EQ(f.form->CounterText(), "Record 1 of 3");

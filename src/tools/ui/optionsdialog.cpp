@@ -1,6 +1,7 @@
 #include "tools/ui/optionsdialog.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -103,6 +104,8 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
         layout->addLayout(column);
     }
 
+    AddKeyboardGroup(layout);
+
     layout->addSpacing(kButtonGap);
     auto *ok = new QPushButton(ToQString(kOptionsOk), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
@@ -129,6 +132,40 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
     const QRect screenArea = screen()->availableGeometry();
     move(screenArea.center() - rect().center());
 }
+
+// The choice of shortcut table, a group of its own below those of the settings file, laid out
+// as they are: a heading with its etched line, and the check box indented under it.
+void OptionsDialog::AddKeyboardGroup(QVBoxLayout *layout)
+{
+    layout->addSpacing(kGroupGap);
+    auto *heading = new QLabel(QStringLiteral("Keyboard  "), this);
+    heading->setObjectName(QStringLiteral("lblKeyboard"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setFixedWidth(heading->fontMetrics().horizontalAdvance(heading->text()));
+    auto *line = new EtchedLine(this);
+    line->setObjectName(QStringLiteral("linKeyboard"));
+    auto *headingRow = new QHBoxLayout;
+    headingRow->setSpacing(0);
+    headingRow->addWidget(heading);
+    headingRow->addWidget(line);
+    layout->addLayout(headingRow);
+    layout->addSpacing(kHeadingGap);
+
+    m_desktopShortcuts = new QCheckBox(QStringLiteral(" Desktop standard shor&tcuts "), this);
+    m_desktopShortcuts->setObjectName(QStringLiteral("chkDesktopShortcuts"));
+    m_desktopShortcuts->setToolTip(
+        QStringLiteral("Ctrl+V, Ctrl+C and Ctrl+X paste, copy and cut in a field, Ctrl+O opens a record file;\n"
+                       "View Schematic moves to Ctrl+D, Convert Parameter to Ctrl+T and the Horn Segment "
+                       "Wizard to Ctrl+H."));
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(kIndent, 0, 0, 0);
+    column->addWidget(m_desktopShortcuts, 0, Qt::AlignLeft);
+    layout->addLayout(column);
+}
+
+void OptionsDialog::SetDesktopShortcuts(bool desktop) { m_desktopShortcuts->setChecked(desktop); }
+
+bool OptionsDialog::DesktopShortcuts() const { return m_desktopShortcuts->isChecked(); }
 
 void OptionsDialog::accept()
 {

@@ -11,7 +11,9 @@
 
 #include "records/settingsfile.h"
 
+class QCheckBox;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace flarecal {
 
@@ -29,17 +31,24 @@ public:
     /// When the file cannot be written the dialog says so and stays open.
     void accept() override;
 
+    /// The "Desktop standard shortcuts" check box below the groups of the settings file. Its
+    /// choice is kept by the caller, in the program's preferences, after OK.
+    void SetDesktopShortcuts(bool desktop);
+    bool DesktopShortcuts() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Choose(int group, int option);
     void Mirror();
+    void AddKeyboardGroup(QVBoxLayout *layout);
 
     SettingsFile m_file;
     OptionsDialogState m_state;
     Dialogs &m_dialogs;
     std::array<std::vector<QRadioButton *>, 3> m_options;  // optSetting1 to optSetting3
+    QCheckBox *m_desktopShortcuts = nullptr;
 };
 
 }  // namespace flarecal
