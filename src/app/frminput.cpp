@@ -67,7 +67,7 @@ FrmInput::FrmInput(std::filesystem::path dataFolder, QWidget *parent)
       m_form(std::move(dataFolder), *this, *this, TwipsPerPixel(m_metrics.twipsPerPixelX))
 {
     setObjectName(QStringLiteral("frmInput"));
-    setWindowIcon(QIcon(FlarecalLogo(64)));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("org.flarecal.Flarecal"), QIcon(FlarecalLogo(64))));
     m_tools = StandardToolWindows(*this);
     setFont(QtFont(SansFont()));
 

@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     NameTheProgram();
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("flarecal"), QIcon(flarecal::FlarecalLogo(64))));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.flarecal.Flarecal"), QIcon(flarecal::FlarecalLogo(64))));
     QApplication::setDesktopFileName(QStringLiteral("org.flarecal.Flarecal"));
     QCommandLineParser parser;
     DescribeArguments(parser);
