@@ -36,21 +36,21 @@ set(CPACK_PACKAGE_VENDOR "The Flarecal developers")
 set(CPACK_PACKAGE_CONTACT "The Flarecal developers <developers@flarecal.org>" CACHE STRING
     "Maintainer of the Debian package")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculator for horn-loaded loudspeakers")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Flarecal calculates the throat acoustical impedance, the SPL at 1 m, the electrical\n"
-    "impedance and the diaphragm displacement of horn-loaded loudspeakers from 10 Hz to\n"
-    "20 kHz: one driver, an optional throat chamber, a horn of up to four conical or\n"
-    "exponential segments or one hyperbolic-exponential or tractrix segment, and an\n"
-    "optional lined rear chamber. Designs are kept as records of record files; a wizard\n"
-    "and Thiele-Small converters help fill them in. flarecal-cli runs the same\n"
-    "calculation from the command line.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Flarecal calculates the throat acoustical impedance, the SPL at 1 m, the
+electrical impedance and the diaphragm displacement of horn-loaded loudspeakers
+from 10 Hz to 20 kHz: one driver, an optional throat chamber, a horn of up to
+four conical or exponential segments or one hyperbolic-exponential or tractrix
+segment, and an optional lined rear chamber. Designs are kept as records of
+record files; a wizard and Thiele-Small converters help fill them in.
+flarecal-cli runs the same calculation from the command line.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libraries, from the programs themselves
 # What dpkg-shlibdeps cannot see: the fonts the pages are drawn in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6")  # the scalable icon; the PNGs serve without it
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -125,7 +125,6 @@ void InputForm::ShowFirstRecordOfFile()
     m_entryMode.clear();
     m_frame.InvalidateResults(true);  // the results were of another file's record
     ShowBrowsing(1);
-    m_frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_fields.Text(field::S2)));
     MoveFocus(FocusTarget::On(Kind::CmdCalculate));
 }
 

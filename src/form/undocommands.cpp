@@ -287,6 +287,7 @@ void InputForm::ShowBrowsing(int record)
     SetButton(Kind::CmdDelete, !atFirst);
     SetButton(Kind::CmdAdd, m_liveCount < kMaxLiveRecords);
     InvalidateResults();
+    m_frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_fields.Text(field::S2)));  // the record is on page 1
     MoveFocus(FocusTarget::On(ButtonEnabled(Kind::CmdNext) ? Kind::CmdNext : Kind::CmdPrevious));
 }
 

@@ -231,6 +231,8 @@ TEST(SaveAs, WritesTheLiveRecordsAndWorksOnTheNewFile)
     f.form->Edit();
     f.Type(field::MMD, "90");
     f.form->FocusControl(FocusTarget::On(Kind::CmdCalculate));
+    f.form->ToolCommand(WindowFrame::Tool::Schematic);  // from a result page
+    ASSERT_EQ(f.form->Frame().CurrentWindow(), WindowFrame::kSchematic);
     const std::filesystem::path copy = f.elsewhere / "copy.dat";
     f.dialogs.AnswerMessage(Answer::Yes);  // save the edit first
     ASSERT_TRUE(f.form->SaveAs(copy));
@@ -239,6 +241,7 @@ TEST(SaveAs, WritesTheLiveRecordsAndWorksOnTheNewFile)
     EXPECT_EQ(ReadBytes(copy).size(), 4 * kRecordSize);
     EXPECT_EQ(f.form->RecordFilePath(), copy);
     EXPECT_EQ(f.form->WindowTitle(), "Flarecal - Input Parameters - copy.dat");
+    EXPECT_EQ(f.form->Frame().CurrentWindow(), WindowFrame::kInput);
     EXPECT_EQ(f.form->CounterText(), "Record 4 of 4");
     EXPECT_EQ(f.Comment(), "C");
     EXPECT_FALSE(f.form->EditMode());
