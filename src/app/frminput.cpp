@@ -295,7 +295,9 @@ void FrmInput::Mirror()
     m_pages[WindowFrame::kSchematic]->ShowComponent(ToQString(m_views.ComponentCaption()), m_views.ComponentLeft(),
                                                     m_views.ComponentTop());
     MirrorMenus();
-    m_desktop->Mirror();
+    if (m_desktop != nullptr) {
+        m_desktop->Mirror();
+    }
     if (m_form.Busy() != m_waitCursor) {
         m_waitCursor = m_form.Busy();
         if (m_waitCursor) {
