@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
@@ -90,7 +91,7 @@ FrmInput::FrmInput(std::filesystem::path dataFolder, QWidget *parent)
       m_form(std::move(dataFolder), *this, *this, TwipsPerPixel(m_metrics.twipsPerPixelX))
 {
     setObjectName(QStringLiteral("frmInput"));
-    setWindowIcon(QIcon(FlarecalLogo(64)));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("org.flarecal.Flarecal"), QIcon(FlarecalLogo(64))));
     m_tools = StandardToolWindows(*this);
     setFont(QtFont(SansFont()));
 
@@ -199,6 +200,11 @@ void FrmInput::BuildMenus()
     m_drivers->AddToMenu(tools);
     new ExchangeCommands(*this, m_form, m_views, *this, *tools, m_mnuTools[static_cast<std::size_t>(Tool::Export)]);
 
+    // File > Open, Save As, Recent Files, Import Records, the Edit menu and the shortcut table.
+    m_desktop = new DesktopCommands(*this, *this, m_form);
+    m_desktop->Build(menuBar(), file, m_mnuFileExit, tools->menuAction());
+    m_desktop->ApplyShortcuts(DesktopCommands::DesktopShortcutsChosen(), m_mnuTools);
+
     QMenu *windows = menuBar()->addMenu(QStringLiteral("&Window"));
     windows->setObjectName(QStringLiteral("mnuWindow"));
     for (int window = WindowFrame::kInput; window <= WindowFrame::kDisplacement; ++window) {
@@ -246,8 +252,7 @@ bool FrmInput::IsActiveMenuShortcut(const QKeyEvent &event) const
 {
     const QKeySequence pressed(event.keyCombination());
     for (const QAction *action : menuBar()->findChildren<QAction *>()) {
-        if (!action->shortcut().isEmpty() && action->shortcut() == pressed && action->isVisible() &&
-            action->isEnabled()) {
+        if (action->shortcuts().contains(pressed) && action->isVisible() && action->isEnabled()) {
             return true;
         }
     }
@@ -333,7 +338,7 @@ void FrmInput::Mirror()
     }
     m_mirroring = true;
     const WindowFrame &frame = m_form.Frame();
-    setWindowTitle(ToQString(frame.Caption()));
+    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(m_form.WindowTitle())));
     m_input->Mirror(m_form);
     const int front = frame.CurrentWindow();
     if (front != m_pageInFront) {
@@ -349,6 +354,9 @@ void FrmInput::Mirror()
     m_pages[WindowFrame::kSchematic]->ShowComponent(ToQString(m_views.ComponentCaption()), m_views.ComponentLeft(),
                                                     m_views.ComponentTop());
     MirrorMenus();
+    if (m_desktop != nullptr) {
+        m_desktop->Mirror();
+    }
     if (m_form.Busy() != m_waitCursor) {
         m_waitCursor = m_form.Busy();
         if (m_waitCursor) {
@@ -425,7 +433,7 @@ void FrmInput::DrawPage(int page)
                       m_drivers->XmaxFor(m_form.Fields())};
     m_pages[static_cast<std::size_t>(page)]->Render(
         [&](Canvas &canvas) { m_views.Draw(canvas, page, run, m_form.Frame()); });
-    setWindowTitle(ToQString(m_form.Frame().Caption()));  // the caption follows the drawing
+    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(m_form.WindowTitle())));  // it follows the drawing
 }
 
 std::string FrmInput::CalculationLabel() const
@@ -527,9 +535,12 @@ void FrmInput::Options()
     try {
         OptionsDialog dialog(m_form.DataFolder() / kSettingsFileName, *this, this);
         dialog.SetCalculationThreads(SweepThreadsPreference());
+        dialog.SetDesktopShortcuts(DesktopCommands::DesktopShortcutsChosen());
         if (dialog.exec() == QDialog::Accepted) {
             Preferences::SetValue(kSweepThreadsKey, dialog.CalculationThreads());
             m_form.SetSweepThreads(dialog.CalculationThreads());
+            DesktopCommands::ChooseDesktopShortcuts(dialog.DesktopShortcuts());
+            m_desktop->ApplyShortcuts(dialog.DesktopShortcuts(), m_mnuTools);
         }
         BackInFront();
     } catch (const FileError &error) {

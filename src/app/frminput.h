@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 
+#include "app/desktopcommands.h"
 #include "app/inputpage.h"
 #include "app/toolwindows.h"
 #include "form/inputform.h"
@@ -38,6 +39,11 @@ public:
     /// Loads the window (InputForm::Start) and shows its state. False when the program cannot
     /// start; the reason has been shown and the window must not be shown.
     bool Start();
+
+    /// Before Start: the record file to open instead of the data folder's (`flarecal FILE`).
+    void SetStartFile(std::filesystem::path file) { m_form.SetStartFile(std::move(file)); }
+    /// File > Open, Save As, Recent Files, Import Records and Edit > Undo, Redo.
+    DesktopCommands &Desktop() { return *m_desktop; }
 
     /// The title window, which serves as the About box once the program runs.
     void SetAboutBox(FrmTitle *about) { m_about = about; }
@@ -94,6 +100,7 @@ private:
     ToolWindows m_tools;
     FrmTitle *m_about = nullptr;
     DriverTools *m_drivers = nullptr;  // the driver library's menu entries and windows
+    DesktopCommands *m_desktop = nullptr;
 
     InputPage *m_input = nullptr;
     std::array<ResultPage *, 7> m_pages{};  // 2 to 6

@@ -140,9 +140,9 @@ void InputForm::RunCalculation()
         ShowWindowStep(m_frame.CurrentWindow(), false);
         m_status.progress = false;
         m_busy = false;
-    } catch (const CalculationError &) {
+    } catch (const CalculationError &error) {
         m_busy = false;
-        m_dialogs.Error(std::string(kCalculationErrorText));
+        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(error.Details()));
         m_status.progress = false;
         if (handedOver) {
             // Pages left undrawn must not be reachable with the new results: the run counts as failed.

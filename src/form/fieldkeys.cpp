@@ -139,6 +139,7 @@ void InputForm::EnterKey(int index)
 void InputForm::EscapeKey()
 {
     Transaction transaction(*this);
+    PushDiscard();  // before anything of the edit goes, so that Undo can bring it back
     // The changes are being thrown away: the entry in the field is not committed on the way.
     m_edit.fieldPending = false;
     m_discarding = true;
@@ -266,6 +267,7 @@ void InputForm::RestoreAndSelect(int index)
 
 void InputForm::FlareKey(int index, char key)
 {
+    const EditStep step(*this, "Flare Type");
     const bool segmentOne = index == field::L12;
     if ((key == 'H' && (!segmentOne || m_fields.FlareLabel(field::L12) == "HYP:")) || (key == 'T' && !segmentOne)) {
         return;  // dropped without effect
@@ -279,6 +281,8 @@ void InputForm::FlareKey(int index, char key)
         SetEditMode(true);
         ResetSegments(m_fields, field::S2b);
         AfterRules(CheckTractrix(m_fields, m_rules));
+        // S1 took the focus, and showed its note, while the family was still the old one.
+        ShowFieldNote(field::S1);
         m_frame.SetToolEnabled(Tool::Wizard, false);
         return;
     }
@@ -327,6 +331,7 @@ bool InputForm::RangeCheckFocused()
 
 void InputForm::ToggleFlareLabel(int label)
 {
+    const EditStep step(*this, "Flare Type");
     if (label != field::L12 && !m_fields.Enabled(label)) {
         return;
     }
@@ -358,6 +363,7 @@ void InputForm::ToggleFlareLabel(int label)
 
 void InputForm::CycleAngle(bool fromLabel)
 {
+    const EditStep step(*this, "Solid Angle");
     if (fromLabel && !RangeCheckFocused()) {
         return;
     }
@@ -404,8 +410,10 @@ void InputForm::DoubleClickField(int index)
     if (index == field::ANG) {
         CycleAngle(false);
     } else if (m_frame.ToolEnabled(Tool::Wizard)) {
+        const EditStep step(*this, "Horn Segment Wizard");
         m_host.OpenWizard();
     } else if (m_frame.ToolEnabled(Tool::Convert)) {
+        const EditStep step(*this, "Convert Parameter");
         m_host.ConvertParameter();
     }
     SettleFocus();

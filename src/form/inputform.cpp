@@ -31,7 +31,9 @@ InputForm::Transaction::Transaction(InputForm &form)
       m_frame(form.m_frame), m_edit(form.m_edit), m_recordChanged(form.m_recordChanged), m_entryMode(form.m_entryMode),
       m_commentColour(form.m_commentColour), m_buttons(form.m_buttons), m_counter(form.m_counter),
       m_recordCount(form.m_recordCount), m_liveCount(form.m_liveCount), m_displayIndex(form.m_displayIndex),
-      m_currentRecord(form.m_currentRecord), m_buffer(form.m_buffer), m_focus(form.m_focus)
+      m_currentRecord(form.m_currentRecord), m_buffer(form.m_buffer), m_focus(form.m_focus),
+      m_history(*form.m_undo), m_base(form.m_base), m_storedContent(form.m_storedContent),
+      m_storedFile(form.m_storedFile), m_typedField(form.m_typedField)
 {
 }
 
@@ -55,13 +57,18 @@ void InputForm::Transaction::Restore()
     f.m_currentRecord = m_currentRecord;
     f.m_buffer = m_buffer;
     f.m_focus = m_focus;
+    *f.m_undo = m_history;
+    f.m_base = m_base;
+    f.m_storedContent = m_storedContent;
+    f.m_storedFile = m_storedFile;
+    f.m_typedField = m_typedField;
 }
 
 // ---- Construction and start-up ------------------------------------------------------------------
 
 InputForm::InputForm(std::filesystem::path dataFolder, Dialogs &dialogs, FormHost &host, int twipsPerPixel)
     : m_dataFolder(std::move(dataFolder)), m_dialogs(dialogs), m_host(host), m_twipsPerPixel(twipsPerPixel),
-      m_grid(FrequencyGrid::ForPixel(twipsPerPixel)), m_tables(m_grid.count)
+      m_grid(FrequencyGrid::ForPixel(twipsPerPixel)), m_tables(m_grid.count), m_undo(&m_histories[""])
 {
     m_buffer.fill(' ');
     m_fields.SetChangeListener([this](int index) { OnTextChanged(index); });
@@ -83,12 +90,27 @@ bool InputForm::Start()
     };
     try {
         CreateDataDirectory(m_dataFolder);
-        // The record file holds the folder's lock: nothing in the folder is touched before it,
-        // since another Flarecal may be working there.
-        m_file.emplace(RecordFile::Open(m_dataFolder));
     } catch (const FileError &error) {
         return refuse(error);
     }
+    if (!m_startFile.empty()) {
+        try {
+            m_file.emplace(OpenRecordFile(m_startFile, true));
+            m_dataFolderFile = IsDataFolderFile(m_file->Path());
+        } catch (const FileError &error) {
+            m_dialogs.Error(std::string(error.what()) + "  Flarecal opens the records of its data folder instead.");
+        }
+    }
+    try {
+        // The record file holds the folder's lock: nothing in the folder is touched before it,
+        // since another Flarecal may be working there.
+        if (!m_file) {
+            m_file.emplace(RecordFile::Open(m_dataFolder));
+        }
+    } catch (const FileError &error) {
+        return refuse(error);
+    }
+    m_undo = &m_histories[m_file->Path().string()];
     if (const std::string_view recovered = RecoveryMessage(m_file->Recovered()); !recovered.empty()) {
         m_dialogs.Message({std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
     }
@@ -97,7 +119,11 @@ bool InputForm::Start()
     } catch (const FileError &error) {
         m_dialogs.Error(error.what());
     }
+    std::string kept;
     try {
+        if (!m_dataFolderFile) {
+            kept = KeepFirstRecord(*m_file);
+        }
         m_recordCount = std::max(m_file->Count(), 1);
         m_currentRecord = 1;
         m_displayIndex = 1;
@@ -113,9 +139,16 @@ bool InputForm::Start()
     SetButton(FocusTarget::CmdAdd, m_liveCount < kMaxLiveRecords);
     UpdateCounter();
     m_started = true;
+    m_base = m_storedContent = Snapshot();
     m_frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_fields.Text(field::S2)));
     MoveFocus(FocusTarget::On(FocusTarget::CmdCalculate));
     SettleFocus();
+    if (!m_dataFolderFile) {
+        m_recent.Add(m_file->Path());
+    }
+    if (!kept.empty()) {
+        m_dialogs.Message({kept, "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
+    }
     return true;
 }
 
@@ -123,8 +156,11 @@ bool InputForm::Start()
 
 bool InputForm::Accepting() const { return m_started && !m_closed && !m_running; }
 
-void InputForm::OnTextChanged(int /*index*/)
+void InputForm::OnTextChanged(int index)
 {
+    if (index == m_typedField && !m_userTyping) {
+        m_typedField = -1;  // the program has written the field: the typing is settled
+    }
     if (EditMode()) {
         m_edit.fieldPending = true;
         m_recordChanged = true;
@@ -152,7 +188,12 @@ void InputForm::TextEdited(int index, std::string text)
     if (index != field::CMS && index != kCommentField && text.find('-') != std::string::npos) {
         return;
     }
+    if (text != m_fields.Text(index) && EditMode()) {
+        m_typedField = index;  // until the entry is committed: Undo first takes the typing back
+    }
+    m_userTyping = true;
     m_fields.SetText(index, std::move(text));
+    m_userTyping = false;
 }
 
 void InputForm::InvalidateResults() { m_frame.InvalidateResults(m_rules.calculateEnabled); }
@@ -178,12 +219,16 @@ RuleOutcome InputForm::RunRules() { return AfterRules(RunHornRules(m_fields, m_r
 
 CommitResult InputForm::CommitEntry(int index)
 {
+    const EditStep step(*this, CommitName(m_fields, index) + " Entry");
     struct Depth {
         int &depth;
         explicit Depth(int &d) : depth(++d) {}
         ~Depth() { --depth; }
     } committing(m_commitDepth);
     const CommitResult result = CommitField(m_fields, m_edit, m_rules, m_dialogs, *this, index);
+    if (m_typedField == index) {
+        m_typedField = -1;  // committed, or given its text back
+    }
     SyncCalculatePermission(result.rules);
     return result;
 }

@@ -28,16 +28,25 @@
 // moved the focus to the button, so it sees the flag that this move left.
 //
 // While a calculation runs, every event but the host's own repainting is refused.
+//
+// Undo and Redo. The form keeps, per record file opened while it runs, a history of the steps
+// that changed records: a committed entry, a flare type, the angle, a tool's result (each one
+// step of the record being edited), Esc's or the save prompt's discard of an edit, Add, Delete
+// and Import. A method that changes several fields as one action of the user (a tool, "Use
+// Driver") opens an EditStep for its whole run, so that Undo takes all of it back at once.
 
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <optional>
 #include <string>
 
 #include "drivers/driver.h"
+#include "form/recentfiles.h"
 #include "form/statusnotes.h"
+#include "form/undostack.h"
 #include "model/calculation.h"
 #include "model/fieldset.h"
 #include "model/resulttables.h"
@@ -71,7 +80,8 @@ public:
 
     /// Draws result page `page` (2 schematic diagram, 3 to 6 the charts) from the form's
     /// results, on the page's persistent image. The frame's caption already names the page. A
-    /// CalculationError ends the calculation or View Schematic with kCalculationErrorText.
+    /// CalculationError ends the calculation or View Schematic with kCalculationErrorText, and
+    /// its Details() as the message's details.
     virtual void DrawPage(int page) = 0;
 
     /// Mirrors the form's state now and repaints without taking user input (the busy pointer
@@ -176,6 +186,68 @@ public:
     /// works on as before). `hook` is called before each step of the compaction (tests stop or
     /// slow it there).
     bool Close(const StepHook &hook = {});
+
+    // ---- Record files -------------------------------------------------------------------------
+
+    /// Before Start: the record file to work on instead of the data folder's FLARECAL.DAT (a file
+    /// named on the command line), created when it is missing. When it cannot be opened, or is
+    /// no record file, Start says why and opens the data folder's file instead.
+    void SetStartFile(std::filesystem::path file) { m_startFile = std::move(file); }
+
+    /// The record file open (empty before Start).
+    std::filesystem::path RecordFilePath() const;
+    /// The file open is the data folder's own FLARECAL.DAT, whose record 1 every start rewrites.
+    bool DataFolderFile() const { return m_dataFolderFile; }
+    /// The caption of the main window: the page in front and, unless it is the data folder's,
+    /// the name of the record file ("Flarecal - Input Parameters - horns.dat").
+    std::string WindowTitle() const;
+    /// File > Recent Files: the files this form opened, newest first. The window keeps the list
+    /// between runs.
+    RecentFiles &Recent() { return m_recent; }
+    const RecentFiles &Recent() const { return m_recent; }
+
+    /// File > Open: the entry is committed and the save prompt asked, as before a record command;
+    /// then the existing record file `file` is opened, and the file that was open is closed and
+    /// compacted. Its record 1 becomes the default record (a record 1 that held another design
+    /// is first kept as a new last record, and the user is told), and record 1 is shown on page
+    /// 1. A file that cannot be opened, is no record file or is open in another Flarecal is
+    /// refused with a message that says why, and nothing changes. Returns whether `file` is the
+    /// file open now (also when it was already).
+    bool OpenFile(const std::filesystem::path &file);
+
+    /// File > Save As: after the commit and the save prompt, the live records of the file open
+    /// are written to `file` (a file there is replaced: the file dialog has asked), which then
+    /// is the file open; the file left is compacted. The record shown stays, and so does the
+    /// history of Undo. A failure says why and changes nothing. Returns whether it was saved.
+    bool SaveAs(const std::filesystem::path &file);
+
+    /// File > Import Records: after the commit and the save prompt, the live records of the
+    /// record file `file` (but a record 1 that is the default record) are appended, as many as
+    /// fit below 999 live records (the user is told of the rest), and the first of them is
+    /// shown. One Undo takes the import back. A file that cannot be read or is no record file
+    /// is refused with a message that says why, and nothing changes.
+    void ImportRecords(const std::filesystem::path &file);
+
+    // ---- Undo and Redo ------------------------------------------------------------------------
+
+    /// Edit > Undo and Edit > Redo are available: page 1 is in front and there is a step to
+    /// take back or make again (for Undo also a text typed into a field and not yet committed).
+    bool CanUndo() const;
+    bool CanRedo() const;
+    /// "&Undo MMD Entry", "&Redo Delete Record"; "&Undo" and "&Redo" when there is none.
+    std::string UndoCaption() const;
+    std::string RedoCaption() const;
+    /// Takes back the last step, or the uncommitted text typed into the field being edited. The
+    /// record it changed is shown (in edit mode when the step was made in edit mode and the
+    /// record is being edited, or when it brings an edit back that was thrown away); a change
+    /// of a record that is not being edited is written to the file at once. A step whose
+    /// records no longer hold what it left (the file was changed by another program) is refused
+    /// with a message, and the history is cleared.
+    void Undo();
+    /// Makes the last step taken back again, with the same rules.
+    void Redo();
+    /// The history of the file open.
+    const UndoStack &History() const { return *m_undo; }
 
     // ---- What the window shows ---------------------------------------------------------------
 
@@ -338,6 +410,37 @@ public:
 
 private:
     class Transaction;
+    class EditStep;
+
+    // Undo and Redo (undocommands.cpp).
+    enum class StepResult { Applied, Cancelled, Refused };
+    Record Snapshot() const;
+    Record StoredRecord(int record) const;
+    void NoteStored(const Record &file);
+    void CheckpointEdit(const std::string &name);
+    void PushStep(UndoStep step);
+    void PushDiscard();
+    void RevertTyping();
+    void Replay(bool redo);
+    StepResult ApplyStep(const UndoStep &step, bool redo);
+    StepResult SetContent(int record, const Record &target, const Record &expected, bool endEdit);
+    StepResult ReopenEdit(int record, const Record &edit, const Record &stored);
+    StepResult SetLive(const UndoStep &step, bool live);
+    bool EndEditUnless(int record);
+    void ShowBrowsing(int record);
+    void ShowEdited(const Record &content);
+    int LivePosition(int record) const;
+    int NearestLive(int from, int step) const;
+
+    // Record files (filecommands.cpp).
+    bool IsDataFolderFile(const std::filesystem::path &file) const;
+    bool IsOpenFile(const std::filesystem::path &file) const;
+    RecordFile OpenRecordFile(const std::filesystem::path &file, bool create) const;
+    std::string KeepFirstRecord(RecordFile &file) const;
+    bool SettleForFileCommand();
+    void LeaveFile();
+    void AdoptFile(RecordFile file);
+    void ShowFirstRecordOfFile();
 
     // Focus machinery (inputform.cpp).
     void MoveFocus(FocusTarget target);
@@ -432,6 +535,20 @@ private:
     ResultTables m_tables;
     ChartExtremes m_extremes;
     CalculationState m_calculation;
+
+    std::filesystem::path m_startFile;
+    bool m_dataFolderFile = true;
+    RecentFiles m_recent;
+    std::map<std::string, UndoStack> m_histories;  // by the path of each record file opened
+    UndoStack *m_undo;                             // the history of the file open
+    std::optional<Record> m_base;  // the record shown as the last step left it
+    Record m_storedContent;        // the record shown as loaded or stored, after the rules
+    Record m_storedFile;           // ... and as the file holds it
+    int m_typedField = -1;         // a field typed into and not yet committed
+    bool m_userTyping = false;     // TextEdited is changing a field
+    int m_stepDepth = 0;           // EditSteps open
+    std::string m_stepName;        // the name of the outermost
+    bool m_replaying = false;      // Undo or Redo is applying a step: nothing is recorded
 };
 
 }  // namespace flarecal

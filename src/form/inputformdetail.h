@@ -36,6 +36,36 @@ private:
     int m_currentRecord;
     RecordBytes m_buffer;
     FocusTarget m_focus;
+    UndoStack m_history;
+    std::optional<Record> m_base;
+    Record m_storedContent;
+    Record m_storedFile;
+    int m_typedField;
+};
+
+/// One step of Undo for everything the form does to the fields of the record being edited
+/// while it lives: when the outermost one ends, the record as it is then is compared with the
+/// record as the last step left it, and a change becomes one step named `name`. Inner ones
+/// (the commit inside a flare key, a tool's commits) add nothing of their own.
+class InputForm::EditStep {
+public:
+    EditStep(InputForm &form, std::string name) : m_form(form)
+    {
+        if (m_form.m_stepDepth++ == 0) {
+            m_form.m_stepName = std::move(name);
+        }
+    }
+    EditStep(const EditStep &) = delete;
+    EditStep &operator=(const EditStep &) = delete;
+    ~EditStep()
+    {
+        if (--m_form.m_stepDepth == 0) {
+            m_form.CheckpointEdit(m_form.m_stepName);
+        }
+    }
+
+private:
+    InputForm &m_form;
 };
 
 /// The tab index (0 to 34) of `field`.

@@ -29,14 +29,20 @@ void InputForm::LoadRecord()
 {
     m_buffer = m_file->Read(m_currentRecord);
     ApplyRecord(DecodeRecord(m_buffer), m_fields);
+    // The light red of a new record belongs to its editing; a record browsed to shows black.
+    m_commentColour = EditMode() && m_fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed
+                                                                                      : palette::Black;
     RunRules();
+    NoteStored(DecodeRecord(m_buffer));
 }
 
 void InputForm::StoreRecord()
 {
-    const RecordBytes bytes = EncodeRecord(RecordFromFields(m_fields, m_buffer[kDeleteFlagOffset]));
+    const Record record = RecordFromFields(m_fields, m_buffer[kDeleteFlagOffset]);
+    const RecordBytes bytes = EncodeRecord(record);
     m_file->Write(m_currentRecord, bytes);
     m_buffer = bytes;
+    NoteStored(record);
 }
 
 int InputForm::FindLive(int from, int step) const
@@ -67,6 +73,7 @@ bool InputForm::ConfirmChanges()
     if (answer == Answer::Yes) {
         StoreRecord();
     } else {
+        PushDiscard();
         LoadRecord();
         // The stored texts are back: nothing typed is waiting to be committed. (Reloading in edit
         // mode counts as changing every field, and a pending entry left by it would be committed
@@ -176,6 +183,8 @@ bool InputForm::EndEditBySaving(bool pageDown)
         return false;
     }
     StoreRecord();
+    // Saved: the record shown is the stored one, so no save prompt follows for it.
+    m_recordChanged = false;
     SetEditMode(false);
     LoadRecord();
     // Browsing again: Edit is available, also when PgUp goes no further (two modifiers held,
@@ -235,6 +244,7 @@ void InputForm::Add()
     WithRollback([&] {
             m_entryMode = "Add";
             if (CommitPending() && ConfirmChanges()) {
+                const int shown = m_currentRecord;
                 SetEditMode(true);
                 MoveFocus(FocusTarget::OnField(field::ANG));
                 ShowFieldNote(field::ANG);
@@ -243,6 +253,7 @@ void InputForm::Add()
                 ++m_recordCount;
                 m_currentRecord = m_recordCount;
                 StoreRecord();
+                PushStep({UndoStep::Kind::Append, "Add Record", m_currentRecord, {}, {}, {m_storedFile}, shown});
                 m_recordChanged = false;
                 ++m_liveCount;
                 m_displayIndex = m_liveCount;
@@ -282,6 +293,7 @@ void InputForm::Delete()
                     m_recordChanged = false;
                     m_buffer[kDeleteFlagOffset] = kDeletedFlag;
                     StoreRecord();
+                    PushStep({UndoStep::Kind::Delete, "Delete Record", m_currentRecord, {}, m_storedFile, {}, 0});
                     if (m_displayIndex < m_liveCount) {
                         m_currentRecord = FindLive(m_currentRecord, +1);
                     } else {

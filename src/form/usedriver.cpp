@@ -1,6 +1,8 @@
 // Use Driver: the seven driver fields of the input window from a driver of the library.
 #include "form/inputform.h"
 
+#include "form/inputformdetail.h"
+
 #include "drivers/recorddriver.h"
 #include "drivers/resolve.h"
 #include "tools/fieldcommit.h"
@@ -17,6 +19,7 @@ bool InputForm::UseDriver(const Driver &driver)
         if (!CommitPending()) {
             return false;
         }
+        const EditStep step(*this, "Use Driver");  // the seven fields are one step of Undo
         const auto air = AirOf(m_fields);
         if (!air) {
             m_dialogs.Error("Use Driver needs VEL and DEN of the record to be numbers.");

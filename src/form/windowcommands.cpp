@@ -55,8 +55,8 @@ void InputForm::ViewSchematic()
     }
     try {
         m_host.DrawPage(WindowFrame::kSchematic);
-    } catch (const CalculationError &) {
-        m_dialogs.Error(std::string(kCalculationErrorText));
+    } catch (const CalculationError &error) {
+        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(error.Details()));
         return;
     }
     m_frame.SchematicDrawn();
@@ -71,12 +71,16 @@ void InputForm::ToolCommand(Tool tool)
     }
     m_edit.fieldRejected = false;
     switch (tool) {
-    case Tool::Wizard:
+    case Tool::Wizard: {
+        const EditStep step(*this, "Horn Segment Wizard");
         m_host.OpenWizard();
         break;
-    case Tool::Convert:
+    }
+    case Tool::Convert: {
+        const EditStep step(*this, "Convert Parameter");
         m_host.ConvertParameter();
         break;
+    }
     case Tool::Sample:
         m_host.Sample(m_frame.CurrentWindow());
         break;

@@ -7,8 +7,6 @@
 namespace flarecal {
 namespace {
 
-constexpr int kBorderWidth = 90;
-constexpr int kFrameHeight = 375;
 constexpr int kButtonGap = 120;
 
 }  // namespace
@@ -16,8 +14,8 @@ constexpr int kButtonGap = 120;
 HelpWindowLayout LayoutHelpWindow(int buttonWidth, int buttonHeight)
 {
     HelpWindowLayout layout;
-    layout.width = helpwindow::kWidth - kBorderWidth;
-    layout.height = helpwindow::kHeight - kFrameHeight;
+    layout.width = helpwindow::kWidth;
+    layout.height = helpwindow::kHeight;
     const int row = 4 * buttonWidth + 3 * kButtonGap;
     int left = (layout.width - row) / 2;
     for (TwipRect &button : layout.buttons) {

@@ -16,9 +16,9 @@ struct HelpWindowLayout {
     std::array<TwipRect, 4> buttons;  ///< cmdPrevious, cmdNext, cmdPrint, cmdExit
 };
 
-/// The client area of the 9600 x 7200 twip window, less 90 for its borders and 375 for its
-/// borders and caption (the window manager adds its own frame), and the four buttons of
-/// `buttonWidth` by `buttonHeight` side by side, 120 apart, the row centred with its top at 6120.
+/// The 9600 x 7200 twip client area (the window manager adds its own frame around it, so the
+/// page keeps its full size), and the four buttons of `buttonWidth` by `buttonHeight` side by
+/// side, 120 apart, the row centred with its top at 6120.
 HelpWindowLayout LayoutHelpWindow(int buttonWidth, int buttonHeight);
 
 /// `sheet` as printer pages of at most `linesPerPage` lines: the sheet itself when it fits, which

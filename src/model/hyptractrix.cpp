@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "model/checked.h"
+#include "model/fieldtext.h"
 #include "model/hypcutoff.h"
 
 namespace flarecal {
@@ -33,7 +34,10 @@ SubSegmentTable HyperbolicTable(double S1, double S2, double L, double T, double
 {
     const double count = std::floor(checked::Div(42000 * L, c)) + 1;
     if (count > kMaxSubSegments) {
-        throw CalculationError("sub-segment count beyond 32767");
+        // Checked before the table is built: the reason names what the user can change.
+        throw CalculationError("a hyperbolic-exponential horn " + FormatFixed(L, 2) + " cm long needs " +
+                               FormatFixed(count, 0) + " sub-segments at this velocity of sound, more than " +
+                               std::to_string(kMaxSubSegments));
     }
     const int N = count < 100 ? 100 : static_cast<int>(count);
     SubSegmentTable table = EmptyTable(N);

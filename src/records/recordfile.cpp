@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "records/datadir.h"
+#include "records/recordcheck.h"
 #include "records/systemcalls.h"
 
 namespace flarecal {
@@ -262,7 +263,7 @@ void ForEachMissing(int file, int backup, const std::filesystem::path &filePath,
 /// The files are read in blocks, never whole. The rebuild goes through TMP like a compaction,
 /// so a recovery that is itself interrupted is recovered by the next start-up under the same
 /// rules.
-Recovery RecoverLocked(const std::filesystem::path &file, const StepHook &hook)
+Recovery RecoverLocked(const std::filesystem::path &file, bool dataFolderFile, const StepHook &hook)
 {
     const std::filesystem::path folder = FolderOf(file);
     const std::filesystem::path temp = TempPathFor(file);
@@ -321,7 +322,9 @@ Recovery RecoverLocked(const std::filesystem::path &file, const StepHook &hook)
         return recovery;
     }
 
-    if (fileio::Exists(temp)) {
+    // Beside a file the user named elsewhere, a TMP that is not a record file is theirs, not a
+    // copy of ours: it is left alone.
+    if (fileio::Exists(temp) && (dataFolderFile || IsRecordCopy(temp))) {
         if (fileio::Exists(file)) {
             if (Calls().Unlink(temp.c_str()) != 0) {
                 throw FileFailure(kWhat, temp, "removed", errno);
@@ -364,7 +367,7 @@ LockedFile LockAndRecover(const std::filesystem::path &path, const std::string &
         LockFile(locked.file.Get(), locked.refused);
         ReplayJournal(locked.file.Get(), real, JournalPathFor(real));
     }
-    locked.recovered = RecoverLocked(real, hook);
+    locked.recovered = RecoverLocked(real, path.filename() == kRecordFileName, hook);
     return locked;
 }
 
@@ -531,12 +534,17 @@ int RecordFile::Count() const
 
 int RecordFile::LiveCount() const
 {
-    RecordStream records(Descriptor(), kWhat, m_realPath);
     int live = 0;
-    for (RecordBytes record; records.Next(record);) {
-        live += IsLive(record) ? 1 : 0;
-    }
+    ForEachRecord([&live](const RecordBytes &record) { live += IsLive(record) ? 1 : 0; });
     return live;
+}
+
+void RecordFile::ForEachRecord(const std::function<void(const RecordBytes &)> &visit) const
+{
+    RecordStream records(Descriptor(), kWhat, m_realPath);
+    for (RecordBytes record; records.Next(record);) {
+        visit(record);
+    }
 }
 
 RecordBytes RecordFile::Read(int n) const

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,18 @@ public:
     /// is looked for only beside a file named FLARECAL.DAT.
     static RecordFile OpenFile(const std::filesystem::path &file, const StepHook &hook = {});
 
+    /// A record file that the user names (File > Open, the command line): refused, untouched,
+    /// unless it is a regular file whose bytes RecordFileProblem accepts; a missing one is created
+    /// empty only with `create`. Then opened as OpenFile opens it. Throws FileError naming the
+    /// file and the reason.
+    static RecordFile OpenChecked(const std::filesystem::path &file, bool create);
+
+    /// Writes what `content` produces as the whole of `file` (through "<file>.TMP" and an atomic
+    /// rename) and opens it as OpenFile does. Refused, leaving it untouched, when another
+    /// Flarecal has `file` open or it is no regular file.
+    static RecordFile Create(const std::filesystem::path &file, const fileio::ByteProducer &content,
+                             const StepHook &hook = {});
+
     /// Brings back the records of a compaction that was interrupted, so that no live record
     /// is lost, and removes its traces. Open runs it; it is public for tools and tests.
     static Recovery Recover(const std::filesystem::path &folder, const StepHook &hook = {});
@@ -106,6 +119,9 @@ public:
 
     /// Live records in the file, counted in one pass in blocks.
     int LiveCount() const;
+
+    /// Calls `visit` with every record from the first, read in blocks.
+    void ForEachRecord(const std::function<void(const RecordBytes &)> &visit) const;
 
     /// Record `n` (1 to Count()).
     RecordBytes Read(int n) const;

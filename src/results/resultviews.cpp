@@ -179,8 +179,10 @@ void ResultViews::Sample(int window, CalculationState &state, const FieldSet &fi
         PointResult point;
         try {
             point = EvaluateAt(state, fields, f);
-        } catch (const CalculationError &) {
-            dialogs.Error("Invalid result.  Change input data.");
+        } catch (const CalculationError &error) {
+            dialogs.Error("Invalid result.  Change input data.",
+                          AsSentence(error.HasFrequency() ? error.Details()
+                                                               : CalculationError(error.what(), f).Details()));
             continue;
         }
         const std::optional<MarkerLine> line = SampleMarker(m_geometry, f);

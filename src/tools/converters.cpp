@@ -1,6 +1,7 @@
 #include "tools/converters.h"
 
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,6 +110,11 @@ std::string AskFor(InputWindowAccess &window, const char *title, const Quantity 
     }
     return reply;
 }
+
+// The value of an answer, read as every field is (a comma is a decimal separator as a full stop
+// is), or nothing for a text that is no number ("1.2.3", "1,000.5"): that is refused with the
+// stage message rather than read up to the first character it cannot take.
+std::optional<double> AnswerValue(const std::string &reply) { return ParseNumber(reply); }
 
 // The range failure of an answer, or empty when it lies within 0.01 and 99999.99.
 std::string AnswerFailure(const Quantity &q, double value)
@@ -284,7 +290,11 @@ ParameterConverters::Run ParameterConverters::ConvertThieleSmall(InputWindowAcce
             return Run::Done;
         }
         flags.prompting = true;
-        answers[i] = LeadingNumber(reply);
+        const std::optional<double> value = AnswerValue(reply);
+        if (!value) {
+            return fail(stage);
+        }
+        answers[i] = *value;
         if (const std::string failure = AnswerFailure(q, answers[i]); !failure.empty()) {
             return fail(failure);
         }
@@ -339,7 +349,11 @@ ParameterConverters::Run ParameterConverters::ConvertAreaToF12(InputWindowAccess
         return Run::Done;
     }
     flags.prompting = true;
-    const double A = LeadingNumber(reply);
+    const std::optional<double> area = AnswerValue(reply);
+    if (!area) {
+        return fail(stage);
+    }
+    const double A = *area;
     if (const std::string failure = AnswerFailure(kArea, A); !failure.empty()) {
         return fail(failure);
     }

@@ -238,7 +238,11 @@ std::optional<int> WizardForm::TakeSelection()
     return selection;
 }
 
-bool WizardForm::TextPasses(std::string_view text) { return PromptTextPasses(text); }
+bool WizardForm::TextPasses(std::string_view text)
+{
+    const std::size_t digits = text.find_first_not_of(' ');
+    return PromptTextPasses(digits == std::string_view::npos ? std::string_view() : text.substr(digits));
+}
 
 // Moves the focus to `target`, leaving the field that had it first. When that field rejects its
 // entry the focus returns to it and the move fails.

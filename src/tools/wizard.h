@@ -73,7 +73,9 @@ public:
     /// receives the focus has its text selected).
     std::optional<int> TakeSelection();
 
-    /// The keystroke filter of the fields: digits, full stop and comma (Backspace always passes).
+    /// The keystroke filter of the fields, applied to the whole text: digits, full stop and comma
+    /// (Backspace always passes), after the leading blanks that right-align a value the wizard
+    /// shows (" 4500.00"), so that a key typed into such a text is filtered too.
     static bool TextPasses(std::string_view text);
 
     /// The user moved the focus to `target` (a click, Tab). Leaving a field checks its entry; a

@@ -3,6 +3,7 @@
 // tests answer them from a script and record what was asked.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace flarecal {
@@ -13,11 +14,22 @@ enum class Answer { Ok, Yes, No, Cancel };
 
 /// A message box: text, title, icon, buttons and the button that Enter presses.
 struct MessageRequest {
+    MessageRequest() = default;
+    MessageRequest(std::string text_, std::string title_, Icon icon_ = Icon::Exclamation,
+                   Buttons buttons_ = Buttons::Ok, Answer defaultButton_ = Answer::Ok, std::string details_ = {})
+        : text(std::move(text_)), title(std::move(title_)), icon(icon_), buttons(buttons_),
+          defaultButton(defaultButton_), details(std::move(details_))
+    {
+    }
+
     std::string text;
     std::string title;
     Icon icon = Icon::Exclamation;
     Buttons buttons = Buttons::Ok;
     Answer defaultButton = Answer::Ok;
+    /// Why it happened, for a person who wants to know ("logarithm of a non-positive number at
+    /// 10.000000 Hz"): a Details part the box shows on request. Empty: the box has none.
+    std::string details;
 };
 
 /// The option chooser frmOptions: the title (also the caption) selects the question; one
@@ -28,6 +40,19 @@ struct OptionRequest {
     std::vector<std::string> codes;     ///< returned on OK
     int left = 0;                       ///< common left edge of the options, in twips
 };
+
+/// `text` as a sentence of its own: the first letter a capital and a full stop at the end
+/// ("division by zero at 10.000000 Hz" becomes "Division by zero at 10.000000 Hz.").
+inline std::string AsSentence(std::string text)
+{
+    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') {
+        text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    }
+    if (!text.empty() && text.back() != '.') {
+        text += '.';
+    }
+    return text;
+}
 
 class Dialogs {
 public:
@@ -42,8 +67,12 @@ public:
     /// The option chooser: returns the code of the option chosen, or an empty text when cancelled.
     virtual std::string ChooseOption(const OptionRequest &request) = 0;
 
-    /// The validation message every Part uses: exclamation icon, title "Error", OK.
-    void Error(const std::string &text) { Message({text, "Error", Icon::Exclamation, Buttons::Ok, Answer::Ok}); }
+    /// The validation message every Part uses: exclamation icon, title "Error", OK; `details`
+    /// as in MessageRequest.
+    void Error(const std::string &text, const std::string &details = {})
+    {
+        Message({text, "Error", Icon::Exclamation, Buttons::Ok, Answer::Ok, details});
+    }
 };
 
 }  // namespace flarecal

@@ -378,6 +378,37 @@ TEST(CalculationError, ShowsTheMessageAndOpensTheRecordForEditing)
     }
 }
 
+// The message keeps its fixed text; its details say what failed and, in the sweep, where: a
+// failing point gives its frequency, a horn that cannot be prepared says why.
+TEST(CalculationError, DetailsSayWhatFailedAndWhere)
+{
+    FieldSet pistonless = DefaultRecord();
+    pistonless.SetText(field::SD, "    0.00");  // written by another program: no diaphragm
+    FieldSet long270 = Hyperbolic();
+    long270.SetText(field::L12, "27000.00");
+    struct Case {
+        const char *name;
+        FieldSet design;
+        std::string details;
+    };
+    const Case cases[] = {
+        {"FailingPoint", pistonless, "Division by zero at 10.000000 Hz."},
+        {"HornTooLongToPrepare", long270,
+         "A hyperbolic-exponential horn 27000.00 cm long needs 32966 sub-segments at this velocity of sound, "
+         "more than 32767."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FormFixture f;
+        StartOn(f, c.design, "110");
+        f.form->Calculate();
+        ASSERT_EQ(f.dialogs.AskedList().size(), 1u);
+        const MessageRequest &shown = f.dialogs.AskedList()[0].message;
+        EXPECT_EQ(shown.text, kCalculationErrorText);
+        EXPECT_EQ(shown.details, c.details);
+    }
+}
+
 TEST(CalculationError, DuringTheSweepKeepsTheResultsOfTheRunBefore)
 {
     FormFixture f;

@@ -147,6 +147,9 @@ int Drive(const std::filesystem::path &folder, const std::filesystem::path &jour
     mix.menus = 2;
     mix.mouse = 0;
     mix.exit = 3;
+    // Undo and Redo write single records as the record commands do, but not only the record
+    // shown, which Acceptable below does not model; the monkey test covers them.
+    mix.undo = 0;
     FormMonkey monkey(random, mix);
     bool compacting = false;
     monkey.compactionHook = [&](FileStep step) {

@@ -172,6 +172,17 @@ TEST(FlareKeys, HyperbolicAndTractrixLockTheOtherSegments)
     }
 }
 
+// Regression: after T the status bar still showed the note S1 got with the focus, which named the
+// hyperbolic-exponential throat area when the horn had been one.
+TEST(FlareKeys, TractrixShowsTheNoteOfItsOwnThroatArea)
+{
+    EditingFixture f;
+    f.Press(field::L12, 'h');
+    f.Press(field::L12, 't');
+    ASSERT_EQ(f.form->Focus(), FocusTarget::OnField(field::S1));
+    EXPECT_EQ(f.form->Status().text, " S1   Tractrix horn throat area  (sq cm)");
+}
+
 // ---- Enter, arrows and Esc ----------------------------------------------------------------------
 
 TEST(EnterKey, MovesToTheNextOpenFieldInTabOrder)

@@ -27,6 +27,7 @@ public:
     InputForm *form = nullptr;
     std::function<void(int page)> onDraw;  ///< runs inside DrawPage, may throw
     std::function<void()> onRefresh;       ///< runs inside Refresh, may try to re-enter
+    std::function<void()> onTool;          ///< runs inside OpenWizard and ConvertParameter
 
     void DrawPage(int page) override
     {
@@ -43,8 +44,20 @@ public:
             onRefresh();
         }
     }
-    void OpenWizard() override { calls.push_back("wizard"); }
-    void ConvertParameter() override { calls.push_back("convert"); }
+    void OpenWizard() override
+    {
+        calls.push_back("wizard");
+        if (onTool) {
+            onTool();
+        }
+    }
+    void ConvertParameter() override
+    {
+        calls.push_back("convert");
+        if (onTool) {
+            onTool();
+        }
+    }
     void Sample(int window) override { calls.push_back("sample " + std::to_string(window)); }
     void Compare() override { calls.push_back("compare"); }
     void Export() override { calls.push_back("export"); }

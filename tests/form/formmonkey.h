@@ -145,6 +145,7 @@ struct EventMix {
     int menus = 6;      ///< Window, Tools and Help menu entries
     int mouse = 4;      ///< the pointer over a control
     int exit = 1;       ///< File > Exit or the close box, and the compaction when it closes
+    int undo = 6;       ///< Edit > Undo and Edit > Redo
 };
 
 /// Sends seeded random events to an input form, one per Step.
@@ -161,7 +162,7 @@ public:
     {
         const int weights[] = {m_mix.focus,  m_mix.typing,     m_mix.pasting,  m_mix.keys,
                                m_mix.keyDown, m_mix.labels,    m_mix.fieldClick, m_mix.commands,
-                               m_mix.menus,  m_mix.mouse,      m_mix.exit};
+                               m_mix.menus,  m_mix.mouse,      m_mix.exit,     m_mix.undo};
         std::discrete_distribution<int> kind(std::begin(weights), std::end(weights));
         switch (kind(m_random)) {
         case 0:
@@ -184,8 +185,10 @@ public:
             return Menu(form);
         case 9:
             return Mouse(form);
-        default:
+        case 10:
             return Exit(form);
+        default:
+            return UndoRedo(form);
         }
     }
 
@@ -384,6 +387,16 @@ private:
             break;
         }
         return "mouse";
+    }
+
+    std::string UndoRedo(InputForm &form)
+    {
+        if (Chance(m_random, 60)) {
+            form.Undo();
+            return "undo";
+        }
+        form.Redo();
+        return "redo";
     }
 
     std::string Exit(InputForm &form)

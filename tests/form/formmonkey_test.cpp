@@ -80,8 +80,10 @@ bool StoredText(const RecordBytes &record, const std::string &text)
 }
 
 // What must hold between any two events; the first thing that does not, or an empty text.
-// With `foreign` records in the file, a field may also show a text of the stored record.
-std::string Broken(const InputForm &form, const std::filesystem::path &folder, bool foreign)
+// With records another program wrote (`foreign`) in the file, a field may also show a text of
+// the stored record, or of one of those records, which Undo can bring back into an edit.
+std::string Broken(const InputForm &form, const std::filesystem::path &folder,
+                   const std::vector<RecordBytes> &foreign)
 {
     const std::string bytes = ReadBytes(folder / kRecordFileName);
     if (bytes.size() % kRecordSize != 0) {
@@ -127,7 +129,10 @@ std::string Broken(const InputForm &form, const std::filesystem::path &folder, b
     for (int i = 0; i < kCommentField; ++i) {
         const std::string &text = form.Fields().Text(i);
         if (!(edit.fieldPending && i == edit.lastField) && !ShowsValidText(form.Fields(), i) &&
-            !(foreign && StoredText(records[static_cast<std::size_t>(form.CurrentRecord() - 1)], text))) {
+            !(!foreign.empty() &&
+              (StoredText(records[static_cast<std::size_t>(form.CurrentRecord() - 1)], text) ||
+               std::any_of(foreign.begin(), foreign.end(),
+                           [&text](const RecordBytes &r) { return StoredText(r, text); })))) {
             return "field " + std::to_string(i) + " shows \"" + text + "\"";
         }
     }
@@ -225,8 +230,9 @@ TEST_P(MonkeyTest, RandomEventsKeepTheFormAndTheFileSound)
     for (int i = 0; i < 4; ++i) {
         records.push_back(RecordWithComment("record " + std::to_string(i + 2), i == 2 ? 'X' : ' '));
     }
+    std::vector<RecordBytes> hostile;
     if (c.hostile) {
-        const std::vector<RecordBytes> hostile = HostileRecords(seed);
+        hostile = HostileRecords(seed);
         records.insert(records.begin() + 2, hostile.begin(), hostile.end());
     }
     WriteBytes(run.folder / kRecordFileName, Bytes(records));
@@ -256,7 +262,7 @@ TEST_P(MonkeyTest, RandomEventsKeepTheFormAndTheFileSound)
             }
         }
         if (problem.empty()) {
-            problem = Broken(*run.form, run.folder.Path(), c.hostile);
+            problem = Broken(*run.form, run.folder.Path(), hostile);
         }
         for (const MessageRequest &shown : run.dialogs.TakeShown()) {
             // Every message and question is a sentence; only the sample's answer is a table.

@@ -332,6 +332,26 @@ TEST(EditRecord, ColoursTheCommentOfANewRecord)
     EXPECT_EQ(f.form->CommentColour(), palette::Black);
 }
 
+// Regression: the light red of "NEW RECORD" stayed after Add, on every record browsed to (the
+// default record included) until Edit or a restart.
+TEST(AddRecord, TheNewRecordColourEndsWithItsEditing)
+{
+    FormFixture f;
+    f.StartWithLive(3);
+    f.form->Add();
+    ASSERT_EQ(f.form->CommentColour(), palette::LightRed);
+    f.Key(kEscape);
+    EXPECT_EQ(f.form->CommentColour(), palette::Black) << "browsing the new record itself";
+    f.form->Previous();
+    EXPECT_EQ(f.form->CommentColour(), palette::Black);
+    f.form->KeyDown(Key::Home);
+    EXPECT_EQ(f.Comment(), "Default horn loudspeaker parameters");
+    EXPECT_EQ(f.form->CommentColour(), palette::Black);
+    f.form->KeyDown(Key::End);
+    f.form->Edit();
+    EXPECT_EQ(f.form->CommentColour(), palette::LightRed) << "editing a record that still reads NEW RECORD";
+}
+
 TEST(SavePrompt, AnswersDecideWhatTheFileAndTheWindowHold)
 {
     struct Case {
@@ -437,12 +457,11 @@ TEST(PageKeysInEditMode, SaveTheEditBeforeMoving)
     f.form->Next();
     f.form->Edit();
     f.Type(field::VEL, "340");
-    // The key saves the edit; Next then still asks, since the record counts as changed.
-    f.dialogs.AnswerMessage(Answer::No);
+    // The key saves the edit; Next then moves on without a save prompt for what was just saved.
     EXPECT_TRUE(f.form->KeyDown(Key::PageDown));
 
     EXPECT_EQ(f.StoredRecord(2).fields[field::VEL], "  340.00");
-    EXPECT_EQ(f.dialogs.LastMessage(), "Save changes to current record?");
+    EXPECT_TRUE(f.dialogs.AskedList().empty()) << f.dialogs.LastMessage();
     EXPECT_EQ(f.form->CounterText(), "Record 3 of 3");
     EXPECT_FALSE(f.form->EditMode());
     EXPECT_EQ(f.form->Status().text, " Show previous record");
@@ -453,35 +472,52 @@ TEST(PageKeysInEditMode, SaveTheEditBeforeMoving)
     f.form->KeyDown(Key::PageUp, {false, true, false});
     EXPECT_EQ(f.StoredRecord(3).fields[field::VEL], "  341.00");
     EXPECT_EQ(f.form->CounterText(), "Record 1 of 3");
-    EXPECT_EQ(f.dialogs.MessageTexts().size(), 1u);
+    EXPECT_TRUE(f.dialogs.AskedList().empty()) << f.dialogs.LastMessage();
+}
+
+// Regression: an edit saved by PgUp or PgDn still counted as changed, so the next move, or the
+// exit, asked "Save changes to current record?" over a record nobody had touched (here the
+// default record, reached by Ctrl+PgUp after a comment typed into a new record).
+TEST(PageKeysInEditMode, NothingIsPendingAfterTheSave)
+{
+    for (const bool exit : {false, true}) {
+        SCOPED_TRACE(exit ? "File > Exit" : "PgDn");
+        FormFixture f;
+        f.StartWithLive(2);
+        f.form->Add();
+        f.Type(kCommentField, "horn for the garden");
+        f.form->KeyDown(Key::PageUp, {false, true, false});
+        ASSERT_EQ(f.form->CounterText(), "Record 1 of 3");
+        EXPECT_EQ(f.StoredRecord(3).comment, "horn for the garden");
+        EXPECT_FALSE(f.form->RecordChanged());
+        if (exit) {
+            f.dialogs.AnswerMessage(Answer::Yes);  // "Are you sure you want to exit Flarecal?"
+            EXPECT_TRUE(f.form->FileExit());
+            EXPECT_TRUE(f.form->QueryClose());
+            EXPECT_EQ(f.dialogs.MessageTexts(), std::vector<std::string>{"Are you sure you want to exit Flarecal?"});
+        } else {
+            f.form->KeyDown(Key::PageDown);
+            EXPECT_EQ(f.form->CounterText(), "Record 2 of 3");
+            EXPECT_TRUE(f.dialogs.AskedList().empty()) << f.dialogs.LastMessage();
+        }
+    }
 }
 
 // Regression: PgUp ending an edit left Edit disabled while browsing when no Previous followed
-// to enable it again (two modifiers held, or the save prompt of that Previous cancelled).
+// to enable it again (two modifiers held; the save prompt of that Previous, which could be
+// cancelled too, is no longer asked after the save).
 TEST(PageKeysInEditMode, LeaveEditAvailableWhenTheyGoNoFurther)
 {
-    struct Case {
-        const char *name;
-        KeyModifiers modifiers;
-        std::vector<Answer> answers;
-    };
-    for (const Case &c : {Case{"TwoModifiers", {true, true, false}, {}},
-                          Case{"SavePromptCancelled", {}, {Answer::Cancel}}}) {
-        SCOPED_TRACE(c.name);
-        FormFixture f;
-        f.StartWithLive(3);
-        f.form->Next();
-        f.form->Edit();
-        f.Type(field::VEL, "340");
-        for (const Answer a : c.answers) {
-            f.dialogs.AnswerMessage(a);
-        }
-        f.form->KeyDown(Key::PageUp, c.modifiers);
-        EXPECT_FALSE(f.form->EditMode());
-        EXPECT_EQ(f.form->CounterText(), "Record 2 of 3");
-        EXPECT_EQ(f.Buttons(), "PNEAD");
-        EXPECT_EQ(f.StoredRecord(2).fields[field::VEL], "  340.00");
-    }
+    FormFixture f;
+    f.StartWithLive(3);
+    f.form->Next();
+    f.form->Edit();
+    f.Type(field::VEL, "340");
+    f.form->KeyDown(Key::PageUp, {true, true, false});
+    EXPECT_FALSE(f.form->EditMode());
+    EXPECT_EQ(f.form->CounterText(), "Record 2 of 3");
+    EXPECT_EQ(f.Buttons(), "PNEAD");
+    EXPECT_EQ(f.StoredRecord(2).fields[field::VEL], "  340.00");
 }
 
 // Regression: answering No reloaded the record in edit mode, which left an entry pending; the

@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"Mmd", field::MMD, {"40"}, "   33.45",
                     {"box Convert Thiele-Small to MMD: Are you sure the values of VEL, DEN, SD and CMS are correct?",
                      std::string("prompt Convert Thiele-Small to MMD: ") + kFsPrompt}},
-        // 1 / (2 pi 40 x 3.31E-04 x 5) = 2.404; the comma ends the number
-        ConvertCase{"Rms", field::RMS, {"40", "5,7"}, "    2.40",
+        // 1 / (2 pi 40 x 3.31E-04 x 5.7) = 2.109; a comma is the decimal separator, as in a field
+        ConvertCase{"Rms", field::RMS, {"40", "5,7"}, "    2.11",
                     {"box Convert Thiele-Small to RMS: Are you sure the value of CMS is correct?",
                      std::string("prompt Convert Thiele-Small to RMS: ") + kFsPrompt,
                      std::string("prompt Convert Thiele-Small to RMS: ") + kQmsPrompt}}),
@@ -222,6 +222,32 @@ TEST(ConvertParameter, FailedAnswerAsksAgainWithoutTheQuestion)
     window.dialogs.AnswerPrompt("");
     converters.ConvertParameter(window);
     EXPECT_EQ(window.dialogs.MessageTexts().size(), 1u);
+}
+
+// Regression: an answer was read up to its first comma or second full stop, so "12,5" became 12
+// and "1.2.3" 1.2 without a word. A comma now reads as a decimal separator, and a text that is
+// no number is refused with the message of the quantity asked, which is then asked again.
+TEST(ConvertParameter, AnswersAreReadAsFieldsAre)
+{
+    FakeInputWindow window;
+    window.Focus(field::BL);
+    window.dialogs.AnswerMessage(Answer::Yes);
+    for (const char *answer : {"1.2.3", "12,5", "0,5"}) {
+        window.dialogs.AnswerPrompt(answer);
+    }
+    ParameterConverters converters;
+    converters.ConvertParameter(window);
+    const std::string fs = std::string("prompt Convert Thiele-Small to BL: ") + kFsPrompt;
+    const std::vector<std::string> expected = {
+        "box Convert Thiele-Small to BL: Are you sure the values of CMS and RE are correct?",
+        fs,
+        "error fs must be a number between 0.01 and 99999.99.",
+        fs,
+        std::string("prompt Convert Thiele-Small to BL: ") + kQesPrompt,
+    };
+    EXPECT_EQ(Asked(window.dialogs), expected);
+    // sqrt(7.10 / (2 pi 12.5 x 3.31E-04 x 0.5)) = 23.37
+    EXPECT_EQ(window.Fields().Text(field::BL), "   23.37");
 }
 
 TEST(ConvertParameter, ResultOutsideTheRangeAsksAgain)

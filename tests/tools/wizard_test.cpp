@@ -336,12 +336,14 @@ TEST(WizardEditing, FocusSelectsRemembersAndEmptiesTargetAndResultOnly)
     EXPECT_TRUE(form.CalculateEnabled());
 }
 
+// Regression: a text shown right-aligned (" 4500.00") did not pass the filter itself, and the
+// line edit stops filtering a text that already fails: "b12" could then be typed over it.
 TEST(WizardEditing, KeyFilterTakesOnlyUnsignedDecimals)
 {
-    for (const char *text : {"12", "12.5", "0,75", ""}) {
+    for (const char *text : {"12", "12.5", "0,75", "", " 4500.00", "   "}) {
         EXPECT_TRUE(WizardForm::TextPasses(text)) << text;
     }
-    for (const char *text : {"a", "1e3", "-5", "+5", " 5"}) {
+    for (const char *text : {"a", "1e3", "-5", "+5", "5 ", "1 2", " b12", "  150.0b"}) {
         EXPECT_FALSE(WizardForm::TextPasses(text)) << text;
     }
 }

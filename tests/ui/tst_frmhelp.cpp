@@ -64,7 +64,7 @@ void tst_FrmHelp::newWindowShowsPageOne()
     QCOMPARE(window.windowTitle(), QStringLiteral("Flarecal Help"));
     QVERIFY(!window.isModal());
     const ScreenMetrics metrics = MetricsOf(window);
-    QCOMPARE(window.size(), QSize(metrics.PixelsX(9510), metrics.PixelsY(6825)));
+    QCOMPARE(window.size(), QSize(metrics.PixelsX(9600), metrics.PixelsY(7200)));
     QCOMPARE(window.Page(), 1);
     QCOMPARE(window.PageImage(), Drawn(window, 1));
 

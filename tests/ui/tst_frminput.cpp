@@ -812,8 +812,7 @@ void tst_FrmInput::exitCompactsTheRecordFile()
         QTest::mouseClick(Button("cmdAdd"), Qt::LeftButton);
         Type(34, QStringLiteral("Design %1").arg(added + 2));
         Press(Qt::Key_Tab);
-        AnswerBox(QMessageBox::Yes);
-        Press(Qt::Key_PageUp);  // ends the edit by saving it
+        Press(Qt::Key_PageUp);  // ends the edit by saving it; the move that follows asks nothing
     }
     QCOMPARE(Child<QLabel>(QStringLiteral("pnlCounter"))->text(), QStringLiteral("Record 2 of 3"));
     AnswerBox(QMessageBox::Yes);

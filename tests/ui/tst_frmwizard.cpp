@@ -240,6 +240,10 @@ void tst_FrmWizard::keysFilterAndMove()
     QLineEdit *s2 = Field(&frm, 1);
     s2->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(s2->selectedText(), s2->text());
+    // Regression: a letter typed first over the selected, right-aligned text got in ("b12").
+    QTest::keyClicks(s2, QStringLiteral("b12"));
+    QCOMPARE(s2->text(), QStringLiteral("12"));
+    s2->selectAll();
     QTest::keyClicks(s2, QStringLiteral("45a0-0,5"));  // the letter and the minus sign are dropped
     QCOMPARE(s2->text(), QStringLiteral("4500,5"));
     QTest::keyClick(s2, Qt::Key_Down);  // over the target L12 to F12

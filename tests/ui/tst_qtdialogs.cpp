@@ -28,6 +28,7 @@ private slots:
     void messageBox_data();
     void messageBox();
     void messageTextIsCopied();
+    void detailsAreShownOnRequest();
 };
 
 void tst_QtDialogs::messageBox_data()
@@ -110,6 +111,7 @@ void tst_QtDialogs::messageBox()
         shownIcon = box->icon();
         shownButtons = int(box->standardButtons());
         shownDefault = box->standardButton(box->defaultButton());
+        QVERIFY(box->detailedText().isEmpty());  // a request without details gets no Details button
         switch (press) {
         case Press::Enter:
             QTest::keyClick(box, Qt::Key_Return);
@@ -155,6 +157,31 @@ void tst_QtDialogs::messageTextIsCopied()
     dialogs.Message({"At 441 hertz,\n\nSound pressure level = 99.6706 dB", "Sample", Icon::None, Buttons::Ok, Answer::Ok});
     QCOMPARE(copied, QStringLiteral("At 441 hertz,\n\nSound pressure level = 99.6706 dB"));
     QCOMPARE(menu, QStringLiteral("&Copy"));  // the box's context menu
+}
+
+// The text stays as it was; the reason is one click away, and Enter still presses OK, not the
+// button that shows the details.
+void tst_QtDialogs::detailsAreShownOnRequest()
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    QtDialogs dialogs(&mainWindow);
+    QString shownText, shownDetails;
+    test::WhenModalOpens([&](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (box == nullptr) {
+            dialog->close();
+            return;
+        }
+        shownText = box->text();
+        shownDetails = box->detailedText();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const Answer got = dialogs.Message({"Invalid result.  Change input data.", "Error", Icon::Exclamation, Buttons::Ok,
+                                        Answer::Ok, "division by zero at 10.000000 Hz"});
+    QCOMPARE(got, Answer::Ok);
+    QCOMPARE(shownText, QStringLiteral("Invalid result.  Change input data."));
+    QCOMPARE(shownDetails, QStringLiteral("division by zero at 10.000000 Hz"));
 }
 
 QTEST_MAIN(tst_QtDialogs)

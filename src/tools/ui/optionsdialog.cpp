@@ -1,6 +1,7 @@
 #include "tools/ui/optionsdialog.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -104,6 +105,7 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
         layout->addLayout(column);
     }
     AddThreadsGroup(*layout);
+    AddKeyboardGroup(*layout);
 
     layout->addSpacing(kButtonGap);
     auto *ok = new QPushButton(ToQString(kOptionsOk), this);
@@ -132,22 +134,28 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
     move(screenArea.center() - rect().center());
 }
 
-void OptionsDialog::AddThreadsGroup(QVBoxLayout &layout)
+// A group of its own below those of the settings file, laid out as they are: a heading with its
+// etched line; its controls come indented under it.
+void OptionsDialog::AddGroupHeading(QVBoxLayout &layout, const QString &caption, const QString &name)
 {
     layout.addSpacing(kGroupGap);
-    auto *heading = new QLabel(QStringLiteral("Calculation threads  "), this);
-    heading->setObjectName(QStringLiteral("lblThreads"));
+    auto *heading = new QLabel(caption + QStringLiteral("  "), this);
+    heading->setObjectName(QStringLiteral("lbl") + name);
     heading->setTextFormat(Qt::PlainText);
     heading->setFixedWidth(heading->fontMetrics().horizontalAdvance(heading->text()));
     auto *line = new EtchedLine(this);
-    line->setObjectName(QStringLiteral("linThreads"));
+    line->setObjectName(QStringLiteral("lin") + name);
     auto *headingRow = new QHBoxLayout;
     headingRow->setSpacing(0);
     headingRow->addWidget(heading);
     headingRow->addWidget(line);
     layout.addLayout(headingRow);
     layout.addSpacing(kHeadingGap);
+}
 
+void OptionsDialog::AddThreadsGroup(QVBoxLayout &layout)
+{
+    AddGroupHeading(layout, QStringLiteral("Calculation threads"), QStringLiteral("Threads"));
     m_threads = new QSpinBox(this);
     m_threads->setObjectName(QStringLiteral("spnThreads"));
     m_threads->setRange(0, 1024);
@@ -167,6 +175,26 @@ void OptionsDialog::AddThreadsGroup(QVBoxLayout &layout)
 void OptionsDialog::SetCalculationThreads(int threads) { m_threads->setValue(threads); }
 
 int OptionsDialog::CalculationThreads() const { return m_threads->value(); }
+
+// The choice of shortcut table.
+void OptionsDialog::AddKeyboardGroup(QVBoxLayout &layout)
+{
+    AddGroupHeading(layout, QStringLiteral("Keyboard"), QStringLiteral("Keyboard"));
+    m_desktopShortcuts = new QCheckBox(QStringLiteral(" Desktop standard shor&tcuts "), this);
+    m_desktopShortcuts->setObjectName(QStringLiteral("chkDesktopShortcuts"));
+    m_desktopShortcuts->setToolTip(
+        QStringLiteral("Ctrl+V, Ctrl+C and Ctrl+X paste, copy and cut in a field, Ctrl+O opens a record file;\n"
+                       "View Schematic moves to Ctrl+D, Convert Parameter to Ctrl+T and the Horn Segment "
+                       "Wizard to Ctrl+H."));
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(kIndent, 0, 0, 0);
+    column->addWidget(m_desktopShortcuts, 0, Qt::AlignLeft);
+    layout.addLayout(column);
+}
+
+void OptionsDialog::SetDesktopShortcuts(bool desktop) { m_desktopShortcuts->setChecked(desktop); }
+
+bool OptionsDialog::DesktopShortcuts() const { return m_desktopShortcuts->isChecked(); }
 
 void OptionsDialog::accept()
 {

@@ -11,6 +11,7 @@
 
 #include "records/settingsfile.h"
 
+class QCheckBox;
 class QRadioButton;
 class QSpinBox;
 class QVBoxLayout;
@@ -37,12 +38,19 @@ public:
     /// When the file cannot be written the dialog says so and stays open.
     void accept() override;
 
+    /// The "Desktop standard shortcuts" check box below the groups of the settings file. Its
+    /// choice is kept by the caller, in the program's preferences, after OK.
+    void SetDesktopShortcuts(bool desktop);
+    bool DesktopShortcuts() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Choose(int group, int option);
+    void AddGroupHeading(QVBoxLayout &layout, const QString &caption, const QString &name);
     void AddThreadsGroup(QVBoxLayout &layout);
+    void AddKeyboardGroup(QVBoxLayout &layout);
     void Mirror();
 
     SettingsFile m_file;
@@ -50,6 +58,7 @@ private:
     Dialogs &m_dialogs;
     std::array<std::vector<QRadioButton *>, 3> m_options;  // optSetting1 to optSetting3
     QSpinBox *m_threads = nullptr;                         // spnThreads
+    QCheckBox *m_desktopShortcuts = nullptr;               // chkDesktopShortcuts
 };
 
 }  // namespace flarecal

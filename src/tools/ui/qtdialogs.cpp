@@ -60,6 +60,9 @@ Answer QtDialogs::Message(const MessageRequest &request)
     box.setWindowTitle(ToQString(request.title));
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(request.text));
+    if (!request.details.empty()) {
+        box.setDetailedText(ToQString(request.details));  // a "Show Details..." button opens it
+    }
     // Ctrl+C and the context menu copy the message (the sample's answer, an error's text).
     auto *copy = new QAction(QStringLiteral("&Copy"), &box);
     copy->setObjectName(QStringLiteral("mnuCopyMessage"));

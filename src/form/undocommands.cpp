@@ -1,0 +1,331 @@
+// Undo and Redo of the input form: recording the steps as the commands run, and applying them
+// to the record file and the window again.
+
+#include "form/inputformdetail.h"
+
+namespace flarecal {
+
+using Kind = FocusTarget::Kind;
+
+// ---- Recording ----------------------------------------------------------------------------------
+
+Record InputForm::Snapshot() const { return RecordFromFields(m_fields, ' '); }
+
+Record InputForm::StoredRecord(int record) const { return DecodeRecord(m_file->Read(record)); }
+
+void InputForm::NoteStored(const Record &file)
+{
+    m_storedFile = file;
+    m_storedFile.deleteFlag = ' ';
+    m_storedContent = Snapshot();
+    m_base = m_storedContent;
+    m_typedField = -1;
+}
+
+void InputForm::PushStep(UndoStep step)
+{
+    if (!m_replaying && m_file) {
+        m_undo->Push(std::move(step));
+    }
+}
+
+void InputForm::CheckpointEdit(const std::string &name)
+{
+    if (m_replaying || !m_started || !EditMode()) {
+        return;
+    }
+    Record now = Snapshot();
+    if (m_typedField >= 0 && m_base) {
+        // A field still being typed into has not changed yet: its entry is no part of the step.
+        if (m_typedField == kCommentField) {
+            now.comment = m_base->comment;
+        } else {
+            now.fields.at(static_cast<std::size_t>(m_typedField)) = m_base->fields.at(static_cast<std::size_t>(m_typedField));
+        }
+    }
+    if (m_base && !SameContent(now, *m_base)) {
+        PushStep({UndoStep::Kind::Edit, name, m_currentRecord, *m_base, now, {}, 0});
+    }
+    m_base = std::move(now);
+}
+
+void InputForm::PushDiscard()
+{
+    if (EditMode() && m_base && !SameContent(*m_base, m_storedContent)) {
+        PushStep({UndoStep::Kind::Discard, "Discard Changes", m_currentRecord, *m_base, m_storedFile, {}, 0});
+    }
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+bool InputForm::CanUndo() const
+{
+    return Accepting() && m_file && m_frame.CurrentWindow() == WindowFrame::kInput &&
+           (m_typedField >= 0 || m_undo->CanUndo());
+}
+
+bool InputForm::CanRedo() const
+{
+    return Accepting() && m_file && m_frame.CurrentWindow() == WindowFrame::kInput && m_undo->CanRedo();
+}
+
+std::string InputForm::UndoCaption() const
+{
+    if (m_typedField >= 0) {
+        return "&Undo Typing";
+    }
+    return m_undo->CanUndo() ? "&Undo " + m_undo->ToUndo().name : "&Undo";
+}
+
+std::string InputForm::RedoCaption() const
+{
+    return m_undo->CanRedo() ? "&Redo " + m_undo->ToRedo().name : "&Redo";
+}
+
+void InputForm::Undo() { Replay(false); }
+
+void InputForm::Redo() { Replay(true); }
+
+void InputForm::RevertTyping()
+{
+    const int f = std::exchange(m_typedField, -1);
+    if (m_base) {
+        m_fields.SetText(f, f == kCommentField ? m_base->comment : m_base->fields.at(static_cast<std::size_t>(f)));
+    } else {
+        m_fields.SetText(f, m_edit.entryText);
+    }
+    m_edit.fieldPending = false;
+    m_recordChanged = !SameContent(Snapshot(), m_storedContent);
+    SelectAll(f);
+}
+
+void InputForm::Replay(bool redo)
+{
+    if (!(redo ? CanRedo() : CanUndo())) {
+        return;
+    }
+    m_edit.fieldRejected = false;
+    if (m_typedField >= 0) {
+        RevertTyping();
+        if (!redo) {
+            SettleFocus();
+            return;
+        }
+    }
+    struct Replaying {
+        bool &flag;
+        ~Replaying() { flag = false; }
+    } replaying{m_replaying = true};
+    Transaction transaction(*this);
+    try {
+        const UndoStep step = redo ? m_undo->ToRedo() : m_undo->ToUndo();
+        switch (ApplyStep(step, redo)) {
+        case StepResult::Applied:
+            redo ? m_undo->Redone() : m_undo->Undone();
+            break;
+        case StepResult::Cancelled:
+            break;
+        case StepResult::Refused:
+            m_dialogs.Error(std::string("The change cannot be ") + (redo ? "redone" : "undone") + ": record " +
+                            std::to_string(step.record) + " of the record file " + m_file->Path().string() +
+                            " no longer holds what it did.");
+            m_undo->Clear();
+            break;
+        }
+    } catch (const FileError &error) {
+        transaction.Restore();
+        ReportFileError(error);
+    }
+    SettleFocus();
+}
+
+// ---- Applying a step ----------------------------------------------------------------------------
+
+InputForm::StepResult InputForm::ApplyStep(const UndoStep &step, bool redo)
+{
+    switch (step.kind) {
+    case UndoStep::Kind::Edit:
+        return redo ? SetContent(step.record, step.after, step.before, false)
+                    : SetContent(step.record, step.before, step.after, false);
+    case UndoStep::Kind::Discard:
+        return redo ? SetContent(step.record, step.after, step.before, true)
+                    : ReopenEdit(step.record, step.before, step.after);
+    case UndoStep::Kind::Append:
+        return SetLive(step, redo);
+    case UndoStep::Kind::Delete:
+        return SetLive(step, !redo);
+    }
+    return StepResult::Refused;
+}
+
+// Record `record` goes from `expected` to `target`. While it is being edited that happens in the
+// window (unless `endEdit`: the edit then ends as Esc ends it); otherwise in the file.
+InputForm::StepResult InputForm::SetContent(int record, const Record &target, const Record &expected, bool endEdit)
+{
+    if (record < 1 || record > m_file->Count() || !IsLive(m_file->Read(record))) {
+        return StepResult::Refused;
+    }
+    const bool editing = record == m_currentRecord && EditMode();
+    if (editing ? !SameContent(Snapshot(), expected) : !SameStored(StoredRecord(record), expected)) {
+        return StepResult::Refused;
+    }
+    if (editing && !endEdit) {
+        ShowEdited(target);
+        return StepResult::Applied;
+    }
+    if (editing) {
+        SetEditMode(false);
+        m_status.text.clear();
+    } else if (!EndEditUnless(record)) {
+        return StepResult::Cancelled;
+    }
+    if (!SameStored(StoredRecord(record), target)) {
+        m_file->Write(record, EncodeRecord(target));
+    }
+    ShowBrowsing(record);
+    return StepResult::Applied;
+}
+
+// The edit `edit` of `record`, thrown away while the file held `stored`, is shown again.
+InputForm::StepResult InputForm::ReopenEdit(int record, const Record &edit, const Record &stored)
+{
+    if (record < 1 || record > m_file->Count() || !IsLive(m_file->Read(record)) ||
+        !SameStored(StoredRecord(record), stored)) {
+        return StepResult::Refused;
+    }
+    const bool editing = record == m_currentRecord && EditMode();
+    if (editing && !SameContent(Snapshot(), m_storedContent)) {
+        return StepResult::Refused;  // the record has been changed again since
+    }
+    if (!editing) {
+        if (!EndEditUnless(record)) {
+            return StepResult::Cancelled;
+        }
+        ShowBrowsing(record);
+        EnterEditMode();
+    }
+    ShowEdited(edit);
+    return StepResult::Applied;
+}
+
+// The records of an Append or a Delete step become live (`live`) or deleted.
+InputForm::StepResult InputForm::SetLive(const UndoStep &step, bool live)
+{
+    const std::vector<Record> records =
+        step.kind == UndoStep::Kind::Append ? step.appended : std::vector<Record>{step.after};
+    const int first = step.record;
+    const int last = first + static_cast<int>(records.size()) - 1;
+    if (first < 2 || last > m_file->Count()) {
+        return StepResult::Refused;
+    }
+    std::vector<RecordBytes> stored;
+    for (int n = first; n <= last; ++n) {
+        RecordBytes bytes = m_file->Read(n);
+        if (IsLive(bytes) == live || !SameStored(DecodeRecord(bytes), records[static_cast<std::size_t>(n - first)])) {
+            return StepResult::Refused;
+        }
+        bytes[kDeleteFlagOffset] = live ? ' ' : kDeletedFlag;
+        stored.push_back(bytes);
+    }
+    const bool shownAmong = m_currentRecord >= first && m_currentRecord <= last;
+    if (shownAmong) {
+        SetEditMode(false);  // the record was left as stored: its steps since have been undone
+    } else if (!EndEditUnless(m_currentRecord)) {
+        return StepResult::Cancelled;
+    }
+    for (int n = first; n <= last; ++n) {
+        m_file->Write(n, stored[static_cast<std::size_t>(n - first)]);
+    }
+    const int count = last - first + 1;
+    m_liveCount += live ? count : -count;
+
+    const bool added = step.kind == UndoStep::Kind::Append;
+    int show = first;
+    if (added && !live) {
+        show = step.shown >= 1 && step.shown <= m_file->Count() && IsLive(m_file->Read(step.shown))
+                   ? step.shown
+                   : NearestLive(first, -1);
+    } else if (!added && !live) {
+        // As Delete goes on: to the next live record, or back when it was the last.
+        const int next = NearestLive(first, +1);
+        show = next != 0 ? next : NearestLive(first, -1);
+    }
+    ShowBrowsing(show);
+    if (added && live && count == 1) {
+        EnterEditMode();  // as Add left it
+    }
+    return StepResult::Applied;
+}
+
+// Ends the edit of the record shown, unless it is `record`; false when the user cancels the save
+// prompt for changes that no step holds.
+bool InputForm::EndEditUnless(int record)
+{
+    if (record == m_currentRecord || !EditMode()) {
+        return true;
+    }
+    if (!SameContent(Snapshot(), m_storedContent) && !ConfirmChanges()) {
+        return false;
+    }
+    SetEditMode(false);
+    return true;
+}
+
+void InputForm::ShowBrowsing(int record)
+{
+    m_currentRecord = record;
+    SetEditMode(false);
+    m_status.text.clear();
+    LoadRecord();
+    m_recordChanged = false;
+    m_displayIndex = LivePosition(record);
+    UpdateCounter();
+    const bool atFirst = m_displayIndex == 1;
+    SetButton(Kind::CmdPrevious, !atFirst);
+    SetButton(Kind::CmdNext, m_displayIndex < m_liveCount);
+    SetButton(Kind::CmdEdit, !atFirst);
+    SetButton(Kind::CmdDelete, !atFirst);
+    SetButton(Kind::CmdAdd, m_liveCount < kMaxLiveRecords);
+    InvalidateResults();
+    m_frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_fields.Text(field::S2)));  // the record is on page 1
+    MoveFocus(FocusTarget::On(ButtonEnabled(Kind::CmdNext) ? Kind::CmdNext : Kind::CmdPrevious));
+}
+
+void InputForm::ShowEdited(const Record &content)
+{
+    ApplyRecord(content, m_fields);
+    SetEditMode(true);
+    RunRules();
+    m_edit.fieldPending = false;
+    m_recordChanged = !SameContent(Snapshot(), m_storedContent);
+    m_base = Snapshot();
+    m_commentColour = m_fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed : palette::Black;
+    if (m_focus.kind == Kind::Field && m_fields.Enabled(m_focus.field)) {
+        // The field keeps the focus with its new text, which a rejected entry then gets back.
+        m_edit.entryText = m_fields.Text(m_focus.field);
+        SelectAll(m_focus.field);
+    } else {
+        MoveFocus(FocusTarget::OnField(field::ANG));
+    }
+}
+
+int InputForm::LivePosition(int record) const
+{
+    int position = 0;
+    for (int n = 1; n <= record; ++n) {
+        position += IsLive(m_file->Read(n)) ? 1 : 0;
+    }
+    return position;
+}
+
+int InputForm::NearestLive(int from, int step) const
+{
+    for (int n = from + step; n >= 1 && n <= m_recordCount; n += step) {
+        if (IsLive(m_file->Read(n))) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+}  // namespace flarecal

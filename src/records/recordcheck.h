@@ -1,0 +1,33 @@
+#pragma once
+// Whether the bytes of a file can be a record file. A file that the user names (to open, to
+// import from, or found beside one as its unfinished copy) is checked before a byte of it is
+// used or changed, so that a picture or a text chosen by mistake is refused, not rewritten.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/record.h"
+
+namespace flarecal {
+
+/// The most records a record file may hold: record numbers are 16-bit integers.
+inline constexpr int kMaxRecords = 32767;
+
+/// Why `bytes` cannot be a record file, as the end of a sentence ("its length, 1000 bytes, is no
+/// whole number of 365-byte records"), or empty when they can: a whole number of records, at
+/// most kMaxRecords, each with a blank or "X" as its delete flag and flare labels that the
+/// window can show ("L12:" or "CON:", "EXP:", "HYP:", "TRA:" for segment 1, "L23:" or "CON:",
+/// "EXP:" for segment 2, and so on). The empty file is a record file without records.
+std::string RecordFileProblem(std::string_view bytes);
+
+/// Every record of the regular file `path` when RecordFileProblem accepts it. Throws FileError
+/// with a sentence naming the file and the reason otherwise; the file is only read.
+std::vector<RecordBytes> ReadCheckedRecords(const std::filesystem::path &path);
+
+/// True when `temp` exists and is a record file as ReadCheckedRecords reads one: a copy that a
+/// compaction of ours left, not a file of the user's that happens to have its name.
+bool IsRecordCopy(const std::filesystem::path &temp);
+
+}  // namespace flarecal

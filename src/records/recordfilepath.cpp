@@ -1,0 +1,79 @@
+// Record files that the user names: opening one only when it is a record file, and writing a
+// new one whole.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "records/datadir.h"
+#include "records/recordcheck.h"
+#include "records/recordfile.h"
+
+namespace flarecal {
+namespace {
+
+constexpr std::string_view kWhat = "record file";
+
+// The file open at `fd` must be a regular file whose bytes make a record file; throws otherwise.
+void CheckOpenFile(int fd, const std::filesystem::path &path)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        throw FileFailure(kWhat, path, "read", errno);
+    }
+    std::string problem;
+    if (!S_ISREG(status.st_mode)) {
+        problem = "it is no regular file";
+    } else if (static_cast<std::uintmax_t>(status.st_size) > static_cast<std::uintmax_t>(kMaxRecords) * kRecordSize) {
+        problem = "it holds more than " + std::to_string(kMaxRecords) + " records";
+    } else {
+        problem = RecordFileProblem(fileio::ReadAt(fd, 0, static_cast<std::size_t>(status.st_size), kWhat, path));
+    }
+    if (!problem.empty()) {
+        throw FileError(path.string() + " is not a Flarecal record file: " + problem + ".");
+    }
+}
+
+}  // namespace
+
+RecordFile RecordFile::OpenChecked(const std::filesystem::path &file, bool create)
+{
+    const fileio::ResolvedPath resolved = fileio::FollowLinks(file, kWhat);
+    if (fileio::Exists(resolved.real)) {
+        // Looked at before anything is locked, recovered or written: a picture or a text chosen
+        // by mistake is refused as it is.
+        const UniqueFd look = fileio::Open(resolved.real, O_RDONLY, kWhat);
+        CheckOpenFile(look.Get(), resolved.real);
+    } else if (!create && !(fileio::Exists(TempPathFor(resolved.real)) && IsRecordCopy(TempPathFor(resolved.real)))) {
+        // Opening a file that is not there opens it, and so says why; nothing is created.
+        fileio::Open(resolved.real, O_RDONLY, kWhat);
+    }
+    return OpenFile(file);
+}
+
+RecordFile RecordFile::Create(const std::filesystem::path &file, const fileio::ByteProducer &content,
+                              const StepHook &hook)
+{
+    const fileio::ResolvedPath resolved = fileio::FollowLinks(file, kWhat);
+    const std::filesystem::path &path = resolved.real;
+    UniqueFd old;
+    if (fileio::Exists(path)) {
+        // Held while it is replaced: nobody else may be working on the file that goes.
+        old = fileio::Open(path, O_RDWR, kWhat);
+        if (::flock(old.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            throw FileError("The record file " + path.string() + " is already open in another Flarecal.");
+        }
+        struct stat status {};
+        if (::fstat(old.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            throw FileError("The record file " + path.string() + " cannot be replaced: it is no regular file.");
+        }
+    }
+    fileio::ReplaceFileWith(path, TempPathFor(path), content, kWhat, hook);
+    old.Close();
+    return OpenFile(file);
+}
+
+}  // namespace flarecal

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the build in $1 into a temporary prefix and checks what a desktop and a package need:
+# both programs, every man page, the desktop file and the metainfo (valid by their validators),
+# the icon in every size, and the licence. Exit 77 (skipped) without the validators.
+set -euo pipefail
+build=$1
+source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+for tool in desktop-file-validate appstreamcli; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/packages-test.txt)"; exit 77; }
+done
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "FAIL: $*"; exit 1; }
+expect() { [[ -e "$prefix/$1" ]] || fail "$1 is not installed"; }
+
+expect bin/flarecal-cli
+expect share/doc/flarecal/LICENSE
+expect share/doc/flarecal/copyright
+for page in "$source"/man/*.[1-9]; do
+    name=$(basename "$page")
+    expect "share/man/man${name##*.}/$name.gz"
+done
+if [[ -e "$build/src/flarecal" ]]; then
+    expect bin/flarecal
+    expect share/applications/org.flarecal.Flarecal.desktop
+    expect share/metainfo/org.flarecal.Flarecal.metainfo.xml
+    expect share/icons/hicolor/scalable/apps/org.flarecal.Flarecal.svg
+    for size in 16 22 24 32 48 64 128 256; do
+        expect "share/icons/hicolor/${size}x${size}/apps/org.flarecal.Flarecal.png"
+    done
+    desktop-file-validate "$prefix/share/applications/org.flarecal.Flarecal.desktop" || fail "the desktop file"
+    appstreamcli validate --no-net "$prefix/share/metainfo/org.flarecal.Flarecal.metainfo.xml" >/dev/null ||
+        fail "the metainfo: $(appstreamcli validate --no-net "$prefix/share/metainfo/org.flarecal.Flarecal.metainfo.xml")"
+    # The icon the desktop file names is the one installed, and the program answers without a display.
+    grep -qx 'Icon=org.flarecal.Flarecal' "$prefix/share/applications/org.flarecal.Flarecal.desktop" ||
+        fail "the desktop file names another icon"
+    [[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/flarecal" --version)" == "Flarecal 1.00" ]] ||
+        fail "flarecal --version"
+fi
+echo "installed and valid"
