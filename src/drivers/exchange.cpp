@@ -1,176 +1,21 @@
+// The exchange files of many drivers, CSV and JSON, read and written; and the guess of which
+// kind of exchange text (those or a data sheet) a text is.
+
 #include "drivers/exchange.h"
 
-#include <cctype>
-#include <algorithm>
 #include <charconv>
-#include <map>
 
 #include <nlohmann/json.hpp>
 
+#include "drivers/exchangetext.h"
+
 namespace flarecal {
+
+using exchangetext::Lower;
+using exchangetext::SetFromText;
+using exchangetext::TrimView;
+
 namespace {
-
-// A unit: its spellings (as Normalised gives them) and the power of ten, or the factor, that
-// takes a value in it to the library's unit.
-struct Unit {
-    std::vector<std::string_view> spellings;
-    int scale = 0;
-    double factor = 0;  // not 0: a conversion that is not a power of ten
-};
-
-const std::vector<Unit> &UnitsFor(Param p)
-{
-    static const std::map<Param, std::vector<Unit>> kUnits{
-        {Param::fs, {{{"hz"}, 0}, {{"khz"}, 3}}},
-        {Param::Vas, {{{"l", "litre", "litres", "liter", "liters", "ltr", "dm3"}, 0},
-                      {{"m3"}, 3},
-                      {{"cm3", "cc", "ml"}, -3},
-                      {{"ft3", "cuft", "cu.ft", "cu.ft."}, 0, 28.316846592}}},
-        {Param::Sd, {{{"cm2", "sqcm", "sq.cm"}, 0}, {{"m2"}, 4}, {{"mm2"}, -2}, {{"in2", "sqin", "sq.in"}, 0, 6.4516}}},
-        {Param::Re, {{{"ohm", "ohms"}, 0}}},
-        {Param::Le, {{{"mh"}, 0}, {{"h"}, 3}, {{"uh"}, -3}}},
-        {Param::Bl, {{{"tm", "t.m", "n/a", "wb/m"}, 0}}},
-        {Param::Mms, {{{"g", "gm", "gr", "gram", "grams"}, 0}, {{"kg"}, 3}}},
-        {Param::Cms, {{{"mm/n"}, 0}, {{"m/n"}, 3}, {{"um/n"}, -3}}},
-        {Param::Rms, {{{"n.s/m", "ns/m", "kg/s"}, 0}}},
-        {Param::Xmax, {{{"mm"}, 0}, {{"cm"}, 1}, {{"m"}, 3}, {{"in", "inch", "inches"}, 0, 25.4}}},
-        {Param::Pe, {{{"w", "watt", "watts"}, 0}, {{"kw"}, 3}}},
-    };
-    static const std::vector<Unit> kNone{{{""}, 0}};
-    const Param key = p == Param::Mmd ? Param::Mms : p == Param::Xmech ? Param::Xmax : p;
-    const auto it = kUnits.find(key);
-    return it == kUnits.end() ? kNone : it->second;
-}
-
-// A unit as written, reduced to plain lower-case ASCII without spaces: "cm²" -> "cm2",
-// "T·m" -> "t.m", "µm/N" -> "um/n", "Ω" -> "ohm".
-std::string Normalised(std::string_view unit)
-{
-    static const std::pair<std::string_view, std::string_view> kSigns[] = {
-        {"\xc2\xb2", "2"}, {"\xc2\xb3", "3"}, {"\xc2\xb7", "."}, {"\xe2\x8b\x85", "."}, {"\xc2\xb5", "u"},
-        {"\xce\xbc", "u"}, {"\xce\xa9", "ohm"}, {"\xe2\x84\xa6", "ohm"}, {"*", "."}, {"^", ""}, {"\xc3\x97", "."},
-        // The same signs as single bytes of ISO 8859-1, for a data sheet saved that way.
-        {"\xb2", "2"}, {"\xb3", "3"}, {"\xb7", "."}, {"\xb5", "u"}, {"\xd7", "."}};
-    std::string out;
-    for (std::size_t i = 0; i < unit.size();) {
-        bool replaced = false;
-        for (const auto &[from, to] : kSigns) {
-            if (unit.substr(i, from.size()) == from) {
-                out += to;
-                i += from.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (replaced) {
-            continue;
-        }
-        const char c = unit[i++];
-        if (c != ' ' && c != '\t') {
-            out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-        }
-    }
-    return out;
-}
-
-bool UnitOptional(Param p)
-{
-    switch (p) {
-    case Param::Qts:
-    case Param::Qes:
-    case Param::Qms:
-    case Param::fs:
-    case Param::Re:
-    case Param::Bl:
-    case Param::Pe:
-        return true;
-    default:
-        return false;
-    }
-}
-
-std::string_view TrimView(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
-
-// The parameter a data sheet's name stands for: its own name or a usual alias.
-std::optional<Param> ParamOrAlias(std::string_view name)
-{
-    if (const auto p = ParamNamed(name)) {
-        return p;
-    }
-    static const std::map<std::string, Param, std::less<>> kAliases{
-        {"f0", Param::fs},     {"fo", Param::fs},     {"fr", Param::fs},      {"rdc", Param::Re},
-        {"revc", Param::Re},   {"re.", Param::Re},    {"lvc", Param::Le},     {"le1k", Param::Le},
-        {"xlim", Param::Xmech}, {"xdamage", Param::Xmech}, {"pmax", Param::Pe}, {"prated", Param::Pe},
-        {"rm", Param::Rms},    {"mmd.", Param::Mmd},  {"vd.", Param::Vas}};
-    const auto it = kAliases.find(Lower(name));
-    return it == kAliases.end() ? std::nullopt : std::optional<Param>(it->second);
-}
-
-// Splits "value unit" into the number and what follows it.
-std::pair<std::string_view, std::string_view> SplitValue(std::string_view text)
-{
-    text = TrimView(text);
-    std::size_t i = 0;
-    while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.' ||
-                               text[i] == ',' || text[i] == '+' || text[i] == '-' ||
-                               ((text[i] == 'e' || text[i] == 'E') && i + 1 < text.size() &&
-                                (std::isdigit(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '-' ||
-                                 text[i + 1] == '+')))) {
-        ++i;
-    }
-    return {text.substr(0, i), TrimView(text.substr(i))};
-}
-
-std::vector<std::string_view> Lines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
-// Sets parameter `p` of `driver` from "value unit"; false with the message in `error`.
-bool SetFromText(Driver &driver, Param p, std::string_view valueText, std::string_view unit, std::string &error)
-{
-    const auto value = ValueInUnit(p, valueText, unit, error);
-    if (!value) {
-        return false;
-    }
-    if (!(*DecimalValue(*value) > 0)) {
-        error = std::string(InfoOf(p).name) + " must be greater than 0, not " + *value;
-        return false;
-    }
-    driver.SetValue(p, *value);
-    return true;
-}
 
 // ---- CSV ---------------------------------------------------------------------------------------
 
@@ -313,145 +158,6 @@ std::string JsonNumberText(const nlohmann::json &value)
 std::string ImportError::Text() const
 {
     return line > 0 ? "Line " + std::to_string(line) + ": " + message + "." : message + ".";
-}
-
-std::string UnitsOf(Param param)
-{
-    std::vector<std::string_view> names;
-    for (const Unit &unit : UnitsFor(param)) {
-        names.push_back(unit.spellings.front());
-    }
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
-    }
-    return text;
-}
-
-std::optional<std::string> ValueInUnit(Param param, std::string_view text, std::string_view unit, std::string &error)
-{
-    const std::string name(InfoOf(param).name);
-    std::string spelled = Normalised(unit);
-    if (spelled.empty() && UnitOptional(param)) {
-        spelled = Normalised(InfoOf(param).unit);
-    }
-    for (const Unit &candidate : UnitsFor(param)) {
-        for (const std::string_view spelling : candidate.spellings) {
-            if (spelling != spelled) {
-                continue;
-            }
-            auto value = NormalDecimal(TrimView(text), candidate.scale);
-            if (!value) {
-                error = name + " '" + std::string(TrimView(text)) + "' is not a number";
-                return std::nullopt;
-            }
-            if (candidate.factor != 0) {
-                // Keep as many digits as were given, and one more for the conversion.
-                int digits = 0;
-                bool significant = false;
-                for (const char c : *value) {
-                    if (c == 'E') {
-                        break;
-                    }
-                    significant = significant || (c >= '1' && c <= '9');
-                    digits += significant && std::isdigit(static_cast<unsigned char>(c)) ? 1 : 0;
-                }
-                value = DecimalText(*DecimalValue(*value) * candidate.factor, std::max(digits, 3) + 1);
-            }
-            return value;
-        }
-    }
-    if (spelled.empty()) {
-        error = name + " needs its unit (" + UnitsOf(param) + ")";
-    } else if (UnitsFor(param).front().spellings.front().empty()) {
-        error = name + " has no unit, not " + std::string(TrimView(unit));
-    } else {
-        error = std::string(TrimView(unit)) + " is not a unit of " + name + " (" + UnitsOf(param) + ")";
-    }
-    return std::nullopt;
-}
-
-std::optional<Driver> ParseDataSheet(std::string_view text, ImportError &error)
-{
-    Driver driver;
-    std::array<int, kParamCount> lineOf{};
-    const std::vector<std::string_view> lines = Lines(text);
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const int lineNumber = static_cast<int>(n) + 1;
-        std::string_view line = TrimView(lines[n]);
-        std::string_view name;
-        std::string_view rest;
-        if (!line.empty() && line.front() == '|') {
-            // A table row: the first cell names, the second holds value and unit.
-            line.remove_prefix(1);
-            const std::size_t bar = line.find('|');
-            if (bar == std::string_view::npos) {
-                continue;
-            }
-            name = TrimView(line.substr(0, bar));
-            rest = line.substr(bar + 1);
-            if (const std::size_t end = rest.find('|'); end != std::string_view::npos) {
-                rest = rest.substr(0, end);
-            }
-            if (const std::size_t remark = name.find('('); remark != std::string_view::npos) {
-                name = TrimView(name.substr(0, remark));
-            }
-        } else {
-            std::size_t end = 0;
-            while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])) && line[end] != ':' &&
-                   line[end] != '=' && line[end] != '(') {
-                ++end;
-            }
-            name = line.substr(0, end);
-            rest = TrimView(line.substr(end));
-            if (!rest.empty() && rest.front() == '(') {
-                const std::size_t close = rest.find(')');
-                rest = close == std::string_view::npos ? std::string_view{} : TrimView(rest.substr(close + 1));
-            }
-            if (!rest.empty() && (rest.front() == ':' || rest.front() == '=')) {
-                rest = TrimView(rest.substr(1));
-            }
-        }
-        const std::string lower = Lower(name);
-        if (lower == "maker" || lower == "manufacturer" || lower == "brand") {
-            driver.maker = std::string(TrimView(rest));
-            continue;
-        }
-        if (lower == "model") {
-            driver.model = std::string(TrimView(rest));
-            continue;
-        }
-        if (lower == "notes") {
-            driver.notes = std::string(TrimView(rest));
-            continue;
-        }
-        const auto p = ParamOrAlias(name);
-        if (!p) {
-            continue;  // prose, headings, and what the library does not keep
-        }
-        const std::size_t i = IndexOf(*p);
-        if (lineOf[i] != 0) {
-            error = {lineNumber, std::string(InfoOf(*p).name) + " is given twice (first on line " +
-                                     std::to_string(lineOf[i]) + ")"};
-            return std::nullopt;
-        }
-        const auto [value, unit] = SplitValue(rest);
-        std::string message;
-        if (value.empty()) {
-            error = {lineNumber, std::string(InfoOf(*p).name) + " has no value"};
-            return std::nullopt;
-        }
-        if (!SetFromText(driver, *p, value, unit, message)) {
-            error = {lineNumber, message};
-            return std::nullopt;
-        }
-        lineOf[i] = lineNumber;
-    }
-    if (std::all_of(driver.values.begin(), driver.values.end(), [](const std::string &v) { return v.empty(); })) {
-        error = {0, "The text holds no driver parameter (lines such as \"fs 37.8 Hz\" or \"Cms 0.09 mm/N\")"};
-        return std::nullopt;
-    }
-    return driver;
 }
 
 std::optional<std::vector<Driver>> ParseDriversCsv(std::string_view text, ImportError &error)
@@ -693,24 +399,6 @@ std::string DriversJson(const std::vector<Driver> &drivers)
         out += ", \"notes\": " + quoted(driver.notes) + "}";
     }
     out += drivers.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    return out;
-}
-
-std::string DriverSheet(const Driver &driver)
-{
-    std::string out = "Maker: " + driver.maker + "\nModel: " + driver.model + "\n";
-    for (const ParamInfo &info : Params()) {
-        if (!driver.Value(info.param).empty()) {
-            out += std::string(info.name) + " " + driver.Value(info.param);
-            if (!info.unit.empty()) {
-                out += " " + std::string(info.unit);
-            }
-            out += "\n";
-        }
-    }
-    if (!driver.notes.empty()) {
-        out += "Notes: " + driver.notes + "\n";
-    }
     return out;
 }
 

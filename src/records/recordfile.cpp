@@ -1,3 +1,7 @@
+// The records of a record file counted and read, and RecordFile itself: found, locked and
+// opened, read, written through its journal, compacted. What opening brings back is in
+// recordjournal.cpp and recordrecovery.cpp; files the user names in recordfilepath.cpp.
+
 #include "records/recordfile.h"
 
 #include <fcntl.h>
@@ -13,25 +17,18 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <unordered_map>
 
 #include "records/datadir.h"
-#include "records/recordcheck.h"
+#include "records/recordjournal.h"
+#include "records/recordrecovery.h"
 #include "records/systemcalls.h"
 
 namespace flarecal {
 namespace {
 
 constexpr std::string_view kWhat = "record file";
-constexpr std::string_view kBackupWhat = "backup record file";
-
-/// Live records of a backup compared with the record file at a time, when a recovery looks for
-/// those the record file lacks: memory for this many records, one pass over the file for each.
-constexpr std::size_t kMergeBatch = 1024;
 
 std::string_view View(const RecordBytes &record) { return {record.data(), record.size()}; }
-
-std::string_view Body(const RecordBytes &record) { return View(record).substr(0, kDeleteFlagOffset); }
 
 using fileio::FolderOf;
 
@@ -85,260 +82,7 @@ bool SameFile(int fd, const std::filesystem::path &path)
            open.st_dev == named.st_dev;
 }
 
-// ---- The journal ----------------------------------------------------------------------------------
-// One entry at the start of the file: "FLJ1", the offset of the write, the file's size before
-// it and the length of the data (64, 64 and 32 bits, little-endian), the data, and an FNV-1a
-// hash of all that. A write reaches the file only once its entry is on disk, so after a power
-// cut either the entry is whole (and the write is done again) or the file was not touched.
-
-constexpr std::string_view kJournalMagic = "FLJ1";
-constexpr std::size_t kJournalHeader = 4 + 8 + 8 + 4;
-constexpr std::size_t kJournalMaxData = 2 * kRecordSize;  // a record and the blanks completing the one before
-constexpr std::size_t kJournalMax = kJournalHeader + kJournalMaxData + 8;
-
-struct JournalEntry {
-    std::uint64_t start = 0;
-    std::uint64_t oldSize = 0;
-    std::string data;
-};
-
-std::uint64_t Fnv1a(std::string_view bytes)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : bytes) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    }
-    return hash;
-}
-
-void PutNumber(std::string &out, std::uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-    }
-}
-
-std::uint64_t GetNumber(std::string_view in, std::size_t at, int bytes)
-{
-    std::uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i) {
-        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)])) << (8 * i);
-    }
-    return value;
-}
-
-std::string EncodeJournal(std::uint64_t start, std::uint64_t oldSize, std::string_view data)
-{
-    std::string entry(kJournalMagic);
-    PutNumber(entry, start, 8);
-    PutNumber(entry, oldSize, 8);
-    PutNumber(entry, data.size(), 4);
-    entry += data;
-    PutNumber(entry, Fnv1a(entry), 8);
-    return entry;
-}
-
-/// The entry at the start of `bytes`, or nothing when there is none or it is torn. Bytes after
-/// it (left by a longer entry before) do not matter.
-std::optional<JournalEntry> DecodeJournal(std::string_view bytes)
-{
-    if (bytes.size() < kJournalHeader + 8 || !bytes.starts_with(kJournalMagic)) {
-        return std::nullopt;
-    }
-    const std::size_t length = static_cast<std::size_t>(GetNumber(bytes, 20, 4));
-    if (length > kJournalMaxData || bytes.size() < kJournalHeader + length + 8 ||
-        GetNumber(bytes, kJournalHeader + length, 8) != Fnv1a(bytes.substr(0, kJournalHeader + length))) {
-        return std::nullopt;
-    }
-    return JournalEntry{GetNumber(bytes, 4, 8), GetNumber(bytes, 12, 8),
-                        std::string(bytes.substr(kJournalHeader, length))};
-}
-
-/// Completes the write that the journal of an open record file holds, if any, and empties the
-/// journal. An entry that does not fit the file (which has since been replaced by another
-/// program) is dropped: it belongs to another version of the file.
-void ReplayJournal(int file, const std::filesystem::path &path, const std::filesystem::path &journalPath)
-{
-    if (!fileio::Exists(journalPath)) {
-        return;
-    }
-    const UniqueFd journal = fileio::Open(journalPath, O_RDWR, kWhat);
-    if (const std::optional<JournalEntry> entry =
-            DecodeJournal(fileio::ReadAt(journal.Get(), 0, kJournalMax, kWhat, journalPath))) {
-        // A write starts inside the file or at its end, and the file holds what the entry says
-        // it held before, or that with the write (or a part of it) added at the end.
-        const std::uintmax_t size = fileio::Size(file, kWhat, path);
-        if (entry->start <= entry->oldSize && size >= entry->oldSize &&
-            size <= std::max<std::uintmax_t>(entry->oldSize, entry->start + entry->data.size())) {
-            fileio::WriteAt(file, entry->data, entry->start, kWhat, path);
-        }
-    }
-    if (Calls().FTruncate(journal.Get(), 0) != 0 || Calls().FSync(journal.Get()) != 0) {
-        throw FileFailure(kWhat, journalPath, "written", errno);
-    }
-}
-
-// ---- Recovery -------------------------------------------------------------------------------------
-
-/// Whether the bytes of `file` are a beginning of the live records of `backup` laid end to end.
-bool IsBeginningOfLive(int file, int backup, const std::filesystem::path &filePath,
-                       const std::filesystem::path &backupPath)
-{
-    fileio::BlockReader held(file, kWhat, filePath);
-    RecordStream source(backup, kBackupWhat, backupPath);
-    RecordBytes record;
-    for (;;) {
-        const std::string_view piece = held.Take(kRecordSize);
-        if (piece.empty()) {
-            return true;
-        }
-        do {
-            if (!source.Next(record)) {
-                return false;
-            }
-        } while (!IsLive(record));
-        if (!std::equal(piece.begin(), piece.end(), record.begin())) {
-            return false;
-        }
-    }
-}
-
-/// Calls `missing` with each live record of `backup`, in order, whose body (all but the delete
-/// flag) no record of `file` has, until it returns false. Memory holds kMergeBatch records.
-void ForEachMissing(int file, int backup, const std::filesystem::path &filePath,
-                    const std::filesystem::path &backupPath, const std::function<bool(const RecordBytes &)> &missing)
-{
-    RecordStream source(backup, kBackupWhat, backupPath);
-    std::vector<RecordBytes> batch;
-    std::unordered_multimap<std::size_t, std::size_t> index;  // hash of a body -> its place in the batch
-    std::vector<bool> held;
-    RecordBytes record;
-    bool more = true;
-    while (more) {
-        batch.clear();
-        while (batch.size() < kMergeBatch && (more = source.Next(record))) {
-            if (IsLive(record)) {
-                batch.push_back(record);
-            }
-        }
-        index.clear();
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            index.emplace(std::hash<std::string_view>{}(Body(batch[i])), i);
-        }
-        held.assign(batch.size(), false);
-        RecordStream records(file, kWhat, filePath);
-        while (!batch.empty() && records.Next(record)) {
-            const auto [first, last] = index.equal_range(std::hash<std::string_view>{}(Body(record)));
-            for (auto it = first; it != last; ++it) {
-                if (Body(batch[it->second]) == Body(record)) {
-                    held[it->second] = true;
-                }
-            }
-        }
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            if (!held[i] && !missing(batch[i])) {
-                return;
-            }
-        }
-    }
-}
-
-/// Recovery from an interrupted compaction, with the folder and the file locked. Two kinds of
-/// compaction can have been interrupted:
-///
-/// - Ours writes the live records to "<file>.TMP", flushes it and renames it over the file, so
-///   the file is always whole. A TMP left beside the file is an unfinished copy and is removed.
-///   A TMP without the file (which only an outside hand can cause) is the only copy left and
-///   becomes the file.
-/// - The old two-step kind renamed FLARECAL.DAT to FLARECAL.BAK and then copied the live
-///   records into a new FLARECAL.DAT. A FLARECAL.BAK therefore holds every record of its run,
-///   and FLARECAL.DAT is missing, a copy cut short, or complete. When FLARECAL.DAT is missing or
-///   its bytes are a beginning of the live records of FLARECAL.BAK laid end to end, it is
-///   rebuilt from those live records. Otherwise FLARECAL.DAT was used after the interruption:
-///   it keeps all its records, and every live record of FLARECAL.BAK that it does not hold
-///   (compared without the delete flag, so a record deleted since stays deleted) is appended.
-///   FLARECAL.BAK is removed only after FLARECAL.DAT has been replaced and flushed. Only a file
-///   named FLARECAL.DAT has a FLARECAL.BAK.
-///
-/// The files are read in blocks, never whole. The rebuild goes through TMP like a compaction,
-/// so a recovery that is itself interrupted is recovered by the next start-up under the same
-/// rules.
-Recovery RecoverLocked(const std::filesystem::path &file, bool dataFolderFile, const StepHook &hook)
-{
-    const std::filesystem::path folder = FolderOf(file);
-    const std::filesystem::path temp = TempPathFor(file);
-    const std::filesystem::path backup = folder / kBackupFileName;
-
-    // Only a regular file can be the old compaction's backup: a pipe or a folder of that name
-    // is not ours to read or remove.
-    struct stat backupStatus {};
-    if (file.filename() == kRecordFileName && ::lstat(backup.c_str(), &backupStatus) == 0 &&
-        S_ISREG(backupStatus.st_mode)) {
-        const UniqueFd source = fileio::Open(backup, O_RDONLY, kBackupWhat);
-        const bool fileExists = fileio::Exists(file);
-        const UniqueFd held = fileExists ? fileio::Open(file, O_RDONLY, kWhat) : UniqueFd();
-        const auto liveOfBackup = [&](const fileio::ByteSink &sink) {
-            RecordStream records(source.Get(), kBackupWhat, backup);
-            for (RecordBytes record; records.Next(record);) {
-                if (IsLive(record)) {
-                    sink(View(record));
-                }
-            }
-        };
-
-        Recovery recovery = Recovery::None;
-        if (!fileExists || IsBeginningOfLive(held.Get(), source.Get(), file, backup)) {
-            recovery = Recovery::RestoredBackup;
-            fileio::ReplaceFileWith(file, temp, liveOfBackup, kWhat, hook);
-        } else {
-            bool anyMissing = false;
-            ForEachMissing(held.Get(), source.Get(), file, backup, [&anyMissing](const RecordBytes &) {
-                anyMissing = true;
-                return false;
-            });
-            if (anyMissing) {
-                recovery = Recovery::MergedBackup;
-                const auto merged = [&](const fileio::ByteSink &sink) {
-                    RecordStream records(held.Get(), kWhat, file);
-                    for (RecordBytes record; records.Next(record);) {
-                        sink(View(record));
-                    }
-                    ForEachMissing(held.Get(), source.Get(), file, backup, [&sink](const RecordBytes &record) {
-                        sink(View(record));
-                        return true;
-                    });
-                };
-                fileio::ReplaceFileWith(file, temp, merged, kWhat, hook);
-            }
-        }
-        if (hook) {
-            hook(FileStep::RemoveBackup);
-        }
-        if (Calls().Unlink(backup.c_str()) != 0 && errno != ENOENT) {
-            throw FileFailure(kBackupWhat, backup, "removed", errno);
-        }
-        Calls().Unlink(temp.c_str());  // a copy left by an interrupted rebuild; already used if it mattered
-        fileio::SyncFolder(folder, "data folder");
-        return recovery;
-    }
-
-    // Beside a file the user named elsewhere, a TMP that is not a record file is theirs, not a
-    // copy of ours: it is left alone.
-    if (fileio::Exists(temp) && (dataFolderFile || IsRecordCopy(temp))) {
-        if (fileio::Exists(file)) {
-            if (Calls().Unlink(temp.c_str()) != 0) {
-                throw FileFailure(kWhat, temp, "removed", errno);
-            }
-            return Recovery::DiscardedTemp;
-        }
-        if (Calls().Rename(temp.c_str(), file.c_str()) != 0) {
-            throw FileFailure(kWhat, temp, "renamed", errno);
-        }
-        fileio::SyncFolder(folder, "data folder");
-        return Recovery::AdoptedTemp;
-    }
-    return Recovery::None;
-}
+// ---- Opening --------------------------------------------------------------------------------------
 
 /// A record file found, locked and recovered, with its folder still locked.
 struct LockedFile {
@@ -414,25 +158,6 @@ std::optional<int> NthLiveRecord(const std::vector<RecordBytes> &records, int n)
         }
     }
     return std::nullopt;
-}
-
-std::string_view RecoveryMessage(Recovery recovery)
-{
-    switch (recovery) {
-    case Recovery::AdoptedTemp:
-        return "The record file was missing and has been restored from the copy that the last"
-               " compaction left unfinished.";
-    case Recovery::RestoredBackup:
-        return "The records of the last compaction, which did not finish, have been restored from"
-               " FLARECAL.BAK.";
-    case Recovery::MergedBackup:
-        return "Records of FLARECAL.BAK, left by a compaction that did not finish, have been added at"
-               " the end of the record file.";
-    case Recovery::None:
-    case Recovery::DiscardedTemp:
-        break;
-    }
-    return {};
 }
 
 RecordStream::RecordStream(int fd, std::string_view what, const std::filesystem::path &path)

@@ -74,6 +74,9 @@ private:
     void DrawChart(const std::vector<double> *best);
     void AddSelected();
     void SetRunning(bool running);
+    /// Whether the wavefront can be chosen for `fields`: a hyperbolic-exponential horn that is
+    /// not the infinite one (an ANG that is no number counts as finite).
+    static bool FiniteHyperbolic(const FieldSet &fields);
 
     Start m_start;
     AddRecord m_addRecord;

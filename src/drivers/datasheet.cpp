@@ -1,0 +1,171 @@
+// The data sheet of one driver: read from text pasted or imported, and written back as text.
+
+#include "drivers/exchange.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
+
+#include "drivers/exchangetext.h"
+
+namespace flarecal {
+
+using exchangetext::Lower;
+using exchangetext::SetFromText;
+using exchangetext::TrimView;
+
+namespace {
+
+// The parameter a data sheet's name stands for: its own name or a usual alias.
+std::optional<Param> ParamOrAlias(std::string_view name)
+{
+    if (const auto p = ParamNamed(name)) {
+        return p;
+    }
+    static const std::map<std::string, Param, std::less<>> kAliases{
+        {"f0", Param::fs},     {"fo", Param::fs},     {"fr", Param::fs},      {"rdc", Param::Re},
+        {"revc", Param::Re},   {"re.", Param::Re},    {"lvc", Param::Le},     {"le1k", Param::Le},
+        {"xlim", Param::Xmech}, {"xdamage", Param::Xmech}, {"pmax", Param::Pe}, {"prated", Param::Pe},
+        {"rm", Param::Rms},    {"mmd.", Param::Mmd},  {"vd.", Param::Vas}};
+    const auto it = kAliases.find(Lower(name));
+    return it == kAliases.end() ? std::nullopt : std::optional<Param>(it->second);
+}
+
+// Splits "value unit" into the number and what follows it.
+std::pair<std::string_view, std::string_view> SplitValue(std::string_view text)
+{
+    text = TrimView(text);
+    std::size_t i = 0;
+    while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.' ||
+                               text[i] == ',' || text[i] == '+' || text[i] == '-' ||
+                               ((text[i] == 'e' || text[i] == 'E') && i + 1 < text.size() &&
+                                (std::isdigit(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '-' ||
+                                 text[i + 1] == '+')))) {
+        ++i;
+    }
+    return {text.substr(0, i), TrimView(text.substr(i))};
+}
+
+std::vector<std::string_view> Lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::optional<Driver> ParseDataSheet(std::string_view text, ImportError &error)
+{
+    Driver driver;
+    std::array<int, kParamCount> lineOf{};
+    const std::vector<std::string_view> lines = Lines(text);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const int lineNumber = static_cast<int>(n) + 1;
+        std::string_view line = TrimView(lines[n]);
+        std::string_view name;
+        std::string_view rest;
+        if (!line.empty() && line.front() == '|') {
+            // A table row: the first cell names, the second holds value and unit.
+            line.remove_prefix(1);
+            const std::size_t bar = line.find('|');
+            if (bar == std::string_view::npos) {
+                continue;
+            }
+            name = TrimView(line.substr(0, bar));
+            rest = line.substr(bar + 1);
+            if (const std::size_t end = rest.find('|'); end != std::string_view::npos) {
+                rest = rest.substr(0, end);
+            }
+            if (const std::size_t remark = name.find('('); remark != std::string_view::npos) {
+                name = TrimView(name.substr(0, remark));
+            }
+        } else {
+            std::size_t end = 0;
+            while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])) && line[end] != ':' &&
+                   line[end] != '=' && line[end] != '(') {
+                ++end;
+            }
+            name = line.substr(0, end);
+            rest = TrimView(line.substr(end));
+            if (!rest.empty() && rest.front() == '(') {
+                const std::size_t close = rest.find(')');
+                rest = close == std::string_view::npos ? std::string_view{} : TrimView(rest.substr(close + 1));
+            }
+            if (!rest.empty() && (rest.front() == ':' || rest.front() == '=')) {
+                rest = TrimView(rest.substr(1));
+            }
+        }
+        const std::string lower = Lower(name);
+        if (lower == "maker" || lower == "manufacturer" || lower == "brand") {
+            driver.maker = std::string(TrimView(rest));
+            continue;
+        }
+        if (lower == "model") {
+            driver.model = std::string(TrimView(rest));
+            continue;
+        }
+        if (lower == "notes") {
+            driver.notes = std::string(TrimView(rest));
+            continue;
+        }
+        const auto p = ParamOrAlias(name);
+        if (!p) {
+            continue;  // prose, headings, and what the library does not keep
+        }
+        const std::size_t i = IndexOf(*p);
+        if (lineOf[i] != 0) {
+            error = {lineNumber, std::string(InfoOf(*p).name) + " is given twice (first on line " +
+                                     std::to_string(lineOf[i]) + ")"};
+            return std::nullopt;
+        }
+        const auto [value, unit] = SplitValue(rest);
+        std::string message;
+        if (value.empty()) {
+            error = {lineNumber, std::string(InfoOf(*p).name) + " has no value"};
+            return std::nullopt;
+        }
+        if (!SetFromText(driver, *p, value, unit, message)) {
+            error = {lineNumber, message};
+            return std::nullopt;
+        }
+        lineOf[i] = lineNumber;
+    }
+    if (std::all_of(driver.values.begin(), driver.values.end(), [](const std::string &v) { return v.empty(); })) {
+        error = {0, "The text holds no driver parameter (lines such as \"fs 37.8 Hz\" or \"Cms 0.09 mm/N\")"};
+        return std::nullopt;
+    }
+    return driver;
+}
+
+std::string DriverSheet(const Driver &driver)
+{
+    std::string out = "Maker: " + driver.maker + "\nModel: " + driver.model + "\n";
+    for (const ParamInfo &info : Params()) {
+        if (!driver.Value(info.param).empty()) {
+            out += std::string(info.name) + " " + driver.Value(info.param);
+            if (!info.unit.empty()) {
+                out += " " + std::string(info.unit);
+            }
+            out += "\n";
+        }
+    }
+    if (!driver.notes.empty()) {
+        out += "Notes: " + driver.notes + "\n";
+    }
+    return out;
+}
+
+}  // namespace flarecal

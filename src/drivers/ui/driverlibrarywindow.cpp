@@ -1,0 +1,334 @@
+// Tools > Driver Library (frmDrivers): the list of drivers with their search, and what the user
+// does to them there.
+
+#include "drivers/ui/driverwindows.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "drivers/exchange.h"
+#include "drivers/resolve.h"
+#include "drivers/ui/utf8text.h"
+#include "model/fieldtext.h"
+#include "results/exportfolder.h"
+#include "results/ui/qtsupport.h"
+#include "window/dialogs.h"
+
+namespace flarecal {
+
+using utf8text::Utf8;
+
+namespace {
+
+std::string Short(const std::optional<double> &value) { return value ? ShortNumber(*value) : ""; }
+
+// What the library knows of a driver beyond its given values: the derived ones, the seven
+// fields with the default air and any contradiction.
+std::string Details(const Driver &driver)
+{
+    std::string text = DriverSheet(driver);
+    const ResolvedDriver resolved = Resolve(driver);
+    std::string derived;
+    for (const ParamInfo &info : Params()) {
+        if (resolved.Derived(info.param)) {
+            derived += "  " + std::string(info.name) + " " + Short(resolved.Value(info.param)) +
+                       (info.unit.empty() ? "" : " " + std::string(info.unit)) + "\n";
+        }
+    }
+    if (!derived.empty()) {
+        text += "\nDerived (VEL 34400, DEN 0.001205):\n" + derived;
+    }
+    std::string error;
+    const auto fields = FieldsFor(driver, Air{}, error);
+    if (!fields) {
+        return text + "\n" + error + "\n";
+    }
+    static const char *kNames[] = {"SD", "CMS", "MMD", "RE", "BL", "RMS", "LE"};
+    text += "\nDriver fields:";
+    for (std::size_t i = 0; i < fields->texts.size(); ++i) {
+        text += std::string("\n  ") + kNames[i] + std::string(5 - std::string_view(kNames[i]).size(), ' ') +
+                (fields->texts[i].empty() ? "-" : std::string(Trim(fields->texts[i])));
+    }
+    return text + "\n";
+}
+
+std::optional<std::string> ReadWhole(const QString &path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialogs, Use use, QWidget *parent)
+    : QDialog(parent), m_library(library), m_dialogs(dialogs), m_use(std::move(use))
+{
+    setObjectName(QStringLiteral("frmDrivers"));
+    setWindowTitle(QStringLiteral("Driver Library"));
+    auto *layout = new QVBoxLayout(this);
+    auto *searchRow = new QHBoxLayout;
+    auto *searchLabel = new QLabel(QStringLiteral("&Search maker or model:"), this);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("txtSearch"));
+    m_search->setClearButtonEnabled(true);
+    searchLabel->setBuddy(m_search);
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(m_search);
+    layout->addLayout(searchRow);
+
+    auto *middle = new QHBoxLayout;
+    m_table = new QTableWidget(0, 9, this);
+    m_table->setObjectName(QStringLiteral("tblDrivers"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Maker"), QStringLiteral("Model"), QStringLiteral("fs (Hz)"),
+                                        QStringLiteral("Qts"), QStringLiteral("Vas (L)"), QStringLiteral("Sd (cm\u00b2)"),
+                                        QStringLiteral("Re (ohm)"), QStringLiteral("Xmax (mm)"), QStringLiteral("Pe (W)")});
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->setMinimumSize(640, 320);
+    middle->addWidget(m_table, 3);
+    m_details = new QPlainTextEdit(this);
+    m_details->setObjectName(QStringLiteral("txtDetails"));
+    m_details->setReadOnly(true);
+    m_details->setFont(QtFont(CourierFont(8.25)));
+    m_details->setMinimumWidth(300);
+    middle->addWidget(m_details, 2);
+    layout->addLayout(middle);
+
+    auto *buttons = new QHBoxLayout;
+    const auto button = [&](const QString &caption, const char *name, void (DriverLibraryWindow::*slot)()) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+        return b;
+    };
+    auto *add = new QPushButton(QStringLiteral("&Add..."), this);
+    add->setObjectName(QStringLiteral("cmdAdd"));
+    add->setAutoDefault(false);
+    connect(add, &QPushButton::clicked, this, [this] { AddDriver(Driver{}); });
+    buttons->addWidget(add);
+    m_edit = button(QStringLiteral("&Edit..."), "cmdEdit", &DriverLibraryWindow::EditSelected);
+    m_delete = button(QStringLiteral("&Delete"), "cmdDelete", &DriverLibraryWindow::DeleteSelected);
+    button(QStringLiteral("&Import..."), "cmdImport", &DriverLibraryWindow::Import);
+    button(QStringLiteral("&Paste Data Sheet..."), "cmdPaste", &DriverLibraryWindow::PasteSheet);
+    button(QStringLiteral("E&xport..."), "cmdExport", &DriverLibraryWindow::Export);
+    buttons->addStretch();
+    m_useButton = button(QStringLiteral("&Use Driver"), "cmdUse", &DriverLibraryWindow::UseSelected);
+    m_useButton->setVisible(static_cast<bool>(m_use));
+    m_useButton->setDefault(static_cast<bool>(m_use));
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    connect(m_search, &QLineEdit::textChanged, this, &DriverLibraryWindow::Refill);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, &DriverLibraryWindow::ShowSelected);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this] { m_use ? UseSelected() : EditSelected(); });
+    Refill();
+}
+
+void DriverLibraryWindow::Refill()
+{
+    const std::optional<Driver> before = Selected();
+    try {
+        m_shown = m_library.List(Utf8(m_search->text()));
+    } catch (const std::exception &e) {
+        m_shown.clear();
+        Report(e.what());
+    }
+    m_table->setRowCount(static_cast<int>(m_shown.size()));
+    int keep = m_shown.empty() ? -1 : 0;
+    for (std::size_t r = 0; r < m_shown.size(); ++r) {
+        const Driver &d = m_shown[r];
+        const ResolvedDriver resolved = Resolve(d);
+        const std::string cells[] = {d.maker,
+                                     d.model,
+                                     Short(resolved.Value(Param::fs)),
+                                     Short(resolved.Value(Param::Qts)),
+                                     Short(resolved.Value(Param::Vas)),
+                                     Short(resolved.Value(Param::Sd)),
+                                     Short(resolved.Value(Param::Re)),
+                                     Short(resolved.Value(Param::Xmax)),
+                                     Short(resolved.Value(Param::Pe))};
+        for (int c = 0; c < 9; ++c) {
+            auto *item = new QTableWidgetItem(Utf8(cells[c]));
+            if (c >= 2) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            m_table->setItem(static_cast<int>(r), c, item);
+        }
+        if (before && before->id == d.id) {
+            keep = static_cast<int>(r);
+        }
+    }
+    if (keep >= 0) {
+        m_table->selectRow(keep);
+    }
+    ShowSelected();
+}
+
+std::optional<Driver> DriverLibraryWindow::Selected() const
+{
+    const int row = m_table->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_shown.size()) || m_table->selectedItems().isEmpty()) {
+        return std::nullopt;
+    }
+    return m_shown[static_cast<std::size_t>(row)];
+}
+
+void DriverLibraryWindow::ShowSelected()
+{
+    const auto driver = Selected();
+    m_edit->setEnabled(driver.has_value());
+    m_delete->setEnabled(driver.has_value());
+    m_useButton->setEnabled(driver.has_value());
+    m_details->setPlainText(driver ? Utf8(Details(*driver))
+                                   : m_shown.empty() ? QStringLiteral("No driver yet: Add, Import or Paste Data Sheet.")
+                                                     : QString());
+}
+
+void DriverLibraryWindow::Report(const std::string &text)
+{
+    m_dialogs.Message({Latin1Text(text), "Driver Library", Icon::Information, Buttons::Ok, Answer::Ok});
+}
+
+void DriverLibraryWindow::OpenEditor(const QString &title, const Driver &start, void (*store)(DriverLibrary &, const Driver &))
+{
+    DriverEditor editor(title, start, m_dialogs,
+                        [this, store](const Driver &driver) -> std::string {
+                            try {
+                                store(m_library, driver);
+                            } catch (const LibraryError &e) {
+                                return e.what();
+                            }
+                            return {};
+                        },
+                        this);
+    if (editor.exec() == QDialog::Accepted) {
+        Refill();
+    }
+}
+
+void DriverLibraryWindow::AddDriver(const Driver &start)
+{
+    OpenEditor(QStringLiteral("Add Driver"), start, [](DriverLibrary &library, const Driver &driver) { library.Add(driver); });
+}
+
+void DriverLibraryWindow::EditSelected()
+{
+    if (const auto driver = Selected()) {
+        OpenEditor(QStringLiteral("Edit Driver"), *driver,
+                   [](DriverLibrary &library, const Driver &changed) { library.Update(changed); });
+    }
+}
+
+void DriverLibraryWindow::DeleteSelected()
+{
+    const auto driver = Selected();
+    if (!driver) {
+        return;
+    }
+    const Answer answer = m_dialogs.Message({Latin1Text("Are you sure you want to delete " + driver->Name() + " from the driver library?"),
+                                             "Confirm Driver Delete", Icon::Question, Buttons::YesNo, Answer::No});
+    if (answer != Answer::Yes) {
+        return;
+    }
+    try {
+        m_library.Remove(driver->id);
+    } catch (const LibraryError &e) {
+        m_dialogs.Error(Latin1Text(e.what()));
+    }
+    Refill();
+}
+
+void DriverLibraryWindow::Import()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Import Drivers"), QString(),
+        QStringLiteral("Driver lists and data sheets (*.csv *.json *.txt *.md);;All files (*)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    const auto text = ReadWhole(path);
+    if (!text) {
+        m_dialogs.Error(Latin1Text("The file " + Utf8(path) + " cannot be read."));
+        return;
+    }
+    ImportError error;
+    const auto drivers = ParseDrivers(*text, error);
+    if (!drivers) {
+        m_dialogs.Error(Latin1Text(Utf8(path) + ": " + error.Text()));
+        return;
+    }
+    if (GuessKind(*text) == ExchangeKind::DataSheet) {
+        AddDriver(drivers->front());  // a sheet rarely names maker and model: the user completes it
+        return;
+    }
+    try {
+        const ImportSummary summary = m_library.Import(*drivers);
+        std::string report = std::to_string(summary.added + summary.replaced) +
+                              (summary.added + summary.replaced == 1 ? " driver" : " drivers") + " imported";
+        if (summary.replaced > 0) {
+            report += " (" + std::to_string(summary.replaced) + " replaced)";
+        }
+        Report(report + ".");
+    } catch (const LibraryError &e) {
+        m_dialogs.Error(Latin1Text(e.what()));
+    }
+    Refill();
+}
+
+void DriverLibraryWindow::PasteSheet()
+{
+    if (const auto driver = AskDataSheet(m_dialogs, this)) {
+        AddDriver(*driver);
+    }
+}
+
+void DriverLibraryWindow::Export()
+{
+    QString filter;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export Drivers"), QStringLiteral("drivers.csv"),
+                                                QStringLiteral("CSV (*.csv);;JSON (*.json)"), &filter);
+    if (path.isEmpty()) {
+        return;
+    }
+    const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) || filter.startsWith(QStringLiteral("JSON"));
+    const std::string content = json ? DriversJson(m_shown) : DriversCsv(m_shown);
+    if (ReplaceFile(path.toStdString(), content) != FileFault::None) {
+        m_dialogs.Error(Latin1Text("The drivers cannot be written to " + Utf8(path) + "."));
+        return;
+    }
+    Report(std::to_string(m_shown.size()) + (m_shown.size() == 1 ? " driver" : " drivers") + " exported to " +
+           Utf8(path) + ".");
+}
+
+void DriverLibraryWindow::UseSelected()
+{
+    const auto driver = Selected();
+    if (m_use && driver && m_use(*driver)) {
+        accept();
+    }
+}
+
+}  // namespace flarecal
