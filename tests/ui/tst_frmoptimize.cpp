@@ -30,7 +30,8 @@ struct Added {
 
 FrmOptimize::Start DefaultStart()
 {
-    return {DefaultRecord(), FrequencyGrid{}, RunOptions{}, "Record 1 of 1: Default horn loudspeaker parameters"};
+    return {DefaultRecord(), FrequencyGrid{}, RunOptions{}, "Record 1 of 1: Default horn loudspeaker parameters",
+            std::nullopt};
 }
 
 // Checks the Free box of the row of field `name`.
