@@ -14,6 +14,7 @@
 #include "app/drivertools.h"
 #include "app/exchangecommands.h"
 #include "app/optimizecommand.h"
+#include "app/phasewindow.h"
 #include "app/preferences.h"
 #include "app/resultmenus.h"
 #include "app/resultpage.h"
@@ -197,7 +198,9 @@ void FrmInput::BuildMenus()
         },
         this);
     m_drivers->AddToMenu(tools);
-    new ExchangeCommands(*this, m_form, m_views, *this, *tools, m_mnuTools[static_cast<std::size_t>(Tool::Export)]);
+    auto *exchange =
+        new ExchangeCommands(*this, m_form, m_views, *this, *tools, m_mnuTools[static_cast<std::size_t>(Tool::Export)]);
+    new PhaseCommand(*this, m_form, m_views, *exchange, *tools);
 
     QMenu *windows = menuBar()->addMenu(QStringLiteral("&Window"));
     windows->setObjectName(QStringLiteral("mnuWindow"));
@@ -426,6 +429,7 @@ void FrmInput::DrawPage(int page)
     m_pages[static_cast<std::size_t>(page)]->Render(
         [&](Canvas &canvas) { m_views.Draw(canvas, page, run, m_form.Frame()); });
     setWindowTitle(ToQString(m_form.Frame().Caption()));  // the caption follows the drawing
+    emit pageDrawn(page);
 }
 
 std::string FrmInput::CalculationLabel() const
@@ -440,6 +444,7 @@ void FrmInput::RedrawCharts()
     for (int window = WindowFrame::kImpedance; window <= WindowFrame::kDisplacement; ++window) {
         m_pages[static_cast<std::size_t>(window)]->Invalidate();
     }
+    emit overlaysChanged();
 }
 
 void FrmInput::ShowReadout(int window, const std::optional<ChartReadout> &readout)
