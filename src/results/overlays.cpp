@@ -296,17 +296,17 @@ void DrawLegend(Canvas &canvas, const LegendLayout &legend, bool printed, double
     const LegendLayout &l = legend;
     canvas.Rect(l.left, l.top, l.left + l.width, l.top + l.height, palette::White, true);
     canvas.Rect(l.left, l.top, l.left + l.width, l.top + l.height, printed ? palette::Black : palette::DarkGrey, false);
-    const double thickness = std::max(step, l.lineHeight / 10);
+    // Whole pixels for every sample, so that all of them come out equally thick.
+    const double thickness = step * std::max(1.0, std::ceil(l.lineHeight / 10 / step));
     for (std::size_t i = 0; i < l.entries.size(); ++i) {
         const double top = l.top + l.padding / 2 + static_cast<double>(i) * l.lineHeight;
-        const double middle = top + l.lineHeight / 2;
+        const double band = std::round((top + l.lineHeight / 2 - thickness / 2) / step) * step;
         const double swatchLeft = l.left + l.padding;
         const LegendEntry &entry = l.entries[i];
         const double split = entry.second ? swatchLeft + l.swatch / 2 : swatchLeft + l.swatch;
-        canvas.Rect(swatchLeft, middle - thickness / 2, split, middle + thickness / 2, entry.colour, true);
+        canvas.Rect(swatchLeft, band, split, band + thickness, entry.colour, true);
         if (entry.second) {
-            canvas.Rect(split, middle - thickness / 2, swatchLeft + l.swatch, middle + thickness / 2, *entry.second,
-                        true);
+            canvas.Rect(split, band, swatchLeft + l.swatch, band + thickness, *entry.second, true);
         }
         canvas.Text(swatchLeft + l.swatch + l.padding, top, l.entries[i].text, l.font, palette::Black);
     }

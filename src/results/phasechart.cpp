@@ -120,12 +120,17 @@ int Entries(const PhaseRun &run, const PlotArea &area)
     return static_cast<int>(std::min<double>(static_cast<double>(run.frequency.size()), steps + 1));
 }
 
-std::vector<Sample> RunSamples(const PhaseRun &run, int plot, const PlotArea &area)
+// The run's values of `plot` where `frame` draws them: on the screen one entry per pixel, as
+// the charts draw the sweep; on paper, whose pixels are finer, at each entry's frequency.
+std::vector<Sample> RunSamples(const PhaseRun &run, int plot, const ChartFrame &frame)
 {
     std::vector<Sample> samples;
+    const PlotArea &area = frame.area;
     const std::vector<double> &values = run.Values(plot);
-    for (int k = 1; k <= Entries(run, area); ++k) {
-        samples.push_back({area.X0 + (k - 1) * area.step, values[static_cast<std::size_t>(k - 1)]});
+    const int entries = frame.printed ? static_cast<int>(run.frequency.size()) : Entries(run, area);
+    for (int k = 1; k <= entries; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        samples.push_back({frame.printed ? area.FrequencyX(run.frequency[i]) : area.X0 + (k - 1) * area.step, values[i]});
     }
     return samples;
 }
@@ -326,7 +331,7 @@ void DrawPhasePlots(Canvas &canvas, const PhaseLayout &layout, const PhaseRun &r
         DrawFrequencyAxis(canvas, frame, cw, ch, plot == kPhasePlots - 1);
         DrawValueAxis(canvas, frame, axis, cw, ch);
 
-        const auto pieces = Pieces(plot, RunSamples(run, plot, a), a, axis);
+        const auto pieces = Pieces(plot, RunSamples(run, plot, frame), a, axis);
         DrawPieces(canvas, pieces, frame.printed ? palette::Black : palette::Blue);
         for (const std::vector<Point> &piece : pieces) {
             drawn.insert(drawn.end(), piece.begin(), piece.end());

@@ -81,10 +81,11 @@ std::optional<ResultTables::Column> CurveFileQuantity(const Curve &curve, std::s
     return KindOf(kinds);
 }
 
-OptionRequest CurveQuantityQuestion(int twipsPerPixel)
+OptionRequest CurveQuantityQuestion(const std::string &fileName, int twipsPerPixel)
 {
     const int left = 600 / twipsPerPixel * twipsPerPixel;
-    return {"Overlay File - Chart", {" &SPL Response ", " &Electrical Impedance "}, {"SPL", "Ze"}, left};
+    return {"Overlay File - Chart for " + fileName, {" &SPL Response ", " &Electrical Impedance "}, {"SPL", "Ze"},
+            left};
 }
 
 std::optional<Overlay> FileOverlay(const std::filesystem::path &path, std::string name, Dialogs &dialogs,
@@ -97,7 +98,7 @@ std::optional<Overlay> FileOverlay(const std::filesystem::path &path, std::strin
     }
     std::optional<ResultTables::Column> quantity = CurveFileQuantity(*curve, path.filename().string());
     if (!quantity) {
-        const std::string chosen = dialogs.ChooseOption(CurveQuantityQuestion(twipsPerPixel));
+        const std::string chosen = dialogs.ChooseOption(CurveQuantityQuestion(name, twipsPerPixel));
         if (chosen.empty()) {
             return std::nullopt;
         }

@@ -23,9 +23,9 @@ namespace flarecal {
 ///    (spl, db, pressure, frd; impedance, ohm, ohms, ze, zma).
 std::optional<ResultTables::Column> CurveFileQuantity(const Curve &curve, std::string_view fileName);
 
-/// The question when the file does not tell: "Overlay File - Chart", the SPL response or the
-/// electrical impedance; the codes are "SPL" and "Ze".
-OptionRequest CurveQuantityQuestion(int twipsPerPixel = 15);
+/// The question when the file named `fileName` does not tell: "Overlay File - Chart for
+/// <fileName>", the SPL response or the electrical impedance; the codes are "SPL" and "Ze".
+OptionRequest CurveQuantityQuestion(const std::string &fileName, int twipsPerPixel = 15);
 
 /// The curve file at `path` as an overlay named `name`: read by ReadCurveFile, laid over the
 /// chart CurveFileQuantity finds or, when the file does not tell, the one chosen through

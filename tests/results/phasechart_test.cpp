@@ -351,8 +351,20 @@ TEST_F(PhasePageTest, PrintedPageFramesThePlotsLikeAResultWindow)
                         line.colour == palette::DarkGrey || line.colour == set.Items()[0].colour);
         }
     }
-    EXPECT_GT(top, listBottom - ch);
+    EXPECT_GT(top, listBottom);
     EXPECT_LT(bottom + 3 * ch, comment.front().y1);
+    // The run's curves reach across the plot: on paper each entry goes where its frequency is.
+    double left = kPrinterWidth;
+    double right = 0;
+    for (const DrawCall &line : printer.CallsOf(DrawCall::Line)) {
+        if (line.colour == palette::Black && line.x1 != line.x2 && line.y1 != line.y2) {  // no grid line
+            left = std::min(left, line.x1);
+            right = std::max(right, line.x2);
+        }
+    }
+    const PlotArea printed = ChartFrame::Printed(printer, 1, 0, kPX).area;
+    EXPECT_NEAR(left, printed.X0, 1e-6);
+    EXPECT_NEAR(right, printed.X0 + printed.W, 0.01 * printed.W);
     EXPECT_EQ(printer.TextsEqual("SPL Group Delay (ms)").size(), 1u);
     EXPECT_EQ(printer.TextsEqual("1  horn.frd").size(), 1u);
     const std::vector<DrawCall> tens = printer.TextsEqual("10");

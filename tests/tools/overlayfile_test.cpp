@@ -89,7 +89,7 @@ TEST(FileOverlayTest, AFileThatDoesNotTellIsAskedAbout)
     ASSERT_TRUE(asked) << error;
     EXPECT_EQ(asked->curves.front().quantity, ResultTables::Ze);
     ASSERT_EQ(dialogs.AskedList().size(), 1u);
-    EXPECT_EQ(dialogs.AskedList().front().options.title, "Overlay File - Chart");
+    EXPECT_EQ(dialogs.AskedList().front().options.title, "Overlay File - Chart for sweep.txt");
     EXPECT_EQ(dialogs.AskedList().front().options.codes, (std::vector<std::string>{"SPL", "Ze"}));
 
     EXPECT_EQ(FileOverlay(path, "sweep.txt", dialogs, error), std::nullopt);
