@@ -56,8 +56,8 @@ PhaseWindow::PhaseWindow(const ResultViews &views, ExchangeCommands &images, QWi
         connect(action, &QAction::triggered, this, run);
         return action;
     };
-    QAction *save = entry(QStringLiteral("Save &Image..."), "mnuPhaseSaveImage", QKeySequence(QStringLiteral("Ctrl+Shift+S")),
-                          &PhaseWindow::SaveImage);
+    QAction *save = entry(QStringLiteral("Save &Image..."), "mnuPhaseSaveImage",
+                          QKeySequence(QStringLiteral("Ctrl+Shift+S")), &PhaseWindow::SaveImage);
     QAction *print = entry(QStringLiteral("&Print..."), "mnuPhasePrint", QKeySequence(QStringLiteral("Ctrl+P")),
                            &PhaseWindow::Print);
     QAction *preview = entry(QStringLiteral("Print Pre&view..."), "mnuPhasePrintPreview", QKeySequence(),
@@ -71,12 +71,14 @@ PhaseWindow::PhaseWindow(const ResultViews &views, ExchangeCommands &images, QWi
     m_page->addActions({save, print, preview});
 
     // As large as the page at its own size, or as it was when last closed.
-    const QSize designed(metrics.PixelsX(kPhasePageWidth), menuBar()->sizeHint().height() + metrics.PixelsY(kPhasePageHeight));
+    const QSize designed(metrics.PixelsX(kPhasePageWidth),
+                         menuBar()->sizeHint().height() + metrics.PixelsY(kPhasePageHeight));
     setMinimumSize(designed / 2);
     resize(designed);
     const QSize stored = Preferences::Value(kSizeKey).toSize();
     if (stored.isValid()) {
-        const QScreen *display = parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+        const QScreen *display =
+            parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
         resize(display != nullptr ? stored.boundedTo(display->availableSize()).expandedTo(minimumSize()) : stored);
     }
 }

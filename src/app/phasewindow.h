@@ -68,8 +68,6 @@ public:
     PhaseCommand(FrmInput &window, InputForm &form, const ResultViews &views, ExchangeCommands &images, QMenu &tools);
 
     void Open();
-    /// The window, once it has been opened.
-    PhaseWindow *Window() const { return m_phase; }
 
 private:
     bool Available() const;

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>

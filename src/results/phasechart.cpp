@@ -130,7 +130,8 @@ std::vector<Sample> RunSamples(const PhaseRun &run, int plot, const ChartFrame &
     const int entries = frame.printed ? static_cast<int>(run.frequency.size()) : Entries(run, area);
     for (int k = 1; k <= entries; ++k) {
         const auto i = static_cast<std::size_t>(k - 1);
-        samples.push_back({frame.printed ? area.FrequencyX(run.frequency[i]) : area.X0 + (k - 1) * area.step, values[i]});
+        const double x = frame.printed ? area.FrequencyX(run.frequency[i]) : area.X0 + (k - 1) * area.step;
+        samples.push_back({x, values[i]});
     }
     return samples;
 }
@@ -407,9 +408,8 @@ std::optional<PhaseReadout> ReadPhasePage(const PhaseLayout &layout, const Phase
             const std::optional<double> read = trace ? ValueAt(*trace, readout.frequency) : std::nullopt;
             if (read) {
                 const auto number = static_cast<std::size_t>(overlay - overlays->set.Items().data()) + 1;
-                readout.values.push_back({std::to_string(number) + ": " + FormatFixed(Shown(plot, *read), text.decimals) +
-                                              text.unit,
-                                          overlay->colour});
+                const std::string value = FormatFixed(Shown(plot, *read), text.decimals) + text.unit;
+                readout.values.push_back({std::to_string(number) + ": " + value, overlay->colour});
             }
         }
         return result;

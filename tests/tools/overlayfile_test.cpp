@@ -108,7 +108,8 @@ TEST(FileOverlayTest, WhatCannotBeOverlaidSaysWhyAndNamesTheFile)
         {"bad.frd", "* response\n100 90\n200 abc\n", ", line 3: 'abc' is not a number."},
         {"high.frd", "25000 90\n40000 80\n",
          " runs from 25000.0 to 40000.0 Hz: nothing of it lies within the charts' 10 Hz to 20 kHz."},
-        {"low.zma", "1 7\n9.5 7.2\n", " runs from 1.0 to 9.5 Hz: nothing of it lies within the charts' 10 Hz to 20 kHz."},
+        {"low.zma", "1 7\n9.5 7.2\n",
+         " runs from 1.0 to 9.5 Hz: nothing of it lies within the charts' 10 Hz to 20 kHz."},
     };
     for (const Case &c : cases) {
         const std::filesystem::path path = Write(folder, c.name, c.text);

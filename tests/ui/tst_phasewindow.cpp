@@ -30,26 +30,16 @@
 #include "results/resultpages.h"
 #include "results/ui/qtcanvas.h"
 #include "support/modal.h"
+#include "support/pixels.h"
 #include "support/pdftext.h"
 #include "tools/defaultrecord.h"
 #include "tools/overlayfile.h"
 
 using namespace flarecal;
+using flarecal::test::PixelsIn;
 using flarecal::test::WhenModalOpens;
 
 namespace {
-
-int PixelsIn(const QImage &image, Rgb colour)
-{
-    const QRgb wanted = ToQColor(colour).rgb();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            count += image.pixel(x, y) == wanted ? 1 : 0;
-        }
-    }
-    return count;
-}
 
 // Record 2 of the test's record file: the default design with another voice coil resistance,
 // which changes the impedance phase.

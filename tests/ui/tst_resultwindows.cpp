@@ -33,27 +33,12 @@
 #include "results/resultviews.h"
 #include "results/ui/qtcanvas.h"
 #include "support/modal.h"
+#include "support/pixels.h"
 #include "tools/defaultrecord.h"
 
 using namespace flarecal;
+using flarecal::test::PixelsIn;
 using flarecal::test::WhenModalOpens;
-
-namespace {
-
-// The number of pixels of `image` in `colour`.
-int PixelsIn(const QImage &image, Rgb colour)
-{
-    const QRgb wanted = ToQColor(colour).rgb();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            count += image.pixel(x, y) == wanted ? 1 : 0;
-        }
-    }
-    return count;
-}
-
-}  // namespace
 
 class tst_ResultWindows : public QObject {
     Q_OBJECT
