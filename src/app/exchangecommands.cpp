@@ -111,13 +111,13 @@ std::optional<ExchangeCommands::Choice> AskForFile(QWidget *parent, const QStrin
                                     static_cast<int>(types.indexOf(dialog.selectedNameFilter()))};
 }
 
-std::optional<int> AskForScale(QWidget *parent, const ScreenMetrics &metrics)
+std::optional<int> AskForScale(QWidget *parent, QSize pixels)
 {
     QStringList sizes;
     for (int scale = 1; scale <= 4; ++scale) {
         sizes << QStringLiteral("%1 x %2 pixels%3")
-                     .arg(scale * metrics.PixelsX(kPageWidth))
-                     .arg(scale * metrics.PixelsY(kPageHeight))
+                     .arg(scale * pixels.width())
+                     .arg(scale * pixels.height())
                      .arg(scale == 1 ? QStringLiteral(" (as on the screen)") : QStringLiteral(" (%1 times)").arg(scale));
     }
     const int last = std::clamp(Preferences::Value(kImageScaleKey, 2).toInt(), 1, 4);
@@ -177,7 +177,7 @@ ExchangeCommands::ExchangeCommands(QWidget &window, InputForm &form, const Resul
     chooseFile = [this](const QString &title, const QStringList &types, const QString &folder, int type) {
         return AskForFile(&m_window, title, types, folder, type);
     };
-    chooseScale = [this] { return AskForScale(&m_window, MetricsOf(m_window)); };
+    chooseScale = [this] { return AskForScale(&m_window, m_imageSize); };
     Update();
 }
 
@@ -236,16 +236,22 @@ void ExchangeCommands::SaveImage()
     if (window < WindowFrame::kSchematic || window > WindowFrame::kDisplacement) {
         return;
     }
+    const std::string title(WindowFrame::Title(window));
+    SavePageImage(title.substr(title.find(" - ") + 3), kPageWidth, kPageHeight,
+                  [this, window](Canvas &canvas) { m_views.DrawShown(canvas, window); });
+}
+
+void ExchangeCommands::SavePageImage(const std::string &name, int width, int height,
+                                     const std::function<void(Canvas &)> &draw)
+{
     QStringList filters;
     for (const ImageFormat &format : kImageFormats) {
         filters << Filter(QString::fromLatin1(format.caption), QString::fromLatin1(format.suffix));
     }
     const int last = std::clamp(Preferences::Value(kImageTypeKey, 0).toInt(), 0, 2);
-    const std::string title(WindowFrame::Title(window));
-    const QString name = ToQString(title.substr(title.find(" - ") + 3)) + QLatin1Char('.') +
-                         QString::fromLatin1(kImageFormats[last].suffix);
+    const QString file = ToQString(name) + QLatin1Char('.') + QString::fromLatin1(kImageFormats[last].suffix);
     auto choice =
-        chooseFile(QStringLiteral("Save Image"), filters, QDir(StartFolder(kFolderKey)).filePath(name), last);
+        chooseFile(QStringLiteral("Save Image"), filters, QDir(StartFolder(kFolderKey)).filePath(file), last);
     if (!choice || choice->type < 0 || choice->type > 2) {
         return;
     }
@@ -259,22 +265,23 @@ void ExchangeCommands::SaveImage()
     std::string bytes;
     try {
         if (choice->type == Png) {
+            m_imageSize = QSize(screen.PixelsX(width), screen.PixelsY(height));
             const auto scale = chooseScale();
             if (!scale) {
                 return;
             }
-            QImage image =
-                NewPageImage(kPageWidth, kPageHeight, ScreenMetrics{screen.twipsPerPixelX, screen.twipsPerPixelY, double(*scale)});
+            QImage image = NewPageImage(width, height,
+                                        ScreenMetrics{screen.twipsPerPixelX, screen.twipsPerPixelY, double(*scale)});
             {
                 QtCanvas canvas(image);
-                m_views.DrawShown(canvas, window);
+                draw(canvas);
             }
             const QByteArray png = PngBytes(image);
             bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
             Preferences::SetValue(kImageScaleKey, *scale);
         } else if (choice->type == Svg) {
-            SvgCanvas canvas(kPageWidth, kPageHeight, static_cast<int>(std::lround(screen.twipsPerPixelX)));
-            m_views.DrawShown(canvas, window);
+            SvgCanvas canvas(width, height, static_cast<int>(std::lround(screen.twipsPerPixelX)));
+            draw(canvas);
             bytes = canvas.Document();
         } else {
             // A page of the screen page's size, at the screen's resolution, so that it is laid
@@ -285,12 +292,12 @@ void ExchangeCommands::SaveImage()
             {
                 QPdfWriter writer(&buffer);
                 writer.setCreator(QStringLiteral("Flarecal"));
-                writer.setTitle(ToQString(title));
-                writer.setPageSize(QPageSize(QSizeF(kPageWidth / 1440.0, kPageHeight / 1440.0), QPageSize::Inch));
+                writer.setTitle(QStringLiteral("Flarecal - ") + ToQString(name));
+                writer.setPageSize(QPageSize(QSizeF(width / 1440.0, height / 1440.0), QPageSize::Inch));
                 writer.setPageMargins(QMarginsF());
                 writer.setResolution(static_cast<int>(std::lround(1440 / screen.twipsPerPixelX)));
                 QtCanvas canvas(writer);
-                m_views.DrawShown(canvas, window);
+                draw(canvas);
             }
             bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
         }

@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -43,11 +45,19 @@ public:
                                         int type)>
         chooseFile;
     /// Asks for the size of a PNG image: the scale (1 to 4) of the page as shown, or nothing.
+    /// The page's size at scale 1 is ImageSize().
     std::function<std::optional<int>()> chooseScale;
 
     void ExportToFile();
     void SaveImage();
     void CopyData();
+
+    /// Save Image... of any page `width` by `height` twips that `draw` draws: asks for the file
+    /// (PNG, SVG or PDF, `name` and the type last used proposed) and for a PNG its size, draws
+    /// the page again at that size and writes it. The folder and the type are remembered.
+    void SavePageImage(const std::string &name, int width, int height, const std::function<void(Canvas &)> &draw);
+    /// The size in pixels at scale 1 of the PNG image being saved.
+    QSize ImageSize() const { return m_imageSize; }
 
 private:
     void Update();
@@ -60,6 +70,7 @@ private:
     QAction *m_exportToFile = nullptr;
     QAction *m_saveImage = nullptr;
     QAction *m_copyData = nullptr;
+    QSize m_imageSize;
 };
 
 }  // namespace flarecal

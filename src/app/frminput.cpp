@@ -15,6 +15,7 @@
 #include "app/drivertools.h"
 #include "app/exchangecommands.h"
 #include "app/optimizecommand.h"
+#include "app/phasewindow.h"
 #include "app/preferences.h"
 #include "app/resultmenus.h"
 #include "app/resultpage.h"
@@ -198,7 +199,9 @@ void FrmInput::BuildMenus()
         },
         this);
     m_drivers->AddToMenu(tools);
-    new ExchangeCommands(*this, m_form, m_views, *this, *tools, m_mnuTools[static_cast<std::size_t>(Tool::Export)]);
+    auto *exchange =
+        new ExchangeCommands(*this, m_form, m_views, *this, *tools, m_mnuTools[static_cast<std::size_t>(Tool::Export)]);
+    new PhaseCommand(*this, m_form, m_views, *exchange, *tools);
 
     // File > Open, Save As, Recent Files, Import Records, the Edit menu and the shortcut table.
     m_desktop = new DesktopCommands(*this, *this, m_form);
@@ -434,6 +437,7 @@ void FrmInput::DrawPage(int page)
     m_pages[static_cast<std::size_t>(page)]->Render(
         [&](Canvas &canvas) { m_views.Draw(canvas, page, run, m_form.Frame()); });
     setWindowTitle(QFile::decodeName(QByteArray::fromStdString(m_form.WindowTitle())));  // it follows the drawing
+    emit pageDrawn(page);
 }
 
 std::string FrmInput::CalculationLabel() const
@@ -448,6 +452,7 @@ void FrmInput::RedrawCharts()
     for (int window = WindowFrame::kImpedance; window <= WindowFrame::kDisplacement; ++window) {
         m_pages[static_cast<std::size_t>(window)]->Invalidate();
     }
+    emit overlaysChanged();
 }
 
 void FrmInput::ShowReadout(int window, const std::optional<ChartReadout> &readout)

@@ -65,6 +65,13 @@ public:
     void Help() override;
     void About() override;
 
+signals:
+    /// Result page `page` (2 to 6) was drawn from the results; after a calculation all of them
+    /// are, page 6 last.
+    void pageDrawn(int page);
+    /// The overlays changed; the chart pages are drawn again.
+    void overlaysChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

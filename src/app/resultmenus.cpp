@@ -4,6 +4,9 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -12,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/preferences.h"
 #include "app/toolwindows.h"
 #include "form/inputform.h"
 #include "records/datadir.h"
@@ -19,6 +23,7 @@
 #include "results/resultviews.h"
 #include "results/ui/printjob.h"
 #include "results/ui/qtcanvas.h"
+#include "tools/overlayfile.h"
 
 namespace flarecal {
 namespace {
@@ -29,6 +34,8 @@ QIcon Swatch(Rgb colour)
     pixmap.fill(ToQColor(colour));
     return QIcon(pixmap);
 }
+
+const QString kCurveFolderKey = QStringLiteral("overlays/fileFolder");
 
 // A menu caption shows "&" as an access key; the names of records keep theirs.
 QString MenuText(const std::string &text) { return ToQString(text).replace(QLatin1Char('&'), QStringLiteral("&&")); }
@@ -74,6 +81,15 @@ std::optional<int> ChooseOverlayRecord(QWidget *parent, const std::vector<Record
     return list->currentItem()->data(Qt::UserRole).toInt();
 }
 
+QString ChooseCurveFile(QWidget *parent, const QString &folder)
+{
+    const QDir start = !folder.isEmpty() && QDir(folder).exists() ? QDir(folder) : QDir::home();
+    return QFileDialog::getOpenFileName(
+        parent, QStringLiteral("Overlay File"), start.path(),
+        QStringLiteral("Curve files (*.frd *.zma *.txt *.csv *.FRD *.ZMA *.TXT *.CSV);;"
+                       "Frequency responses (*.frd *.FRD);;Impedances (*.zma *.ZMA);;All files (*)"));
+}
+
 ResultMenus::ResultMenus(QMainWindow &window, InputForm &form, ResultViews &views, Dialogs &dialogs,
                          std::function<void()> chartsChanged)
     : QObject(&window),
@@ -91,6 +107,9 @@ ResultMenus::ResultMenus(QMainWindow &window, InputForm &form, ResultViews &view
     m_mnuOverlaysRecord = m_mnuOverlays->addAction(QStringLiteral("Overlay &Record..."));
     m_mnuOverlaysRecord->setObjectName(QStringLiteral("mnuOverlaysRecord"));
     connect(m_mnuOverlaysRecord, &QAction::triggered, this, [this] { OverlayRecord(); });
+    m_mnuOverlaysFile = m_mnuOverlays->addAction(QStringLiteral("Overlay &File..."));
+    m_mnuOverlaysFile->setObjectName(QStringLiteral("mnuOverlaysFile"));
+    connect(m_mnuOverlaysFile, &QAction::triggered, this, [this] { OverlayFile(); });
     m_mnuOverlays->addSeparator();
     m_entriesEnd = m_mnuOverlays->addSeparator();
     m_mnuOverlaysRemoveAll = m_mnuOverlays->addAction(QStringLiteral("Remove &All Overlays"));
@@ -132,6 +151,7 @@ void ResultMenus::Mirror()
     const bool chart = shown >= WindowFrame::kImpedance && shown <= WindowFrame::kDisplacement;
     m_mnuOverlays->menuAction()->setEnabled(chart && !m_form.Busy());
     m_mnuOverlaysRecord->setEnabled(!m_views.Overlays().Full());
+    m_mnuOverlaysFile->setEnabled(!m_views.Overlays().Full());
     m_mnuOverlaysRemoveAll->setEnabled(!m_views.Overlays().Empty());
     RebuildEntries();
     if (m_mnuToolsPrintPreview != nullptr) {
@@ -205,6 +225,33 @@ void ResultMenus::OverlayRecord()
     if (std::optional<Overlay> overlay = RecordOverlay(recordFile, *number, run, m_dialogs)) {
         AddOverlay(std::move(*overlay));
     }
+}
+
+void ResultMenus::OverlayFile()
+{
+    if (m_form.Busy()) {
+        return;
+    }
+    if (m_views.Overlays().Full()) {
+        m_dialogs.Error(kOverlaysFullText);
+        return;
+    }
+    const QString file = chooseCurveFile(&m_window, Preferences::Value(kCurveFolderKey).toString());
+    if (file.isEmpty()) {
+        return;
+    }
+    Preferences::SetValue(kCurveFolderKey, QFileInfo(file).absolutePath());
+    std::string error;
+    std::optional<Overlay> overlay = FileOverlay(QFile::encodeName(file).toStdString(),
+                                                 FromQString(QFileInfo(file).fileName()), m_dialogs, error,
+                                                 m_form.Grid().p);
+    if (!overlay) {
+        if (!error.empty()) {
+            m_dialogs.Error(FromQString(QString::fromUtf8(error)));  // the file's name as the user sees it
+        }
+        return;
+    }
+    AddOverlay(std::move(*overlay));
 }
 
 }  // namespace flarecal

@@ -1,13 +1,14 @@
 #pragma once
 // The main window's commands for the result windows beyond the Tools menu: the Overlays menu of
-// the chart windows (Overlay Record..., each overlay shown or hidden, Remove All Overlays) and
-// Tools > Print Preview... next to Print.
+// the chart windows (Overlay Record..., Overlay File..., each overlay shown or hidden, Remove All
+// Overlays) and Tools > Print Preview... next to Print.
 
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include <QObject>
+#include <QString>
 
 #include "results/overlays.h"
 #include "tools/overlayrecord.h"
@@ -26,6 +27,10 @@ class ResultViews;
 /// Asks which live record to overlay: the list of `records`, `current` selected. Nothing when
 /// cancelled.
 std::optional<int> ChooseOverlayRecord(QWidget *parent, const std::vector<RecordListing> &records, int current);
+
+/// Asks for the curve file to overlay, starting in `folder` (the home folder when it is empty or
+/// gone). Empty when cancelled.
+QString ChooseCurveFile(QWidget *parent, const QString &folder);
 
 class ResultMenus : public QObject {
     Q_OBJECT
@@ -46,9 +51,14 @@ public:
     /// The record chooser of Overlay Record; tests replace it.
     std::function<std::optional<int>(QWidget *parent, const std::vector<RecordListing> &records, int current)>
         chooseRecord = ChooseOverlayRecord;
+    /// The file chooser of Overlay File; tests replace it.
+    std::function<QString(QWidget *parent, const QString &folder)> chooseCurveFile = ChooseCurveFile;
 
 private:
     void OverlayRecord();
+    /// Overlay File...: a curve file over the chart of its quantity (see FileOverlay); the
+    /// folder is remembered.
+    void OverlayFile();
     void RebuildEntries();
 
     QMainWindow &m_window;
@@ -58,6 +68,7 @@ private:
     std::function<void()> m_chartsChanged;
     QMenu *m_mnuOverlays = nullptr;
     QAction *m_mnuOverlaysRecord = nullptr;
+    QAction *m_mnuOverlaysFile = nullptr;
     QAction *m_entriesEnd = nullptr;  // the separator after the overlays' entries
     QAction *m_mnuOverlaysRemoveAll = nullptr;
     std::vector<QAction *> m_entries;

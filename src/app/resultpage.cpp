@@ -36,13 +36,8 @@ QString ReadoutText(const ChartReadout &readout)
 }  // namespace
 
 ResultPage::ResultPage(int window, const ScreenMetrics &metrics, QWidget *parent)
-    : QWidget(parent), m_metrics(metrics), m_image(NewPageImage(kPageWidth, kPageHeight, metrics))
+    : ResultPage(QStringLiteral("picChild%1").arg(window), kPageWidth, kPageHeight, metrics, parent)
 {
-    setObjectName(QStringLiteral("picChild%1").arg(window));
-    setFont(QtFont(SansFont()));
-    setPalette(FixedPalette(ToQColor(palette::PageBackground)));
-    setAttribute(Qt::WA_OpaquePaintEvent);  // the image covers the whole page
-    setMouseTracking(true);
     if (window == WindowFrame::kSchematic) {
         m_lblComponent = new QLabel(this);
         m_lblComponent->setObjectName(QStringLiteral("lblComponent"));
@@ -59,9 +54,28 @@ ResultPage::ResultPage(int window, const ScreenMetrics &metrics, QWidget *parent
     m_linMarker->setPalette(colour);
     m_linMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_linMarker->hide();
+    AddReadout(QStringLiteral("lblReadout%1").arg(window));
+}
 
+ResultPage::ResultPage(const QString &name, int pageWidth, int pageHeight, const ScreenMetrics &metrics,
+                       QWidget *parent)
+    : QWidget(parent),
+      m_metrics(metrics),
+      m_pageWidth(pageWidth),
+      m_pageHeight(pageHeight),
+      m_image(NewPageImage(pageWidth, pageHeight, metrics))
+{
+    setObjectName(name);
+    setFont(QtFont(SansFont()));
+    setPalette(FixedPalette(ToQColor(palette::PageBackground)));
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the image covers the whole page
+    setMouseTracking(true);
+}
+
+void ResultPage::AddReadout(const QString &name)
+{
     m_lblReadout = new QLabel(this);
-    m_lblReadout->setObjectName(QStringLiteral("lblReadout%1").arg(window));
+    m_lblReadout->setObjectName(name);
     m_lblReadout->setTextFormat(Qt::RichText);
     m_lblReadout->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     m_lblReadout->setAutoFillBackground(true);
@@ -79,14 +93,15 @@ ScreenMetrics ResultPage::Metrics() const
 
 PageTransform ResultPage::Transform() const
 {
-    return FitPage(width() * m_metrics.twipsPerPixelX, height() * m_metrics.twipsPerPixelY, kPageWidth, kPageHeight,
+    return FitPage(width() * m_metrics.twipsPerPixelX, height() * m_metrics.twipsPerPixelY, m_pageWidth, m_pageHeight,
                    m_metrics.twipsPerPixelX);
 }
 
 QPointF ResultPage::ToWidget(double x, double y) const
 {
     const PageTransform t = Transform();
-    return {ToPixel(t.SurfaceX(x), m_metrics.twipsPerPixelX), static_cast<double>(ToPixel(t.SurfaceY(y), m_metrics.twipsPerPixelY))};
+    return {static_cast<double>(ToPixel(t.SurfaceX(x), m_metrics.twipsPerPixelX)),
+            static_cast<double>(ToPixel(t.SurfaceY(y), m_metrics.twipsPerPixelY))};
 }
 
 bool ResultPage::Due() const
@@ -109,7 +124,7 @@ void ResultPage::Render(const std::function<void(Canvas &)> &draw)
         if (transform.Identity()) {
             draw(canvas);
         } else {
-            ScaledCanvas page(canvas, kPageWidth, kPageHeight, transform);
+            ScaledCanvas page(canvas, m_pageWidth, m_pageHeight, transform);
             draw(page);
         }
     }
@@ -124,7 +139,7 @@ void ResultPage::DrawOver(const std::function<void(Canvas &)> &draw)
     const PageTransform transform = Transform();
     {
         QtCanvas canvas(m_image, transform.scale);
-        ScaledCanvas page(canvas, kPageWidth, kPageHeight, transform);
+        ScaledCanvas page(canvas, m_pageWidth, m_pageHeight, transform);
         draw(page);
     }
     update();

@@ -1,6 +1,6 @@
 #pragma once
-// picChild2 to picChild6, the result pages of frmInput: each shows its page image as it was
-// drawn. The page is laid out for the default window; in a larger or smaller one it is drawn
+// picChild2 to picChild6, the result pages of frmInput, and the page of a result window of its
+// own (the phase and group delay window): each shows its page image as it was drawn. The page is laid out for the default window; in a larger or smaller one it is drawn
 // again at the window's size and density (not stretched), with the same proportions, centred.
 // The schematic page holds the component label lblComponent; each chart page the sample marker
 // linMarker, and the crosshair and status line of the cursor readout.
@@ -28,8 +28,15 @@ class ResultPage : public QWidget {
 public:
     /// Page `window` (2 schematic diagram, 3 to 6 charts) for the screen of `metrics`, empty.
     ResultPage(int window, const ScreenMetrics &metrics, QWidget *parent = nullptr);
+    /// A page of `pageWidth` by `pageHeight` design twips named `name`, empty, without the
+    /// marker and the component label; AddReadout gives it a readout.
+    ResultPage(const QString &name, int pageWidth, int pageHeight, const ScreenMetrics &metrics,
+               QWidget *parent = nullptr);
+    /// The status line of the cursor readout, lblReadout for a chart page, called `name`.
+    void AddReadout(const QString &name);
 
-    /// How the page is drawn on a page of its design size (kPageWidth by kPageHeight twips). The
+    /// How the page is drawn on a page of its design size (kPageWidth by kPageHeight twips for
+    /// the result pages). The
     /// page draws itself again with it whenever its size or density changes, and after Invalidate.
     void SetPainter(std::function<void(Canvas &)> painter) { m_painter = std::move(painter); }
     /// Draws the page now with `draw` on a new image of the page's size. The image takes the old
@@ -74,6 +81,8 @@ private:
     QPointF ToWidget(double x, double y) const;
 
     ScreenMetrics m_metrics;
+    int m_pageWidth;
+    int m_pageHeight;
     QImage m_image;
     std::function<void(Canvas &)> m_painter;
     bool m_dirty = false;

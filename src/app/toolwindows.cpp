@@ -24,6 +24,20 @@ PrintSource ResultPrintSource(const InputForm &form, const ResultViews &views, i
             views.Geometry(), views.SchematicAspect(), &overlays};
 }
 
+PrintEnvironment ProgramPrintEnvironment()
+{
+    PrintEnvironment environment;
+    environment.choosePdfPath = [](QWidget *parent, const QString &suggestedName) {
+        const QString key = QStringLiteral("print/pdfFolder");
+        const QString path = AskPdfPath(parent, suggestedName, Preferences::Value(key, QDir::homePath()).toString());
+        if (!path.isEmpty()) {
+            Preferences::SetValue(key, QFileInfo(path).absolutePath());
+        }
+        return path;
+    };
+    return environment;
+}
+
 ToolWindows StandardToolWindows(Dialogs &dialogs)
 {
     ToolWindows tools;
@@ -39,16 +53,7 @@ ToolWindows StandardToolWindows(Dialogs &dialogs)
         InputFormAccess access(form);
         converters->ConvertParameter(access);
     };
-    // Both print jobs open the PDF file dialog in the folder it was last used in.
-    PrintEnvironment environment;
-    environment.choosePdfPath = [](QWidget *parent, const QString &suggestedName) {
-        const QString key = QStringLiteral("print/pdfFolder");
-        const QString path = AskPdfPath(parent, suggestedName, Preferences::Value(key, QDir::homePath()).toString());
-        if (!path.isEmpty()) {
-            Preferences::SetValue(key, QFileInfo(path).absolutePath());
-        }
-        return path;
-    };
+    const PrintEnvironment environment = ProgramPrintEnvironment();
     tools.print = [environment](InputForm &form, const ResultViews &views, int window, QWidget *parent) {
         const ChartOverlays overlays = views.ChartOverlaysOf(window);
         PrintResultWindow(parent, form.MessageDialogs(), ResultPrintSource(form, views, window, overlays), environment);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "results/printlayout.h"
+#include "results/ui/printjob.h"
 
 class QWidget;
 
@@ -32,6 +33,10 @@ struct ToolWindows {
 /// over its chart, which must outlive it.
 PrintSource ResultPrintSource(const InputForm &form, const ResultViews &views, int window,
                               const ChartOverlays &overlays);
+
+/// Where the program's print jobs go: the default printer or, without one, a PDF file whose
+/// dialog opens in the folder the last one was saved in (kept in the preferences).
+PrintEnvironment ProgramPrintEnvironment();
 
 /// The program's tool windows: frmWizard, the converters' prompts, the print job with frmPrint,
 /// and frmHelp. Messages of the print jobs and the help window go to `dialogs`, which must

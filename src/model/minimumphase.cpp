@@ -262,10 +262,7 @@ std::vector<double> GroupDelay(const std::vector<double> &f, const std::vector<d
 {
     CheckCurve(f, phaseDegrees, 1);
     const std::size_t n = f.size();
-    std::vector<double> phase(phaseDegrees);
-    for (std::size_t i = 1; i < n; ++i) {
-        phase[i] = phase[i - 1] + WrapDegrees(phaseDegrees[i] - phaseDegrees[i - 1]);
-    }
+    const std::vector<double> phase = UnwrapDegrees(phaseDegrees);
     std::vector<double> delay(n, 0.0);
     if (n < 2) {
         return delay;
@@ -282,6 +279,15 @@ std::vector<double> GroupDelay(const std::vector<double> &f, const std::vector<d
         d = -d / 360;  // degrees per hertz to seconds: d(phi)/d(omega) = d(phi_deg)/df / 360
     }
     return delay;
+}
+
+std::vector<double> UnwrapDegrees(const std::vector<double> &phaseDegrees)
+{
+    std::vector<double> phase(phaseDegrees);
+    for (std::size_t i = 1; i < phase.size(); ++i) {
+        phase[i] = phase[i - 1] + WrapDegrees(phaseDegrees[i] - phaseDegrees[i - 1]);
+    }
+    return phase;
 }
 
 double WrapDegrees(double degrees)

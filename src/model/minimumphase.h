@@ -36,6 +36,10 @@ std::vector<double> MinimumPhase(const std::vector<double> &f, const std::vector
 /// std::invalid_argument for sizes that differ or an empty curve.
 std::vector<double> GroupDelay(const std::vector<double> &f, const std::vector<double> &phaseDegrees);
 
+/// `phaseDegrees` with every step of more than 180 degrees between neighbours taken as a wrap
+/// and undone, as GroupDelay does; the first value stays as it is.
+std::vector<double> UnwrapDegrees(const std::vector<double> &phaseDegrees);
+
 /// `degrees` wrapped into (-180, 180].
 double WrapDegrees(double degrees);
 

@@ -39,14 +39,23 @@ std::string Unit(int n)
     }
 }
 
-// Where the pointer falls among the table entries drawn: entry `k` (from 1) and the part
-// `fraction` of the way on to entry k + 1.
-struct TablePosition {
-    int k = 1;
-    double fraction = 0;
-};
-
 }  // namespace
+
+EntryPosition EntryAt(const PlotArea &area, int entries, double x, double snap)
+{
+    EntryPosition at;
+    const double steps = (x - area.X0) / area.step;
+    const double nearest = std::round(steps);
+    if (std::abs(x - (area.X0 + nearest * area.step)) <= snap && nearest >= 0 && nearest + 1 <= entries) {
+        at.k = static_cast<int>(nearest) + 1;
+        at.exact = true;
+    } else {
+        const double below = std::clamp(std::floor(steps), 0.0, static_cast<double>(entries - 1));
+        at.k = static_cast<int>(below) + 1;
+        at.fraction = at.k < entries ? std::clamp(steps - below, 0.0, 1.0) : 0;
+    }
+    return at;
+}
 
 std::string ChartReadout::Text() const
 {
@@ -77,18 +86,9 @@ std::optional<ChartReadout> ReadChart(int n, const ChartSource &source, const Pl
     readout.x = x;
     readout.y = y;
 
-    const double steps = (x - area.X0) / area.step;
-    TablePosition at;
-    const double nearest = std::round(steps);
-    if (std::abs(x - (area.X0 + nearest * area.step)) <= snap && nearest + 1 <= entries) {
-        at.k = static_cast<int>(nearest) + 1;
-        readout.frequency = tables.Value(ResultTables::Frequency, at.k);
-    } else {
-        const double below = std::min(std::floor(steps), static_cast<double>(entries - 1));
-        at.k = static_cast<int>(below) + 1;
-        at.fraction = at.k < entries ? steps - below : 0;
-        readout.frequency = 10 * std::pow(10.0, (x - area.X0) / area.D);
-    }
+    const EntryPosition at = EntryAt(area, entries, x, snap);
+    readout.frequency = at.exact ? tables.Value(ResultTables::Frequency, at.k)
+                                 : 10 * std::pow(10.0, (x - area.X0) / area.D);
     const auto tableValue = [&](ResultTables::Column column) {
         const double v = tables.Value(column, at.k);
         return at.fraction == 0 ? v : v + at.fraction * (tables.Value(column, at.k + 1) - v);

@@ -27,6 +27,16 @@ struct ChartReadout {
     std::string Text() const;
 };
 
+/// Where page position `x` falls among `entries` table entries (at least one) drawn one per
+/// `area.step` from `area.X0`: entry `k` (from 1), read exactly when it is drawn within `snap`
+/// twips of x; otherwise between entry k and k + 1, `fraction` of the way.
+struct EntryPosition {
+    int k = 1;
+    double fraction = 0;
+    bool exact = false;
+};
+EntryPosition EntryAt(const PlotArea &area, int entries, double x, double snap);
+
 /// What the pointer at page position (`x`, `y`) reads on chart `n` (3 to 6) drawn in `area`
 /// from `source`, or nothing outside the plot area. The chart's own curves are read from their
 /// tables: an entry drawn within `snap` twips of `x` is read exactly, with its frequency; between

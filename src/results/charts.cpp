@@ -34,47 +34,6 @@ int EntriesAcross(const ResultTables &tables, const PlotArea &area)
     return static_cast<int>(std::min<double>(tables.Points(), steps + 1));
 }
 
-// The labels and lines of the frequency axis: 10, then 2 4 6 8 100 2 ... 10000, and the final 2.
-void DrawFrequencyAxis(Canvas &canvas, const ChartFrame &frame, double cw, double ch)
-{
-    const PlotArea &a = frame.area;
-    const double labelTop = a.Y0 + a.H + ch / 2;
-    canvas.Text(a.X0 - cw / 2, labelTop, "10", frame.labelFont, palette::Black);
-    for (int d = 1; d <= 3; ++d) {
-        const double decade = std::pow(10.0, d - 1);
-        for (int m = 2; m <= 10; ++m) {
-            const double x = a.D * Log10(m * decade);
-            canvas.Line(a.X0 + x, a.Y0, a.X0 + x, a.Y0 + a.H, palette::LightGrey);
-            if (m % 2 != 0) {
-                continue;
-            }
-            std::string label = std::to_string(m);
-            if (m == 10) {
-                canvas.Line(a.X0 + x, a.Y0, a.X0 + x, a.Y0 + a.H, palette::DarkGrey);
-                label = std::to_string(static_cast<int>(std::lround(10 * std::pow(10.0, d))));
-            }
-            canvas.Text(a.X0 + x - cw / 2, labelTop, label, frame.labelFont, palette::Black);
-        }
-    }
-    canvas.Text(a.X0 + a.W - cw + 2 * a.step, labelTop, "2", frame.labelFont, palette::Black);
-}
-
-void DrawValueAxis(Canvas &canvas, const ChartFrame &frame, const ChartAxis &axis, double cw, double ch)
-{
-    const PlotArea &a = frame.area;
-    const Rgb gridColour = frame.printed ? palette::Black : palette::DarkGrey;
-    for (int i = 0; i <= axis.divisions; ++i) {
-        const double y = a.Y0 + static_cast<double>(i) / axis.divisions * a.H;
-        canvas.Line(a.X0, y, a.X0 + a.W, y, gridColour);
-        const std::string label = RightAlign(FormatFixed(axis.top - i * axis.step, axis.decimals), 4);
-        if (frame.printed) {
-            canvas.Text(frame.labelLeft, y - 0.38 * ch, label, frame.labelFont, palette::Black);
-        } else {
-            canvas.Text(a.X0 - 5 * cw, y - ch / 2, label, frame.labelFont, palette::Black);
-        }
-    }
-}
-
 void DrawCurves(Canvas &canvas, int n, const ChartSource &source, const ChartFrame &frame, const ChartAxis &axis)
 {
     const Rgb blue = frame.printed ? palette::Black : palette::Blue;
@@ -102,6 +61,53 @@ void DrawCurves(Canvas &canvas, int n, const ChartSource &source, const ChartFra
 }
 
 }  // namespace
+
+void DrawFrequencyAxis(Canvas &canvas, const ChartFrame &frame, double cw, double ch, bool labels)
+{
+    const PlotArea &a = frame.area;
+    const double labelTop = a.Y0 + a.H + ch / 2;
+    if (labels) {
+        canvas.Text(a.X0 - cw / 2, labelTop, "10", frame.labelFont, palette::Black);
+    }
+    for (int d = 1; d <= 3; ++d) {
+        const double decade = std::pow(10.0, d - 1);
+        for (int m = 2; m <= 10; ++m) {
+            const double x = a.D * Log10(m * decade);
+            canvas.Line(a.X0 + x, a.Y0, a.X0 + x, a.Y0 + a.H, palette::LightGrey);
+            if (m % 2 != 0) {
+                continue;
+            }
+            if (m == 10) {
+                canvas.Line(a.X0 + x, a.Y0, a.X0 + x, a.Y0 + a.H, palette::DarkGrey);
+            }
+            if (!labels) {
+                continue;
+            }
+            const std::string label = m == 10 ? std::to_string(static_cast<int>(std::lround(10 * std::pow(10.0, d))))
+                                              : std::to_string(m);
+            canvas.Text(a.X0 + x - cw / 2, labelTop, label, frame.labelFont, palette::Black);
+        }
+    }
+    if (labels) {
+        canvas.Text(a.X0 + a.W - cw + 2 * a.step, labelTop, "2", frame.labelFont, palette::Black);
+    }
+}
+
+void DrawValueAxis(Canvas &canvas, const ChartFrame &frame, const ChartAxis &axis, double cw, double ch)
+{
+    const PlotArea &a = frame.area;
+    const Rgb gridColour = frame.printed ? palette::Black : palette::DarkGrey;
+    for (int i = 0; i <= axis.divisions; ++i) {
+        const double y = a.Y0 + static_cast<double>(i) / axis.divisions * a.H;
+        canvas.Line(a.X0, y, a.X0 + a.W, y, gridColour);
+        const std::string label = RightAlign(FormatFixed(axis.top - i * axis.step, axis.decimals), 4);
+        if (frame.printed) {
+            canvas.Text(frame.labelLeft, y - 0.38 * ch, label, frame.labelFont, palette::Black);
+        } else {
+            canvas.Text(a.X0 - 5 * cw, y - ch / 2, label, frame.labelFont, palette::Black);
+        }
+    }
+}
 
 ChartFrame ChartFrame::Screen(const ChartGeometry &geometry)
 {

@@ -95,6 +95,15 @@ ChartAxis DrawChartPage(Canvas &page, int n, const ChartSource &source, ChartGeo
 /// whose peak is `xmax` (xmax / sqrt 2, times the axis factor), labelled at its right end, when
 /// it lies within the axis; above the axis, a note under the top edge says so instead.
 void DrawXmaxLine(Canvas &canvas, const ChartFrame &frame, const ChartAxis &axis, double xmax);
+/// The frequency lines of a chart in `frame`: light grey at 2 to 10 times each decade from 10 Hz,
+/// the decades 100, 1000 and 10000 again in dark grey, and with `labels` the numbers under the
+/// plot, 10 2 4 6 8 100 2 ... 10000 2, in the frame's label font of character `cw` by `ch`.
+void DrawFrequencyAxis(Canvas &canvas, const ChartFrame &frame, double cw, double ch, bool labels = true);
+
+/// The value lines of a chart in `frame` on `axis`, one per division (dark grey on the screen,
+/// black on paper), each with its number right-aligned in four characters at its left.
+void DrawValueAxis(Canvas &canvas, const ChartFrame &frame, const ChartAxis &axis, double cw, double ch);
+
 /// Where value `value` of a chart on `axis` is plotted in `area`: the display factor applied,
 /// then held to the axis.
 double ChartY(double value, const ChartAxis &axis, const PlotArea &area);

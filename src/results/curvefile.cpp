@@ -78,7 +78,11 @@ public:
     bool Line(int number, std::string_view line)
     {
         line = Trim(line);
-        if (line.empty() || line.front() == '*' || line.front() == '#' || line.front() == '\'') {
+        if (line.empty()) {
+            return true;
+        }
+        if (line.front() == '*' || line.front() == '#' || line.front() == '\'') {
+            Keep(line.substr(1));
             return true;
         }
         const std::vector<std::string_view> columns = Columns(line);
@@ -90,6 +94,7 @@ public:
                 return Fail(number, "words after the lines of numbers, " + Quoted(line) + ".");
             }
             m_heading = HeadingNames(line);
+            Keep(line);
             return true;
         }
         std::vector<double> values;
@@ -137,6 +142,14 @@ public:
     }
 
 private:
+    void Keep(std::string_view comment)
+    {
+        comment = Trim(comment);
+        if (!comment.empty()) {
+            m_curve.comments.emplace_back(comment);
+        }
+    }
+
     bool Fail(int number, const std::string &why)
     {
         m_error = "line " + std::to_string(number) + ": " + why;
@@ -151,6 +164,9 @@ private:
             m_magnitude = 1;
             m_phase = 2;
             m_curve.hasPhase = columns == 3;
+            if (m_heading.size() == columns) {
+                m_curve.magnitudeName = m_heading[m_magnitude];
+            }
             return true;
         }
         const auto named = [this](std::string_view name) {
@@ -160,6 +176,7 @@ private:
             m_magnitude = named(kMagnitudeColumn);
             m_phase = named(kPhaseColumn);
             m_curve.hasPhase = m_phase < columns;
+            m_curve.magnitudeName = m_heading[m_magnitude];
             return true;
         }
         return Fail(number, Numbers(columns) +

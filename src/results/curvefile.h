@@ -21,6 +21,12 @@ struct Curve {
     std::vector<double> magnitude;
     std::vector<double> phase;
     bool hasPhase = false;
+    /// What the file says of itself: its comment lines (after the marker) and heading lines, in
+    /// order, trimmed.
+    std::vector<std::string> comments;
+    /// The heading's name of the column the magnitude came from, in lower case ("spl (db)"), when
+    /// a heading names every column; empty otherwise.
+    std::string magnitudeName;
 };
 
 /// The curve in `text`. Accepted:

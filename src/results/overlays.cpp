@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 
 #include "model/axisscale.h"
+#include "results/exchangefiles.h"
 
 namespace flarecal {
 namespace {
@@ -19,27 +19,13 @@ bool OnChart(ResultTables::Column quantity, int n)
     return std::find(columns.begin(), columns.end(), quantity) != columns.end();
 }
 
-// The points of `curve` within the chart's frequencies, with points interpolated at the chart's
-// edges where the curve runs on beyond them.
+// The points of `curve` within the chart's frequencies, where the chart puts them.
 std::vector<Point> CurvePoints(const OverlayCurve &curve, const PlotArea &area, const ChartAxis &axis)
 {
+    const OverlayCurve span = ChartSpan(curve);
     std::vector<Point> points;
-    if (curve.frequency.empty() || curve.frequency.front() > kHighest || curve.frequency.back() < kLowest) {
-        return points;
-    }
-    const auto add = [&](double f, double value) {
-        points.push_back({area.FrequencyX(f), ChartY(value, axis, area)});
-    };
-    if (curve.frequency.front() < kLowest) {
-        add(kLowest, *ValueAt(curve, kLowest));
-    }
-    for (std::size_t i = 0; i < curve.frequency.size(); ++i) {
-        if (curve.frequency[i] >= kLowest && curve.frequency[i] <= kHighest) {
-            add(curve.frequency[i], curve.value[i]);
-        }
-    }
-    if (curve.frequency.back() > kHighest) {
-        add(kHighest, *ValueAt(curve, kHighest));
+    for (std::size_t i = 0; i < span.frequency.size(); ++i) {
+        points.push_back({area.FrequencyX(span.frequency[i]), ChartY(span.value[i], axis, area)});
     }
     return points;
 }
@@ -90,15 +76,23 @@ Overlay CalculatedOverlay(std::string name, const ResultTables &tables)
     for (int k = 1; k <= tables.Points(); ++k) {
         frequency.push_back(tables.Value(ResultTables::Frequency, k));
     }
+    // The phases the exchange files carry: Ze's own, and the SPL's minimum phase where the
+    // tables hold a sweep it can be computed from.
+    std::vector<double> splPhase;
+    try {
+        splPhase = SplCurve(tables).phase;
+    } catch (const std::invalid_argument &) {
+    }
     for (const ResultTables::Column column :
          {ResultTables::Ra, ResultTables::Xa, ResultTables::Spl, ResultTables::Ze, ResultTables::Xd}) {
         OverlayCurve curve{column, frequency, {}, {}};
         for (int k = 1; k <= tables.Points(); ++k) {
             curve.value.push_back(tables.Value(column, k));
-            if (column == ResultTables::Ze) {
-                const ResultTables::Electrical &z = tables.ElectricalAt(k);
-                curve.phase.push_back(std::atan2(z.Xel, z.Rel) * 180 / std::numbers::pi);
-            }
+        }
+        if (column == ResultTables::Ze) {
+            curve.phase = ImpedanceCurve(tables).phase;
+        } else if (column == ResultTables::Spl) {
+            curve.phase = std::move(splPhase);
         }
         overlay.curves.push_back(std::move(curve));
     }
@@ -141,6 +135,30 @@ std::optional<double> ValueAt(const OverlayCurve &curve, double f)
     }
     const double t = std::log(f / x[i - 1]) / std::log(x[i] / x[i - 1]);
     return curve.value[i - 1] + t * (curve.value[i] - curve.value[i - 1]);
+}
+
+OverlayCurve ChartSpan(const OverlayCurve &curve)
+{
+    OverlayCurve span{curve.quantity, {}, {}, {}};
+    if (curve.frequency.empty() || curve.frequency.front() > kHighest || curve.frequency.back() < kLowest) {
+        return span;
+    }
+    const auto add = [&span](double f, double value) {
+        span.frequency.push_back(f);
+        span.value.push_back(value);
+    };
+    if (curve.frequency.front() < kLowest) {
+        add(kLowest, *ValueAt(curve, kLowest));
+    }
+    for (std::size_t i = 0; i < curve.frequency.size(); ++i) {
+        if (curve.frequency[i] >= kLowest && curve.frequency[i] <= kHighest) {
+            add(curve.frequency[i], curve.value[i]);
+        }
+    }
+    if (curve.frequency.back() > kHighest) {
+        add(kHighest, *ValueAt(curve, kHighest));
+    }
+    return span;
 }
 
 const std::array<Rgb, OverlaySet::kMaxOverlays> &OverlaySet::Colours()
@@ -212,6 +230,94 @@ std::vector<ResultTables::Column> ChartColumns(int n)
     }
 }
 
+LegendLayout StartLegend(const Canvas &canvas, const Font &font)
+{
+    LegendLayout legend;
+    legend.font = font;
+    const double cw = canvas.TextWidth("0", font);
+    legend.lineHeight = canvas.TextHeight(font);
+    legend.padding = cw / 2;
+    legend.swatch = 3 * cw;
+    return legend;
+}
+
+void SizeLegend(const Canvas &canvas, LegendLayout &legend, double room)
+{
+    double textWidth = 0;
+    for (LegendEntry &entry : legend.entries) {
+        entry.text = Fitted(canvas, entry.text, legend.font, room);
+        textWidth = std::max(textWidth, canvas.TextWidth(entry.text, legend.font));
+    }
+    legend.width = 3 * legend.padding + legend.swatch + textWidth;
+    legend.height = legend.padding + static_cast<double>(legend.entries.size()) * legend.lineHeight;
+}
+
+std::vector<Point> PointsAlong(const std::vector<Point> &points, double spacing)
+{
+    std::vector<Point> along;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const double pieces = std::ceil(std::abs(points[i + 1].x - points[i].x) / spacing);
+        for (double j = 0; j < pieces; ++j) {
+            along.push_back({points[i].x + j / pieces * (points[i + 1].x - points[i].x),
+                             points[i].y + j / pieces * (points[i + 1].y - points[i].y)});
+        }
+    }
+    if (!points.empty()) {
+        along.push_back(points.back());
+    }
+    return along;
+}
+
+void PlaceLegend(LegendLayout &legend, std::span<const PlotArea> areas, const std::vector<Point> &drawn)
+{
+    const double margin = legend.padding;
+    std::size_t fewest = drawn.size() + 1;
+    for (const PlotArea &a : areas) {
+        const double right = a.X0 + a.W - margin - legend.width;
+        const double bottom = a.Y0 + a.H - margin - legend.height;
+        const std::array<Point, 4> corners = {Point{right, a.Y0 + margin}, Point{a.X0 + margin, a.Y0 + margin},
+                                              Point{right, bottom}, Point{a.X0 + margin, bottom}};
+        for (const Point &corner : corners) {
+            const auto hidden = static_cast<std::size_t>(std::count_if(drawn.begin(), drawn.end(), [&](const Point &p) {
+                return p.x >= corner.x && p.x <= corner.x + legend.width && p.y >= corner.y &&
+                       p.y <= corner.y + legend.height;
+            }));
+            if (hidden < fewest) {
+                fewest = hidden;
+                legend.left = corner.x;
+                legend.top = corner.y;
+            }
+        }
+    }
+}
+
+void DrawLegend(Canvas &canvas, const LegendLayout &legend, bool printed, double step)
+{
+    const LegendLayout &l = legend;
+    canvas.Rect(l.left, l.top, l.left + l.width, l.top + l.height, palette::White, true);
+    canvas.Rect(l.left, l.top, l.left + l.width, l.top + l.height, printed ? palette::Black : palette::DarkGrey, false);
+    // Whole pixels for every sample, so that all of them come out equally thick.
+    const double thickness = step * std::max(1.0, std::ceil(l.lineHeight / 10 / step));
+    for (std::size_t i = 0; i < l.entries.size(); ++i) {
+        const double top = l.top + l.padding / 2 + static_cast<double>(i) * l.lineHeight;
+        const double band = std::round((top + l.lineHeight / 2 - thickness / 2) / step) * step;
+        const double swatchLeft = l.left + l.padding;
+        const LegendEntry &entry = l.entries[i];
+        const double split = entry.second ? swatchLeft + l.swatch / 2 : swatchLeft + l.swatch;
+        canvas.Rect(swatchLeft, band, split, band + thickness, entry.colour, true);
+        if (entry.second) {
+            canvas.Rect(split, band, swatchLeft + l.swatch, band + thickness, *entry.second, true);
+        }
+        canvas.Text(swatchLeft + l.swatch + l.padding, top, l.entries[i].text, l.font, palette::Black);
+    }
+}
+
+std::string OverlayLegendText(const OverlaySet &set, const Overlay &overlay)
+{
+    const auto number = static_cast<std::size_t>(&overlay - set.Items().data()) + 1;
+    return std::to_string(number) + "  " + overlay.name;
+}
+
 std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const ChartSource &source,
                                          const ChartFrame &frame, const ChartAxis &axis)
 {
@@ -223,12 +329,7 @@ std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const Char
         return std::nullopt;
     }
     const PlotArea &a = frame.area;
-    LegendLayout legend;
-    legend.font = frame.printed ? frame.labelFont : SansFont();
-    const double cw = canvas.TextWidth("0", legend.font);
-    legend.lineHeight = canvas.TextHeight(legend.font);
-    legend.padding = cw / 2;
-    legend.swatch = 3 * cw;
+    LegendLayout legend = StartLegend(canvas, frame.printed ? frame.labelFont : SansFont());
 
     const std::string calculation =
         source.overlays->calculation.empty() ? std::string("This calculation") : source.overlays->calculation;
@@ -237,19 +338,10 @@ std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const Char
     } else {
         legend.entries.push_back({frame.printed ? palette::Black : palette::Blue, calculation});
     }
-    const std::vector<Overlay> &items = source.overlays->set.Items();
     for (const Overlay *overlay : shown) {
-        const auto number = static_cast<std::size_t>(overlay - items.data()) + 1;
-        legend.entries.push_back({overlay->colour, std::to_string(number) + "  " + overlay->name});
+        legend.entries.push_back({overlay->colour, OverlayLegendText(source.overlays->set, *overlay)});
     }
-    const double room = 0.45 * a.W;
-    double textWidth = 0;
-    for (LegendEntry &entry : legend.entries) {
-        entry.text = Fitted(canvas, entry.text, legend.font, room);
-        textWidth = std::max(textWidth, canvas.TextWidth(entry.text, legend.font));
-    }
-    legend.width = 3 * legend.padding + legend.swatch + textWidth;
-    legend.height = legend.padding + static_cast<double>(legend.entries.size()) * legend.lineHeight;
+    SizeLegend(canvas, legend, 0.45 * a.W);
 
     // Every point drawn on the chart, to keep the box off the curves where a corner allows.
     std::vector<Point> drawn;
@@ -259,40 +351,12 @@ std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const Char
         for (const Overlay *overlay : shown) {
             if (const OverlayCurve *curve = overlay->CurveOf(column)) {
                 // A measurement's points may lie far apart: the lines between them count too.
-                const std::vector<Point> points = CurvePoints(*curve, a, axis);
-                for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-                    const double pieces = std::ceil(std::abs(points[i + 1].x - points[i].x) / (4 * a.step));
-                    for (double j = 0; j < pieces; ++j) {
-                        drawn.push_back({points[i].x + j / pieces * (points[i + 1].x - points[i].x),
-                                         points[i].y + j / pieces * (points[i + 1].y - points[i].y)});
-                    }
-                }
-                if (!points.empty()) {
-                    drawn.push_back(points.back());
-                }
+                const std::vector<Point> along = PointsAlong(CurvePoints(*curve, a, axis), 4 * a.step);
+                drawn.insert(drawn.end(), along.begin(), along.end());
             }
         }
     }
-    const double margin = legend.padding;
-    const double right = a.X0 + a.W - margin - legend.width;
-    const double bottom = a.Y0 + a.H - margin - legend.height;
-    const std::array<Point, 4> corners = {Point{right, a.Y0 + margin}, Point{a.X0 + margin, a.Y0 + margin},
-                                          Point{right, bottom}, Point{a.X0 + margin, bottom}};
-    std::size_t best = 0;
-    std::size_t fewest = drawn.size() + 1;
-    for (std::size_t c = 0; c < corners.size(); ++c) {
-        const Point &corner = corners[c];
-        const auto hidden = static_cast<std::size_t>(std::count_if(drawn.begin(), drawn.end(), [&](const Point &p) {
-            return p.x >= corner.x && p.x <= corner.x + legend.width && p.y >= corner.y &&
-                   p.y <= corner.y + legend.height;
-        }));
-        if (hidden < fewest) {
-            fewest = hidden;
-            best = c;
-        }
-    }
-    legend.left = corners[best].x;
-    legend.top = corners[best].y;
+    PlaceLegend(legend, std::span<const PlotArea>(&a, 1), drawn);
     return legend;
 }
 
@@ -315,27 +379,8 @@ void DrawOverlays(Canvas &canvas, int n, const ChartSource &source, const ChartF
             canvas.Dot(points.back().x, points.back().y, overlay->colour);
         }
     }
-    const std::optional<LegendLayout> legend = LayoutLegend(canvas, n, source, frame, axis);
-    if (!legend) {
-        return;
-    }
-    const LegendLayout &l = *legend;
-    canvas.Rect(l.left, l.top, l.left + l.width, l.top + l.height, palette::White, true);
-    canvas.Rect(l.left, l.top, l.left + l.width, l.top + l.height, frame.printed ? palette::Black : palette::DarkGrey,
-                false);
-    const double thickness = std::max(frame.area.step, l.lineHeight / 10);
-    for (std::size_t i = 0; i < l.entries.size(); ++i) {
-        const double top = l.top + l.padding / 2 + static_cast<double>(i) * l.lineHeight;
-        const double middle = top + l.lineHeight / 2;
-        const double swatchLeft = l.left + l.padding;
-        const LegendEntry &entry = l.entries[i];
-        const double split = entry.second ? swatchLeft + l.swatch / 2 : swatchLeft + l.swatch;
-        canvas.Rect(swatchLeft, middle - thickness / 2, split, middle + thickness / 2, entry.colour, true);
-        if (entry.second) {
-            canvas.Rect(split, middle - thickness / 2, swatchLeft + l.swatch, middle + thickness / 2, *entry.second,
-                        true);
-        }
-        canvas.Text(swatchLeft + l.swatch + l.padding, top, l.entries[i].text, l.font, palette::Black);
+    if (const std::optional<LegendLayout> legend = LayoutLegend(canvas, n, source, frame, axis)) {
+        DrawLegend(canvas, *legend, frame.printed, frame.area.step);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ struct Overlay {
     const OverlayCurve *CurveOf(ResultTables::Column quantity) const;
 };
 
-/// A calculation as an overlay: its Ra, Xa, SPL, Ze and Xd at the tables' frequencies.
+/// A calculation as an overlay: its Ra, Xa, SPL, Ze and Xd at the tables' frequencies, Ze with
+/// its phase and the SPL with its minimum phase (as the exchange files carry them).
 Overlay CalculatedOverlay(std::string name, const ResultTables &tables);
 
 /// A measurement as an overlay: one quantity (Spl for a frequency response, Ze for an impedance
@@ -48,6 +50,10 @@ Overlay MeasuredOverlay(std::string name, ResultTables::Column quantity, std::ve
 /// The value of `curve` at `f` Hz, linear in log f between its points (the charts' axis);
 /// nothing outside the frequencies it covers.
 std::optional<double> ValueAt(const OverlayCurve &curve, double f);
+
+/// The part of `curve` the charts show, 10 Hz to 20 kHz: its points there, and a point at each
+/// edge it runs on beyond (ValueAt); no point when it lies wholly outside. No phase.
+OverlayCurve ChartSpan(const OverlayCurve &curve);
 
 /// The overlays of the chart windows, in the order they were added.
 class OverlaySet {
@@ -102,6 +108,27 @@ struct LegendLayout {
     Font font;
     std::vector<LegendEntry> entries;
 };
+
+/// A legend in `font` with no entries yet: line height, padding and colour sample measured.
+LegendLayout StartLegend(const Canvas &canvas, const Font &font);
+
+/// The legend's width and height for its entries, each text cut with "..." to `room` twips.
+void SizeLegend(const Canvas &canvas, LegendLayout &legend, double room);
+
+/// Puts the legend, sized, in the corner of one of `areas` that hides the fewest of `drawn`:
+/// of each area in turn top right, top left, bottom right, bottom left; the first on a tie.
+void PlaceLegend(LegendLayout &legend, std::span<const PlotArea> areas, const std::vector<Point> &drawn);
+
+/// The points of the lines through `points` at most `spacing` twips apart across, which a legend
+/// box should not hide (a measurement's points may lie far apart).
+std::vector<Point> PointsAlong(const std::vector<Point> &points, double spacing);
+
+/// Draws the legend: a white box framed dark grey (black on paper), and per entry its colour
+/// sample, a band at least `step` high, and its text in black.
+void DrawLegend(Canvas &canvas, const LegendLayout &legend, bool printed, double step);
+
+/// The legend's text of `overlay`, one of `set`: its number in the set and its name, "2  Record 3".
+std::string OverlayLegendText(const OverlaySet &set, const Overlay &overlay);
 
 /// The legend of chart `n` in `frame`: the calculation's curves, then each overlay shown, or
 /// nothing when no overlay is shown on the chart. Of the four corners of the plot area it takes

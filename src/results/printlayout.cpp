@@ -274,10 +274,6 @@ PrintedPage DrawPrintPage(Canvas &printer, const PrintSource &source, double PX,
 {
     CheckPrintWindow(source.window);
     const int window = source.window;
-    const Font font = PrintFont();
-    const double cw = printer.TextWidth("0", font);
-    const double ch = printer.TextHeight(font);
-    const double M = (printer.Width() - kPrintLineWidth * cw) / 2;
     // Wp and Hp; the top is known only after the parameter list.
     const PlotArea plot = ChartFrame::Printed(printer, source.geometry.aspect, 0, PX).area;
 
@@ -292,33 +288,45 @@ PrintedPage DrawPrintPage(Canvas &printer, const PrintSource &source, double PX,
         page.axis = ChartScale(window, scaleExtremes);
     }
     page.heading = PrintHeading(window, page.axis.factor, source.state.options, source.fields);
+    // The text goes on below the chart's height, for the schematic diagram too.
+    page.drawingTop = DrawPrintFrame(printer, page.heading, source.fields, [&](double top) {
+        if (window == 2) {
+            DrawSchematic(printer, source.fields,
+                          SchematicFrame::Printed(printer, source.schematicAspect, top, PX, source.geometry.TPPY));
+        } else {
+            ChartSource chart{data->tables, scaleExtremes, source.state.options, source.fields};
+            chart.overlays = source.overlays;
+            page.axis = DrawChart(printer, window, chart, ChartFrame::Printed(printer, source.geometry.aspect, top, PX));
+        }
+        return plot.H;
+    });
+    return page;
+}
 
+double DrawPrintFrame(Canvas &printer, const std::string &heading, const FieldSet &fields,
+                      const std::function<double(double top)> &draw)
+{
+    const Font font = PrintFont();
+    const double cw = printer.TextWidth("0", font);
+    const double ch = printer.TextHeight(font);
+    const double M = (printer.Width() - kPrintLineWidth * cw) / 2;
     PrintCursor cursor(printer, M, cw, ch);
     cursor.Empty(6);
     cursor.Print(Rule());
-    cursor.Print(Centred(page.heading));
+    cursor.Print(Centred(heading));
     cursor.Print(Rule());
     cursor.Empty();
-    for (const PrintLine &line : ParameterList(source.fields)) {
+    for (const PrintLine &line : ParameterList(fields)) {
         cursor.Print(line);
     }
-
-    page.drawingTop = cursor.Y() - 0.62 * ch;
-    if (window == 2) {
-        DrawSchematic(printer, source.fields,
-                      SchematicFrame::Printed(printer, source.schematicAspect, page.drawingTop, PX, source.geometry.TPPY));
-    } else {
-        ChartSource chart{data->tables, scaleExtremes, source.state.options, source.fields};
-        chart.overlays = source.overlays;
-        page.axis = DrawChart(printer, window, chart, ChartFrame::Printed(printer, source.geometry.aspect, page.drawingTop, PX));
-    }
-    // The text goes on below the chart's height, for the schematic diagram too.
-    cursor.MoveTo(page.drawingTop + plot.H + ch / 2);
+    const double top = cursor.Y() - 0.62 * ch;
+    const double height = draw(top);
+    cursor.MoveTo(top + height + ch / 2);
     cursor.Empty(2);
     cursor.Print(Rule());
-    cursor.Print(Centred(UpperCase(source.fields.Text(kCommentField))));
+    cursor.Print(Centred(UpperCase(fields.Text(kCommentField))));
     cursor.Print(Rule());
-    return page;
+    return top;
 }
 
 namespace printtext {

@@ -4,6 +4,7 @@
 // 80-character block of Courier New 10 centred across the paper. A printed chart is not a copy
 // of the screen: its data are computed again, one frequency per printer pixel column.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,14 @@ struct PrintedPage {
 /// the data are computed first, reporting `progress`, so a CalculationError leaves the page
 /// untouched.
 PrintedPage DrawPrintPage(Canvas &printer, const PrintSource &source, double PX, const Progress &progress = {});
+
+/// The page around a printed drawing: six empty lines, `heading` centred between rules of 80
+/// "-", an empty line, the parameter list of `fields`; then `draw` is given the drawing's top
+/// (0.62 character heights above the next line) and returns the height it drew; the text goes on
+/// half a character height below it with two empty lines and the comment of `fields` in
+/// capitals between rules. Returns the drawing's top.
+double DrawPrintFrame(Canvas &printer, const std::string &heading, const FieldSet &fields,
+                      const std::function<double(double top)> &draw);
 
 /// Texts of the print jobs: failures and the way round a missing printer.
 namespace printtext {

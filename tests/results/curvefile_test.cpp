@@ -59,6 +59,31 @@ INSTANTIATE_TEST_SUITE_P(
                  {10}, {90.5}, {175.25}}),
     [](const auto &info) { return info.param.name; });
 
+TEST(ReadCurve, KeepsWhatTheFileSaysOfItself)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::string> comments;
+        std::string magnitudeName;
+    };
+    const std::vector<Case> cases{
+        {"* Measurement\n#  exported  \n'\n\nFreq(Hz) SPL(dB) Phase(degrees)\n10 80 170\n* end\n",
+         {"Measurement", "exported", "Freq(Hz) SPL(dB) Phase(degrees)", "end"}, "spl(db)"},
+        {"f\t|Z|\n10\t7\n", {"f\t|Z|"}, "|z|"},
+        {"Freq (Hz) SPL (dB)\n10 80\n", {"Freq (Hz) SPL (dB)"}, ""},  // four names for two columns
+        {"Freq (hertz),Ra (ohms),Xa (ohms),SPL (dB),Ze (ohms),Xd (mm)\n10,0.1,0.2,90.5,7.1,0.01\n",
+         {"Freq (hertz),Ra (ohms),Xa (ohms),SPL (dB),Ze (ohms),Xd (mm)"}, "spl (db)"},
+        {"10 80\n", {}, ""},
+    };
+    for (const Case &c : cases) {
+        std::string error;
+        const auto curve = ReadCurve(c.text, error);
+        ASSERT_TRUE(curve) << error;
+        EXPECT_EQ(curve->comments, c.comments) << c.text;
+        EXPECT_EQ(curve->magnitudeName, c.magnitudeName) << c.text;
+    }
+}
+
 TEST(ReadCurve, RefusesWithTheLineThatIsWrong)
 {
     const std::vector<std::pair<std::string, std::string>> cases{

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/exchangecommands.h"
 #include "app/frminput.h"
 #include "app/preferences.h"
 #include "app/resultmenus.h"
@@ -26,31 +27,18 @@
 #include "model/fieldtext.h"
 #include "records/datadir.h"
 #include "records/record.h"
+#include "results/recordingcanvas.h"
 #include "results/resultpages.h"
 #include "results/ui/printjob.h"
+#include "results/resultviews.h"
 #include "results/ui/qtcanvas.h"
 #include "support/modal.h"
+#include "support/pixels.h"
 #include "tools/defaultrecord.h"
 
 using namespace flarecal;
+using flarecal::test::PixelsIn;
 using flarecal::test::WhenModalOpens;
-
-namespace {
-
-// The number of pixels of `image` in `colour`.
-int PixelsIn(const QImage &image, Rgb colour)
-{
-    const QRgb wanted = ToQColor(colour).rgb();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            count += image.pixel(x, y) == wanted ? 1 : 0;
-        }
-    }
-    return count;
-}
-
-}  // namespace
 
 class tst_ResultWindows : public QObject {
     Q_OBJECT
@@ -63,6 +51,7 @@ private slots:
     void windowSizeIsKeptBetweenRuns();
     void readoutShowsTheSweepAtItsFrequencies();
     void overlaysComeFromTheOverlaysMenu();
+    void fileOverlaysAreOnScreenInImagesAndInPrint();
     void darkThemeCannotHideTheTexts();
     void printPreviewOpensOnTheResultPage();
     void pdfDialogOpensWhereItWasLastUsed();
@@ -278,6 +267,88 @@ void tst_ResultWindows::overlaysComeFromTheOverlaysMenu()
     Action(QStringLiteral("mnuOverlaysRemoveAll"))->trigger();
     QVERIFY(m_window->findChild<QAction *>(QStringLiteral("mnuOverlay1")) == nullptr);
     QCOMPARE(PixelsIn(Page(4)->Image(), colour), 0);
+}
+
+void tst_ResultWindows::fileOverlaysAreOnScreenInImagesAndInPrint()
+{
+    Calculate();
+    Action(QStringLiteral("mnuChild4"))->trigger();
+    auto *menus = m_window->findChild<ResultMenus *>();
+    QString folderAsked;
+    QString next;
+    menus->chooseCurveFile = [&](QWidget *, const QString &folder) {
+        folderAsked = folder;
+        return next;
+    };
+    const QString fixtures = QStringLiteral(FLARECAL_FIXTURES_DIR);
+    const Rgb response = OverlaySet::Colours()[0];
+    const Rgb impedance = OverlaySet::Colours()[1];
+    next = fixtures + QStringLiteral("/overlay.frd");
+    Action(QStringLiteral("mnuOverlaysFile"))->trigger();
+    next = fixtures + QStringLiteral("/overlay.zma");
+    Action(QStringLiteral("mnuOverlaysFile"))->trigger();
+    QCOMPARE(folderAsked, fixtures);  // where the last one was found
+    QCOMPARE(Action(QStringLiteral("mnuOverlay1"))->text(), QStringLiteral("&1  overlay.frd"));
+    QCOMPARE(Action(QStringLiteral("mnuOverlay2"))->text(), QStringLiteral("&2  overlay.zma"));
+    // On screen: the response over the SPL chart, the impedance over the impedance chart.
+    QVERIFY(PixelsIn(Page(4)->Image(), response) > 100);
+    QCOMPARE(PixelsIn(Page(4)->Image(), impedance), 0);
+    QVERIFY(PixelsIn(Page(5)->Image(), impedance) > 100);
+    QCOMPARE(PixelsIn(Page(5)->Image(), response), 0);
+
+    // In the image Save Image writes of each chart.
+    QTemporaryDir images;
+    auto *commands = m_window->findChild<ExchangeCommands *>();
+    commands->chooseScale = [] { return std::optional<int>(1); };
+    for (const int window : {4, 5}) {
+        const QString file = images.filePath(QStringLiteral("chart%1.png").arg(window));
+        commands->chooseFile = [file](const QString &, const QStringList &, const QString &, int) {
+            return std::optional<ExchangeCommands::Choice>({file, 0});
+        };
+        Action(QStringLiteral("mnuChild%1").arg(window))->trigger();
+        Action(QStringLiteral("mnuToolsSaveImage"))->trigger();
+        const QImage image(file);
+        QVERIFY2(!image.isNull(), qPrintable(file));
+        QVERIFY(PixelsIn(image, window == 4 ? response : impedance) > 100);
+        QCOMPARE(PixelsIn(image, window == 4 ? impedance : response), 0);
+    }
+
+    // On the printed page, with the legend, through Tools > Print of the window.
+    int printedLines = 0;
+    std::vector<std::string> printedTexts;
+    ToolWindows tools;
+    tools.print = [&](InputForm &form, const ResultViews &views, int window, QWidget *) {
+        const ChartOverlays overlays = views.ChartOverlaysOf(window);
+        RecordingCanvas printer(11520, 14400);
+        DrawPrintPage(printer, ResultPrintSource(form, views, window, overlays), 4.8);
+        for (const DrawCall &call : printer.Calls()) {
+            printedLines += call.kind == DrawCall::Line && call.colour == response;
+            if (call.kind == DrawCall::Text) {
+                printedTexts.push_back(call.text);
+            }
+        }
+    };
+    m_window->SetToolWindows(tools);
+    Action(QStringLiteral("mnuChild4"))->trigger();
+    Action(QStringLiteral("mnuToolsPrint"))->trigger();
+    QVERIFY(printedLines > 30);
+    QVERIFY(std::find(printedTexts.begin(), printedTexts.end(), "1  overlay.frd") != printedTexts.end());
+
+    // A file that cannot be read says which line, with the name as the user sees it.
+    QTemporaryDir folder;
+    next = folder.filePath(QStringLiteral("mesur\u00e9.frd"));
+    QFile bad(next);
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("100 90\n200 x\n");
+    bad.close();
+    QString refusal;
+    WhenModalOpens([&refusal](QWidget *box) {
+        refusal = qobject_cast<QMessageBox *>(box)->text();
+        qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
+    });
+    Action(QStringLiteral("mnuOverlaysFile"))->trigger();
+    QCOMPARE(refusal, next + QStringLiteral(", line 2: 'x' is not a number."));
+    QVERIFY(m_window->findChild<QAction *>(QStringLiteral("mnuOverlay3")) == nullptr);
 }
 
 void tst_ResultWindows::darkThemeCannotHideTheTexts()

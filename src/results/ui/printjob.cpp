@@ -228,11 +228,12 @@ PrintOutcome PrintResultWindow(QWidget *parent, Dialogs &dialogs, const PrintSou
     });
 }
 
-void PreviewResultWindow(QWidget *parent, Dialogs &dialogs, const PrintSource &source)
+void PreviewPrintJob(QWidget *parent, Dialogs &dialogs, const QString &title,
+                     const std::function<void(PrintPages &)> &draw)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setResolution(kPrintResolution);
-    printer.setDocName(ToQString(WindowFrame::Title(source.window)));
+    printer.setDocName(title);
     printer.setCreator(QStringLiteral("Flarecal"));
     printer.setPageLayout(QPageLayout(LocalPaper(), QPageLayout::Portrait, kMarginsMm, QPageLayout::Millimeter));
     QPrintPreviewDialog preview(&printer, parent);
@@ -245,9 +246,7 @@ void PreviewResultWindow(QWidget *parent, Dialogs &dialogs, const PrintSource &s
         if (!painter.begin(device)) {
             fault = printtext::kPrinterFault;
         } else {
-            fault = DrawPages(*device, painter, printtext::kPrinterFault, [&source](PrintPages &pages) {
-                DrawPrintPage(pages.Page(), source, pages.PixelTwips());
-            });
+            fault = DrawPages(*device, painter, printtext::kPrinterFault, draw);
             painter.end();
         }
         if (fault) {
@@ -259,6 +258,13 @@ void PreviewResultWindow(QWidget *parent, Dialogs &dialogs, const PrintSource &s
     if (fault) {
         dialogs.Error(*fault);
     }
+}
+
+void PreviewResultWindow(QWidget *parent, Dialogs &dialogs, const PrintSource &source)
+{
+    PreviewPrintJob(parent, dialogs, ToQString(WindowFrame::Title(source.window)), [&source](PrintPages &pages) {
+        DrawPrintPage(pages.Page(), source, pages.PixelTwips());
+    });
 }
 
 }  // namespace flarecal

@@ -67,6 +67,12 @@ PrintOutcome RunPrintJob(QWidget *parent, Dialogs &dialogs, const PrintEnvironme
 PrintOutcome PrintResultWindow(QWidget *parent, Dialogs &dialogs, const PrintSource &source,
                                const PrintEnvironment &environment = {});
 
+/// A print preview of the job called `title`: `draw` draws its pages exactly as RunPrintJob
+/// would print them, in a print preview window from which they can also be printed. A
+/// CalculationError or a failing device closes the window and is shown through `dialogs`.
+void PreviewPrintJob(QWidget *parent, Dialogs &dialogs, const QString &title,
+                     const std::function<void(PrintPages &)> &draw);
+
 /// Tools > Print Preview in result window `source.window` (2 to 6): the page exactly as Print
 /// prints it, in a print preview window from which it can also be printed. A chart's data are
 /// computed once, under the busy pointer; a CalculationError is shown and no preview opens.

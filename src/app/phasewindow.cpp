@@ -1,0 +1,207 @@
+#include "app/phasewindow.h"
+
+#include <utility>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "app/exchangecommands.h"
+#include "app/frminput.h"
+#include "app/preferences.h"
+#include "app/resultpage.h"
+#include "app/toolwindows.h"
+#include "form/inputform.h"
+#include "form/ui/logo.h"
+#include "results/resultviews.h"
+
+namespace flarecal {
+namespace {
+
+const QString kSizeKey = QStringLiteral("phaseWindow/size");
+const QString kTitle = QStringLiteral("Flarecal - Phase and Group Delay");
+
+}  // namespace
+
+PhaseWindow::PhaseWindow(const ResultViews &views, ExchangeCommands &images, QWidget *parent)
+    : QMainWindow(parent, Qt::Window), m_views(views), m_images(images), m_dialogs(this)
+{
+    setObjectName(QStringLiteral("frmPhase"));
+    setWindowTitle(kTitle);
+    setWindowIcon(QIcon(FlarecalLogo(64)));
+    setFont(QtFont(SansFont()));
+    // A window beside the main one: the program ends when the main window closes.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    printEnvironment = ProgramPrintEnvironment();
+
+    const ScreenMetrics metrics = parent != nullptr ? MetricsOf(*parent) : MetricsOf(nullptr);
+    m_page = new ResultPage(QStringLiteral("picPhase"), kPhasePageWidth, kPhasePageHeight, metrics, this);
+    m_page->AddReadout(QStringLiteral("lblPhaseReadout"));
+    m_page->SetPainter([this](Canvas &canvas) { Draw(canvas); });
+    m_page->pointerMoved = [this](double x, double y, double snap) { ShowReadout(x, y, snap); };
+    m_page->pointerLeft = [this] { m_page->ShowReadout(std::nullopt, {}); };
+    setCentralWidget(m_page);
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuPhaseFile"));
+    const auto entry = [this, file](const QString &caption, const char *name, const QKeySequence &shortcut,
+                                    void (PhaseWindow::*run)()) {
+        QAction *action = file->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, run);
+        return action;
+    };
+    QAction *save = entry(QStringLiteral("Save &Image..."), "mnuPhaseSaveImage",
+                          QKeySequence(QStringLiteral("Ctrl+Shift+S")), &PhaseWindow::SaveImage);
+    QAction *print = entry(QStringLiteral("&Print..."), "mnuPhasePrint", QKeySequence(QStringLiteral("Ctrl+P")),
+                           &PhaseWindow::Print);
+    QAction *preview = entry(QStringLiteral("Print Pre&view..."), "mnuPhasePrintPreview", QKeySequence(),
+                             &PhaseWindow::PrintPreview);
+    file->addSeparator();
+    QAction *close = file->addAction(QStringLiteral("&Close"));
+    close->setObjectName(QStringLiteral("mnuPhaseClose"));
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence::Close});
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    m_page->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_page->addActions({save, print, preview});
+
+    // As large as the page at its own size, or as it was when last closed.
+    const QSize designed(metrics.PixelsX(kPhasePageWidth),
+                         menuBar()->sizeHint().height() + metrics.PixelsY(kPhasePageHeight));
+    setMinimumSize(designed / 2);
+    resize(designed);
+    const QSize stored = Preferences::Value(kSizeKey).toSize();
+    if (stored.isValid()) {
+        const QScreen *display =
+            parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+        resize(display != nullptr ? stored.boundedTo(display->availableSize()).expandedTo(minimumSize()) : stored);
+    }
+}
+
+void PhaseWindow::ShowRun(PhaseRun run)
+{
+    m_layout = LayoutPhasePage(m_views.Geometry(), run);
+    m_run = std::move(run);
+    m_page->ShowReadout(std::nullopt, {});
+    Redraw();
+}
+
+void PhaseWindow::Redraw() { m_page->Invalidate(); }
+
+void PhaseWindow::Draw(Canvas &canvas) const
+{
+    if (!m_run) {
+        canvas.Clear(palette::PageBackground);
+        return;
+    }
+    const ChartOverlays overlays{m_views.Overlays(), m_run->calculation};
+    DrawPhasePage(canvas, m_views.Geometry(), *m_run, &overlays);
+}
+
+void PhaseWindow::ShowReadout(double x, double y, double snap)
+{
+    if (!m_run || !m_layout) {
+        return;
+    }
+    const ChartOverlays overlays{m_views.Overlays(), m_run->calculation};
+    const std::optional<PhaseReadout> read = ReadPhasePage(*m_layout, *m_run, &overlays, x, y, snap);
+    if (read) {
+        m_page->ShowReadout(read->readout, read->area);
+    } else {
+        m_page->ShowReadout(std::nullopt, {});
+    }
+}
+
+void PhaseWindow::SaveImage()
+{
+    if (m_run) {
+        m_images.SavePageImage("Phase and Group Delay", kPhasePageWidth, kPhasePageHeight,
+                               [this](Canvas &canvas) { Draw(canvas); });
+    }
+}
+
+void PhaseWindow::Print()
+{
+    if (!m_run || m_dialogs.Message(PhasePrintConfirmation()) != Answer::Yes) {
+        return;
+    }
+    const ChartOverlays overlays{m_views.Overlays(), m_run->calculation};
+    RunPrintJob(this, m_dialogs, printEnvironment, kTitle, [&](PrintPages &pages) {
+        DrawPhasePrintPage(pages.Page(), *m_run, &overlays, pages.PixelTwips());
+    });
+}
+
+void PhaseWindow::PrintPreview()
+{
+    if (!m_run) {
+        return;
+    }
+    const ChartOverlays overlays{m_views.Overlays(), m_run->calculation};
+    PreviewPrintJob(this, m_dialogs, kTitle, [&](PrintPages &pages) {
+        DrawPhasePrintPage(pages.Page(), *m_run, &overlays, pages.PixelTwips());
+    });
+}
+
+void PhaseWindow::closeEvent(QCloseEvent *event)
+{
+    Preferences::SetValue(kSizeKey, size());
+    QMainWindow::closeEvent(event);
+}
+
+PhaseCommand::PhaseCommand(FrmInput &window, InputForm &form, const ResultViews &views, ExchangeCommands &images,
+                           QMenu &tools)
+    : QObject(&window), m_window(window), m_form(form), m_views(views), m_images(images)
+{
+    tools.addSeparator()->setObjectName(QStringLiteral("mnuSeparatorPhase"));
+    m_mnuToolsPhase = tools.addAction(QStringLiteral("Phase and &Group Delay"));
+    m_mnuToolsPhase->setObjectName(QStringLiteral("mnuToolsPhase"));
+    connect(m_mnuToolsPhase, &QAction::triggered, this, &PhaseCommand::Open);
+    const auto update = [this] { m_mnuToolsPhase->setEnabled(Available()); };
+    connect(&tools, &QMenu::aboutToShow, this, update);
+    connect(&window, &QWidget::windowTitleChanged, this, update);
+    // The window follows each new calculation, drawn when its last page is, and the overlays.
+    connect(&window, &FrmInput::pageDrawn, this, [this, update](int page) {
+        update();
+        if (page == WindowFrame::kDisplacement && m_phase != nullptr && m_phase->isVisible()) {
+            m_phase->ShowRun(LastRun());
+        }
+    });
+    connect(&window, &FrmInput::overlaysChanged, this, [this] {
+        if (m_phase != nullptr) {
+            m_phase->Redraw();
+        }
+    });
+    update();
+}
+
+bool PhaseCommand::Available() const
+{
+    return !m_form.Busy() && m_form.Frame().WindowEntryVisible(WindowFrame::kSpl);
+}
+
+PhaseRun PhaseCommand::LastRun() const
+{
+    return PhaseRunOf(m_form.Tables(), m_form.Options(), m_form.Fields(),
+                      m_views.ChartOverlaysOf(WindowFrame::kSpl).calculation);
+}
+
+void PhaseCommand::Open()
+{
+    if (!Available()) {
+        return;
+    }
+    if (m_phase == nullptr) {
+        m_phase = new PhaseWindow(m_views, m_images, &m_window);
+    }
+    m_phase->ShowRun(LastRun());
+    m_phase->show();
+    m_phase->raise();
+    m_phase->activateWindow();
+}
+
+}  // namespace flarecal
