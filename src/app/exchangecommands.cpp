@@ -154,7 +154,7 @@ ExchangeCommands::ExchangeCommands(QWidget &window, InputForm &form, const Resul
         return action;
     };
     m_exportToFile = make("Export to &File...", "mnuToolsExportToFile", "Ctrl+Shift+E", &ExchangeCommands::ExportToFile);
-    m_saveImage = make("Save &Image...", "mnuToolsSaveImage", "Ctrl+Shift+S", &ExchangeCommands::SaveImage);
+    m_saveImage = make("Save &Image...", "mnuToolsSaveImage", "Ctrl+Shift+I", &ExchangeCommands::SaveImage);
     m_copyData = make("Copy &Data", "mnuToolsCopyData", "Ctrl+Shift+C", &ExchangeCommands::CopyData);
 
     const QList<QAction *> actions = tools.actions();

@@ -57,7 +57,7 @@ PhaseWindow::PhaseWindow(const ResultViews &views, ExchangeCommands &images, QWi
         return action;
     };
     QAction *save = entry(QStringLiteral("Save &Image..."), "mnuPhaseSaveImage",
-                          QKeySequence(QStringLiteral("Ctrl+Shift+S")), &PhaseWindow::SaveImage);
+                          QKeySequence(QStringLiteral("Ctrl+Shift+I")), &PhaseWindow::SaveImage);
     QAction *print = entry(QStringLiteral("&Print..."), "mnuPhasePrint", QKeySequence(QStringLiteral("Ctrl+P")),
                            &PhaseWindow::Print);
     QAction *preview = entry(QStringLiteral("Print Pre&view..."), "mnuPhasePrintPreview", QKeySequence(),

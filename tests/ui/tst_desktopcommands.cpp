@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QMap>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,6 +69,7 @@ private slots:
     void saveAsAndImportAskForTheirFile();
     void undoAndRedoFromTheKeyboard();
     void clipboardKeysFollowTheShortcutTable();
+    void noKeyBelongsToTwoCommands();
 
 private:
     void Open();
@@ -282,6 +285,30 @@ void tst_DesktopCommands::clipboardKeysFollowTheShortcutTable()
     Field(22)->selectAll();
     Press(Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(Field(22)->text(), QStringLiteral("   15.90"));
+}
+
+// A key that two actions share triggers neither (Qt calls it ambiguous), in either shortcut table.
+void tst_DesktopCommands::noKeyBelongsToTwoCommands()
+{
+    const auto check = [this](const char *table) {
+        QMap<QString, QString> owner;
+        for (const QAction *action : m_window->findChildren<QAction *>()) {
+            for (const QKeySequence &key : action->shortcuts()) {
+                const QString name = key.toString();
+                QVERIFY2(!owner.contains(name) || owner[name] == action->objectName(),
+                         qPrintable(QStringLiteral("%1 table: %2 is both %3 and %4")
+                                        .arg(QLatin1String(table), name, owner[name], action->objectName())));
+                owner[name] = action->objectName();
+            }
+        }
+    };
+    check("program's own");
+    WhenModalOpens([](QWidget *dialog) {
+        dialog->findChild<QCheckBox *>(QStringLiteral("chkDesktopShortcuts"))->setChecked(true);
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    });
+    Action("mnuToolsOptions")->trigger();
+    check("desktop standard");
 }
 
 QTEST_MAIN(tst_DesktopCommands)
