@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QMap>
+
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +55,7 @@ private slots:
     void cancelLeavesTheFileAsItWas();
     void failedWriteKeepsTheDialogOpen();
     void threadsGroupSitsBelowTheSettingsGroups();
+    void everyAccessKeyIsItsOwn();
 
 private:
     std::unique_ptr<OptionsDialog> Open(const std::string &bytes);
@@ -284,6 +287,31 @@ void tst_FrmSettings::threadsGroupSitsBelowTheSettingsGroups()
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(ReadBytes(m_file), std::string("012"));  // the settings file keeps its three bytes
     QCOMPARE(dialog->CalculationThreads(), 5);
+}
+
+// Two controls with one access key would make Alt+key only move between them.
+void tst_FrmSettings::everyAccessKeyIsItsOwn()
+{
+    const auto dialog = Open("012");
+    QMap<QChar, QString> owner;
+    const auto take = [&owner](const QString &text) {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= text.size()) {
+            return;
+        }
+        const QChar key = text.at(amp + 1).toLower();
+        QVERIFY2(!owner.contains(key), qPrintable(QStringLiteral("'%1' is the key of %2 and %3").arg(key).arg(owner[key], text)));
+        owner[key] = text;
+    };
+    for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        take(button->text());
+    }
+    for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (label->buddy() != nullptr) {
+            take(label->text());
+        }
+    }
+    QVERIFY(owner.size() >= 13);
 }
 
 QTEST_MAIN(tst_FrmSettings)

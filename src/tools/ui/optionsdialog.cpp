@@ -180,7 +180,7 @@ int OptionsDialog::CalculationThreads() const { return m_threads->value(); }
 void OptionsDialog::AddKeyboardGroup(QVBoxLayout &layout)
 {
     AddGroupHeading(layout, QStringLiteral("Keyboard"), QStringLiteral("Keyboard"));
-    m_desktopShortcuts = new QCheckBox(QStringLiteral(" Desktop standard shor&tcuts "), this);
+    m_desktopShortcuts = new QCheckBox(QStringLiteral(" Des&ktop standard shortcuts "), this);
     m_desktopShortcuts->setObjectName(QStringLiteral("chkDesktopShortcuts"));
     m_desktopShortcuts->setToolTip(
         QStringLiteral("Ctrl+V, Ctrl+C and Ctrl+X paste, copy and cut in a field, Ctrl+O opens a record file;\n"
