@@ -32,7 +32,7 @@ void DriverTools::AddToMenu(QMenu *tools)
     };
     m_mnuLibrary = entry(QStringLiteral("Driver &Library..."), "mnuToolsDriverLibrary", [this] { ShowLibrary(false); });
     m_mnuUse = entry(QStringLiteral("&Use Driver..."), "mnuToolsUseDriver", [this] { ShowLibrary(true); });
-    m_mnuAdd = entry(QStringLiteral("Add &Current Driver..."), "mnuToolsAddDriver", [this] { AddCurrentDriver(); });
+    m_mnuAdd = entry(QStringLiteral("Add Cur&rent Driver..."), "mnuToolsAddDriver", [this] { AddCurrentDriver(); });
     m_mnuLimits = entry(QStringLiteral("Driver Li&mits..."), "mnuToolsDriverLimits", [this] { ShowLimits(); });
     connect(tools, &QMenu::aboutToShow, this, &DriverTools::UpdateEntries);
     UpdateEntries();
