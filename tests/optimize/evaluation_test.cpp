@@ -13,8 +13,6 @@
 namespace flarecal {
 namespace {
 
-std::string F2(double value) { return FormatField(value, Pattern::Fixed2); }
-
 struct CandidateCase {
     const char *name;
     std::vector<FreeField> free;
