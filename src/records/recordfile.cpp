@@ -179,13 +179,14 @@ bool RecordStream::Next(RecordBytes &record)
 RecordFile::RecordFile(std::filesystem::path path, std::filesystem::path realPath, UniqueFd file, UniqueFd journal,
                        Recovery recovered)
     : m_path(std::move(path)), m_realPath(std::move(realPath)), m_file(std::move(file)), m_journal(std::move(journal)),
-      m_recovered(recovered)
+      m_recovered(recovered), m_size(fileio::Size(m_file.Get(), kWhat, m_realPath))
 {
 }
 
 RecordFile::RecordFile(RecordFile &&other) noexcept
     : m_path(std::move(other.m_path)), m_realPath(std::move(other.m_realPath)), m_file(std::move(other.m_file)),
-      m_journal(std::move(other.m_journal)), m_journalHeld(other.m_journalHeld), m_recovered(other.m_recovered)
+      m_journal(std::move(other.m_journal)), m_journalHeld(other.m_journalHeld), m_recovered(other.m_recovered),
+      m_size(other.m_size), m_detached(std::move(other.m_detached))
 {
 }
 
@@ -199,6 +200,8 @@ RecordFile &RecordFile::operator=(RecordFile &&other) noexcept
         m_journal = std::move(other.m_journal);
         m_journalHeld = other.m_journalHeld;
         m_recovered = other.m_recovered;
+        m_size = other.m_size;
+        m_detached = std::move(other.m_detached);
     }
     return *this;
 }
@@ -250,6 +253,29 @@ int RecordFile::Descriptor() const
         throw FileError("The record file " + m_path.string() + " is closed.");
     }
     return m_file.Get();
+}
+
+void RecordFile::CheckStillOurs(std::uintmax_t size)
+{
+    if (m_detached.empty()) {
+        const std::string keep = "  Flarecal writes nothing more to it, so that nothing is written over what is there now."
+                                 "  To keep the records shown here, save them to another file with File > Save As.";
+        if (!SameFile(Descriptor(), m_path)) {
+            m_detached = "The record file " + m_path.string() +
+                         " was replaced, moved or removed by another program while Flarecal had it open." + keep;
+        } else if (size != m_size) {
+            const int now = CountRecords(size), left = CountRecords(m_size);
+            const std::string change = now != left ? std::to_string(now) + " records where Flarecal left " +
+                                                         std::to_string(left)
+                                                   : std::to_string(size) + " bytes where Flarecal left " +
+                                                         std::to_string(m_size);
+            m_detached = "The record file " + m_path.string() +
+                         " was changed by another program while Flarecal had it open: it holds " + change + "." + keep;
+        }
+    }
+    if (!m_detached.empty()) {
+        throw FileError(m_detached);
+    }
 }
 
 int RecordFile::Count() const
@@ -337,6 +363,7 @@ void RecordFile::Write(int n, const RecordBytes &bytes)
 {
     const int fd = Descriptor();
     const std::uintmax_t size = fileio::Size(fd, kWhat, m_realPath);
+    CheckStillOurs(size);
     const int count = CountRecords(size);
     if (n < 1 || n > count + 1) {
         throw FileError("Record " + std::to_string(n) + " cannot be written to the record file " + m_path.string() +
@@ -363,9 +390,16 @@ void RecordFile::Write(int n, const RecordBytes &bytes)
                               Calls().FTruncate(fd, static_cast<off_t>(size)) == 0 && Calls().FSync(fd) == 0;
         if (restored) {
             ClearJournal(true);  // the failed write must not be done again at the next start
+        } else {
+            try {
+                m_size = fileio::Size(fd, kWhat, m_realPath);  // the write may have landed, in part
+            } catch (const FileError &) {
+                // The size is checked again before the next write, which then says why.
+            }
         }
         throw;
     }
+    m_size = std::max(size, start + data.size());
     ClearJournal(false);  // doing the write again would change nothing: no need to wait for the disk
 }
 
@@ -379,6 +413,8 @@ int RecordFile::Append(const RecordBytes &bytes)
 void RecordFile::Compact(const StepHook &hook)
 {
     const int fd = Descriptor();
+    // A file replaced or changed by another program is left as it is now, and stays open.
+    CheckStillOurs(fileio::Size(fd, kWhat, m_realPath));
     // An old entry done again on the compacted file would write a record where another now lies.
     if (!ClearJournal(true)) {
         throw FileFailure(kWhat, m_realPath, "replaced", errno);

@@ -73,6 +73,13 @@ private:
 /// While a RecordFile is open it holds a lock on the file, so that a second Flarecal (or a
 /// second RecordFile in the same process) on the same file is refused instead of undoing the
 /// first one's records at its compaction.
+///
+/// Another program may still replace the file (a backup restored, a sync client renaming its
+/// copy into place) or write to it. Before every write and before the compaction the file is
+/// checked: its path must still lead to the file opened (same device and inode) and its size
+/// must be the one this RecordFile left. Otherwise nothing more is written to it, ever: every
+/// later write and the compaction throw FileError saying what happened and how to keep the
+/// records (File > Save As reads them from the file still open).
 class RecordFile {
 public:
     /// FLARECAL.DAT of a data folder: recovers what an interrupted compaction left in `folder`
@@ -113,6 +120,8 @@ public:
     bool IsOpen() const { return m_file.Valid(); }
     /// What Open's recovery did.
     Recovery Recovered() const { return m_recovered; }
+    /// The file was found replaced or changed by another program: nothing more is written to it.
+    bool Detached() const { return !m_detached.empty(); }
 
     /// Records in the file, live and deleted.
     int Count() const;
@@ -143,6 +152,8 @@ private:
                Recovery recovered);
     static RecordFile OpenAt(const std::filesystem::path &path, const std::string &refusal, const StepHook &hook);
     int Descriptor() const;
+    /// Throws (and detaches) unless the path still names the open file at the size it was left.
+    void CheckStillOurs(std::uintmax_t size);
     void WriteJournal(std::uintmax_t start, std::uintmax_t oldSize, std::string_view data);
     bool ClearJournal(bool durable);
     void CloseJournal();
@@ -153,6 +164,8 @@ private:
     UniqueFd m_journal;  // none where the folder cannot take one (read-only): writes go in place
     bool m_journalHeld = false;  // the journal holds a write that the file may lack: keep it
     Recovery m_recovered = Recovery::None;
+    std::uintmax_t m_size = 0;  // as the last write of this RecordFile left the file
+    std::string m_detached;     // why nothing more is written, once the file was changed by another
 };
 
 }  // namespace flarecal
