@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/fileio.h"
@@ -141,6 +142,11 @@ public:
     /// Writes `bytes` as a new last record and returns its number.
     int Append(const RecordBytes &bytes);
 
+    /// Record `n` copied to a new last record and `replacement` written as record `n`, as one
+    /// step: after a kill or a power cut either both are done or neither. Returns the new
+    /// record's number.
+    int MoveToEnd(int n, const RecordBytes &replacement);
+
     /// The compaction at the end of the program: the live records, in order, replace the file
     /// (streamed through "<file>.TMP" and an atomic rename), and the file is closed. A failure
     /// before the rename leaves the file as it was, still open; one after it (flushing the
@@ -154,7 +160,9 @@ private:
     int Descriptor() const;
     /// Throws (and detaches) unless the path still names the open file at the size it was left.
     void CheckStillOurs(std::uintmax_t size);
-    void WriteJournal(std::uintmax_t start, std::uintmax_t oldSize, std::string_view data);
+    void WriteJournal(const std::string &entry);
+    /// The writes of records (number, bytes), journalled as one step.
+    void WriteStep(const std::vector<std::pair<int, RecordBytes>> &writes);
     bool ClearJournal(bool durable);
     void CloseJournal();
 
