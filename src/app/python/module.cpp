@@ -14,6 +14,7 @@
 #include "app/python/bindings.h"
 #include "app/python/design.h"
 #include "app/python/run.h"
+#include "drivers/library.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "records/fileio.h"
@@ -22,9 +23,6 @@
 namespace py = pybind11;
 
 namespace flarecal::python {
-
-std::string ToUtf8(std::string_view latin1);
-std::string ToLatin1(std::string_view utf8);
 
 namespace {
 
@@ -368,6 +366,8 @@ PYBIND11_MODULE(_flarecal, m)
             failed(e.what());
         } catch (const flarecal::FileError &e) {
             fileError(e.what());
+        } catch (const flarecal::LibraryError &e) {
+            fileError(e.what());
         } catch (const std::out_of_range &e) {
             PyErr_SetString(PyExc_KeyError, e.what());
         }
@@ -376,4 +376,5 @@ PYBIND11_MODULE(_flarecal, m)
     BindRun(m);
     BindFiles(m);
     BindSearch(m);
+    BindDrivers(m);
 }

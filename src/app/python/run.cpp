@@ -99,6 +99,11 @@ PointResult Run::At(double f) const
     }
 }
 
+LimitTable Run::Limits(const LimitValues &values) const
+{
+    return DriverLimitTable(m_state, m_fields, FrequencyGrid{}, values);
+}
+
 std::string Run::Frd() const
 {
     std::ostringstream out;

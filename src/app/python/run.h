@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/python/design.h"
+#include "drivers/limits.h"
 #include "model/calculation.h"
 #include "model/resulttables.h"
 
@@ -49,6 +50,9 @@ public:
 
     /// The values at `f` Hz as the sample gives them (f rounded to whole Hz, 1 to 20000).
     PointResult At(double f) const;
+
+    /// The driver's limits over this run's grid.
+    LimitTable Limits(const LimitValues &values) const;
 
     std::string Frd() const;
     std::string Zma() const;
