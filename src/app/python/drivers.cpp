@@ -13,7 +13,7 @@
 #include "drivers/library.h"
 #include "drivers/limits.h"
 #include "model/checked.h"
-#include "records/fileio.h"
+#include "io/fileio.h"
 
 namespace py = pybind11;
 

@@ -9,7 +9,7 @@
 
 #include "app/python/bindings.h"
 #include "app/python/design.h"
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "records/record.h"
 #include "records/recordfile.h"
 

@@ -17,7 +17,7 @@
 #include "drivers/library.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "results/hornprofile.h"
 
 namespace py = pybind11;
