@@ -44,6 +44,14 @@ def test_rules_block_a_design(default):
     assert str(refused.value) == default.message
 
 
+def test_a_derived_field_in_a_dict_must_hold_what_the_rules_derive(default):
+    fields = default.to_dict()
+    assert flarecal.Design.from_dict(fields).to_dict() == fields
+    fields["F23"] = "10.00"
+    with pytest.raises(ValueError, match="F23 is derived"):
+        flarecal.Design.from_dict(fields)
+
+
 def test_names_and_dict():
     names = flarecal.Design.names()
     assert names[:8] == ["ANG", "VEL", "DEN", "CIR", "S1", "S2", "L12", "F12"]
@@ -53,6 +61,18 @@ def test_names_and_dict():
     assert d.text("L23") == "130.00"
     assert d["Comment"] == "from Python"
     assert "S1" in d and "XYZ" not in d
+
+
+def test_json_round_trip(default):
+    default["L23"] = 140
+    default["Comment"] = "Horn für den Keller"
+    again = flarecal.Design.from_json(default.to_json())
+    assert again.to_dict() == default.to_dict()
+    assert again.flares == default.flares
+    with pytest.raises(ValueError):
+        flarecal.Design.from_json("[1, 2]")
+    with pytest.raises(ValueError):
+        flarecal.Design.from_json('{"Comment": "\u6e2c\u5b9a"}')  # no single byte holds these
 
 
 def test_record_round_trip(default):

@@ -31,6 +31,8 @@ public:
     /// format, shared boundary areas, the rules. Throws std::invalid_argument with the window's
     /// message when the entry is refused; the field keeps its text.
     void Set(const std::string &name, const std::string &text);
+    /// Whether field `name` is derived by the rules (the window does not let it be typed into).
+    bool Derived(const std::string &name) const { return !m_fields.Enabled(Index(name)); }
     /// The flare labels of the four segments ("CON:", "EXP:", "HYP:", "TRA:" or the plain length
     /// caption "L12:" ...).
     std::vector<std::string> Flares() const;

@@ -128,10 +128,26 @@ void Apply(Design &design, const py::dict &fields)
             design.SetFlare(static_cast<int>(k) + 1, flares[k]);
         }
     }
+    // A derived field may be given too (a dict from to_dict), when it holds what the rules
+    // derive from the others: it is checked once they all are in.
+    std::vector<std::pair<std::string, std::string>> derived;
     for (const auto &[key, value] : fields) {
         const std::string name = py::str(key).cast<std::string>();
-        if (name != "flares") {
-            design.Set(name, FieldText(value));
+        if (name == "flares") {
+            continue;
+        }
+        const std::string text = FieldText(value);
+        if (design.Derived(name)) {
+            derived.emplace_back(name, text);
+        } else {
+            design.Set(name, text);
+        }
+    }
+    for (const auto &[name, text] : derived) {
+        const auto given = ParseNumber(text);
+        if (!given || *given != design.Value(name)) {
+            throw std::invalid_argument(name + " is derived from the other fields of this horn: they give " +
+                                        design.Text(name) + ", not " + text + ".");
         }
     }
 }

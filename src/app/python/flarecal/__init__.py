@@ -40,6 +40,8 @@ __all__ = [
     "to_dataframe",
 ]
 
+import json as _json
+
 COLUMNS = ("frequency", "ra", "xa", "spl", "ze", "xd", "rel", "xel", "spl_phase", "impedance_phase")
 
 
@@ -57,3 +59,22 @@ def _result_to_dataframe(self):
 
 _result_to_dataframe.__doc__ = to_dataframe.__doc__
 Result.to_dataframe = _result_to_dataframe
+
+
+def _design_from_json(text, base=None):
+    """The default record (or ``base``) with the fields of a JSON object typed in, by name."""
+    fields = _json.loads(text)
+    if not isinstance(fields, dict):
+        raise ValueError("a design in JSON is an object of field names and values")
+    return Design.from_dict(fields, base)
+
+
+def _design_to_json(self):
+    """Every field's text by name, and the flare labels, as a JSON object."""
+    fields = self.to_dict()
+    fields["flares"] = [label.rstrip(":") for label in self.flares]
+    return _json.dumps(fields, ensure_ascii=False)
+
+
+Design.from_json = staticmethod(_design_from_json)
+Design.to_json = _design_to_json
