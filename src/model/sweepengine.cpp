@@ -21,6 +21,11 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
+// A run of fewer transforms than this (points times transforms per point) takes less time on the
+// calling thread alone than handing blocks to helpers would: a small horn's sweep then starts no
+// threads, which a short-lived process such as flarecal-cli calc would pay for.
+constexpr double kSmallRun = 100000;
+
 // Sub-segments per step of the conical chain: their tangents are formed just before, so they
 // are still in the cache when the chain reads them.
 constexpr int kChunk = 256;
@@ -415,7 +420,10 @@ void SweepEngine::Run(std::span<const double> frequencies, const Commit &commit,
             throw;
         }
     };
-    const int threads = std::min<int>(SweepThreads(m_options.threads), static_cast<int>(blocks));
+    // The loudspeaker solution counts as a few transforms.
+    const double perPoint = static_cast<double>(plan.table != nullptr ? plan.table->N : plan.stages.size()) + 4;
+    const bool small = m_options.threads == 0 && static_cast<double>(points) * perPoint < kSmallRun;
+    const int threads = small ? 1 : std::min<int>(SweepThreads(m_options.threads), static_cast<int>(blocks));
     if (threads <= 1) {
         caller();
     } else {

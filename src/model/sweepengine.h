@@ -32,7 +32,7 @@ struct EnginePoint {
 double HeldValue(double value);
 
 struct EngineOptions {
-    int threads = 0;             ///< 0: every core; 1: the calling thread only
+    int threads = 0;             ///< 0: every core (the calling thread alone for a small run); 1: the calling thread only
     bool throatOnly = false;     ///< only the throat impedance (the printed impedance chart)
     std::string instructionSet;  ///< one of AvailableInstructionSets(); empty: the best
     bool text = true;            ///< the points' texts; without them only `held` is set
