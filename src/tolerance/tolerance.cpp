@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -91,6 +92,33 @@ std::map<int, double> Deviated(const FieldSet &nominal, const std::vector<Spread
     return values;
 }
 
+// The value of a result entry as ResultTables::Value reads it back. The sweep writes plain
+// six-decimal text ("-12.345678"), which from_chars reads as ParseNumber would (without its
+// normalising copy, which costs as much as a tenth of a sample); anything else goes through it.
+double ReadBack(const ResultTables &tables, ResultTables::Column column, int i)
+{
+    const std::string &text = tables.Text(column, i);
+    const char *first = text.data(), *last = text.data() + text.size();
+    const char *p = first + (first != last && *first == '-' ? 1 : 0);
+    const char *digits = p;
+    while (p != last && *p >= '0' && *p <= '9') {
+        ++p;
+    }
+    bool plain = p != digits && p != last && *p == '.';
+    if (plain) {
+        const char *decimals = ++p;
+        while (p != last && *p >= '0' && *p <= '9') {
+            ++p;
+        }
+        plain = p == last && p != decimals;
+    }
+    double value = 0;
+    if (!plain || std::from_chars(first, last, value).ptr != last || !std::isfinite(value)) {
+        return tables.Value(column, i);
+    }
+    return value == 0 ? 0 : value;  // no negative zero, as ParseNumber
+}
+
 struct Curves {
     std::vector<double> spl, ze, xd, phase;
 };
@@ -128,9 +156,9 @@ Outcome Calculate(const Request &request, const RuleState &nominalRules, const s
         curves.phase.resize(n);
         for (int i = 1; i <= grid.count; ++i) {
             const auto at = static_cast<std::size_t>(i - 1);
-            curves.spl[at] = tables.Value(ResultTables::Spl, i);
-            curves.ze[at] = tables.Value(ResultTables::Ze, i);
-            curves.xd[at] = tables.Value(ResultTables::Xd, i);
+            curves.spl[at] = ReadBack(tables, ResultTables::Spl, i);
+            curves.ze[at] = ReadBack(tables, ResultTables::Ze, i);
+            curves.xd[at] = ReadBack(tables, ResultTables::Xd, i);
             const auto &e = tables.ElectricalAt(i);
             curves.phase[at] = std::atan2(e.Xel, e.Rel) * 180 / std::numbers::pi;
         }
@@ -140,27 +168,43 @@ Outcome Calculate(const Request &request, const RuleState &nominalRules, const s
     return Outcome::Calculated;
 }
 
-// The p-th quantile (0 to 1) of sorted `values`, interpolated between ranks.
-double Quantile(const std::vector<double> &sorted, double p)
+// The p-th quantile (0 to 1) of `values`, reordered, as interpolating between the ranks of the
+// sorted values gives it: the ranks it needs are found by selection, not by sorting the whole
+// row. The values before `*from` must be no greater than those after it (a lower quantile
+// selected earlier); the call moves `*from` up to the rank it selected.
+double SelectedQuantile(std::vector<double> &values, double p, std::size_t *from)
 {
-    const double rank = p * static_cast<double>(sorted.size() - 1);
+    const double rank = p * static_cast<double>(values.size() - 1);
     const auto low = static_cast<std::size_t>(std::floor(rank));
-    const std::size_t high = std::min(low + 1, sorted.size() - 1);
     const double t = rank - static_cast<double>(low);
-    return t == 0 ? sorted[low] : sorted[low] + t * (sorted[high] - sorted[low]);
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(low);
+    std::nth_element(values.begin() + static_cast<std::ptrdiff_t>(*from), at, values.end());
+    *from = low;
+    const double lower = *at;
+    if (t == 0) {
+        return lower;
+    }
+    const double upper = low + 1 < values.size() ? *std::min_element(at + 1, values.end()) : lower;
+    return lower + t * (upper - lower);
 }
 
-// Bands of one quantity from `columns` (one row of samples per frequency).
-Band BandOf(std::vector<std::vector<double>> &rows)
+// Entry `i` of `band` from the samples' values at one frequency.
+void SetBandAt(Band &band, std::size_t i, std::vector<double> &row)
+{
+    const auto [lowest, highest] = std::minmax_element(row.begin(), row.end());
+    band.minimum[i] = *lowest;
+    band.maximum[i] = *highest;
+    std::size_t from = 0;
+    band.p5[i] = SelectedQuantile(row, 0.05, &from);
+    band.median[i] = SelectedQuantile(row, 0.5, &from);
+    band.p95[i] = SelectedQuantile(row, 0.95, &from);
+}
+
+Band SizedBand(std::size_t points)
 {
     Band band;
-    for (std::vector<double> &row : rows) {
-        std::sort(row.begin(), row.end());
-        band.median.push_back(Quantile(row, 0.5));
-        band.p5.push_back(Quantile(row, 0.05));
-        band.p95.push_back(Quantile(row, 0.95));
-        band.minimum.push_back(row.front());
-        band.maximum.push_back(row.back());
+    for (auto *column : {&band.median, &band.p5, &band.p95, &band.minimum, &band.maximum}) {
+        column->resize(points);
     }
     return band;
 }
@@ -203,32 +247,52 @@ bool Meets(const Goal &goal, const std::vector<double> &frequency, const std::ve
     return !goal.frequency.empty() || highest - lowest <= 2 * goal.within;
 }
 
-std::vector<Sensitivity> SensitivityOf(const Request &request, const RuleState &rules, const Curves &nominal,
-                                       const std::vector<double> &frequency)
+// Runs `task(k)` for k from 0 to `count` on up to `threads` threads of the shared pool.
+template <typename Task>
+void OnThreads(std::size_t count, int threads, const Task &task)
 {
-    std::vector<Sensitivity> table;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k = next++; k < count; k = next++) {
+            task(k);
+        }
+    };
+    const int used = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), count));
+    WorkerPool::Shared().Run(used - 1, work, work);
+}
+
+std::vector<Sensitivity> SensitivityOf(const Request &request, const RuleState &rules,
+                                       const std::vector<double> &frequency, int threads)
+{
     const double h = request.sensitivityStep;
-    for (std::size_t k = 0; k < request.spreads.size(); ++k) {
-        // One spread at a time, relative whatever its own kind, so that every row reads per %.
-        Spread relative = request.spreads[k];
+    const std::size_t count = request.spreads.size();
+    // Every spread up and down, one at a time, relative whatever its own kind, so that every row
+    // reads per %; the 2 x count sweeps share the cores.
+    std::vector<Curves> swept(2 * count);
+    std::vector<char> ok(2 * count, 0);
+    OnThreads(2 * count, threads, [&](std::size_t j) {
+        Spread relative = request.spreads[j / 2];
         relative.relative = true;
-        Curves up, down;
-        const bool ok = Calculate(request, rules, Deviated(request.design, {relative}, {h}), up) ==
-                            Outcome::Calculated &&
-                        Calculate(request, rules, Deviated(request.design, {relative}, {-h}), down) ==
-                            Outcome::Calculated;
+        const double step = j % 2 == 0 ? h : -h;
+        ok[j] = Calculate(request, rules, Deviated(request.design, {relative}, {step}), swept[j]) ==
+                Outcome::Calculated;
+    });
+    std::vector<Sensitivity> table;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Curves &up = swept[2 * k], &down = swept[2 * k + 1];
+        const bool both = ok[2 * k] && ok[2 * k + 1];
         Sensitivity row;
         row.name = request.spreads[k].Name(request.design);
         for (const auto &[low, high] : kSensitivityBands) {
             double sum = 0;
-            int count = 0;
-            for (std::size_t i = 0; ok && i < frequency.size(); ++i) {
+            int n = 0;
+            for (std::size_t i = 0; both && i < frequency.size(); ++i) {
                 if (frequency[i] >= low && frequency[i] <= high) {
                     sum += std::abs(up.spl[i] - down.spl[i]) / (2 * h * 100);
-                    ++count;
+                    ++n;
                 }
             }
-            row.dbPerPercent.push_back(ok && count > 0 ? sum / count : std::numeric_limits<double>::quiet_NaN());
+            row.dbPerPercent.push_back(both && n > 0 ? sum / n : std::numeric_limits<double>::quiet_NaN());
         }
         for (const double v : row.dbPerPercent) {
             if (std::isfinite(v)) {
@@ -237,7 +301,6 @@ std::vector<Sensitivity> SensitivityOf(const Request &request, const RuleState &
         }
         table.push_back(row);
     }
-    (void)nominal;
     std::stable_sort(table.begin(), table.end(),
                      [](const Sensitivity &a, const Sensitivity &b) { return a.largest > b.largest; });
     return table;
@@ -301,56 +364,62 @@ Result Analyse(const Request &request)
     result.nominalXd = nominal.xd;
 
     const auto samples = static_cast<std::size_t>(request.samples);
+    const int threads = SweepThreads(request.threads);
     std::vector<Curves> curves(samples);
     std::vector<Outcome> outcomes(samples, Outcome::Refused);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t s = next++; s < samples; s = next++) {
-            Random random(request.seed, s);
-            std::vector<double> deltas;
-            for (const Spread &spread : request.spreads) {
-                deltas.push_back(Draw(random, spread));
-            }
-            outcomes[s] = Calculate(checked, rules, Deviated(design, request.spreads, deltas), curves[s]);
+    std::vector<char> meets(samples, 0);
+    OnThreads(samples, threads, [&](std::size_t s) {
+        Random random(request.seed, s);
+        std::vector<double> deltas;
+        for (const Spread &spread : request.spreads) {
+            deltas.push_back(Draw(random, spread));
         }
-    };
-    const int threads = std::min<int>(SweepThreads(request.threads), request.samples);
-    WorkerPool::Shared().Run(threads - 1, work, work);
+        outcomes[s] = Calculate(checked, rules, Deviated(design, request.spreads, deltas), curves[s]);
+        meets[s] = outcomes[s] == Outcome::Calculated && request.goal &&
+                   Meets(*request.goal, result.frequency, curves[s].spl);
+    });
 
-    const std::size_t points = result.frequency.size();
-    std::vector<std::vector<double>> spl(points), ze(points), xd(points), phase(points);
+    std::vector<std::size_t> kept;  // the samples swept, in order
     int met = 0;
     for (std::size_t s = 0; s < samples; ++s) {
         if (outcomes[s] == Outcome::Refused) {
             ++result.refused;
-            continue;
-        }
-        if (outcomes[s] == Outcome::Failed) {
+        } else if (outcomes[s] == Outcome::Failed) {
             ++result.failed;
-            continue;
+        } else {
+            kept.push_back(s);
+            met += meets[s];
         }
-        ++result.calculated;
-        for (std::size_t i = 0; i < points; ++i) {
-            spl[i].push_back(curves[s].spl[i]);
-            ze[i].push_back(curves[s].ze[i]);
-            xd[i].push_back(curves[s].xd[i]);
-            phase[i].push_back(curves[s].phase[i]);
-        }
-        if (request.goal && Meets(*request.goal, result.frequency, curves[s].spl)) {
-            ++met;
-        }
-        curves[s] = {};
     }
+    result.calculated = static_cast<int>(kept.size());
     if (result.calculated == 0) {
         throw std::invalid_argument("No sample could be calculated: " + std::to_string(result.refused) +
                                     " refused by the range checks or the rules, " + std::to_string(result.failed) +
                                     " failed in the model.");
     }
-    result.spl = BandOf(spl);
-    result.ze = BandOf(ze);
-    result.xd = BandOf(xd);
-    result.phase = BandOf(phase);
-    result.sensitivity = SensitivityOf(checked, rules, nominal, result.frequency);
+    // The bands, a block of frequencies at a time on every thread: a block of 8 reads one cache
+    // line of each sample's curve.
+    const std::size_t points = result.frequency.size();
+    for (Band *band : {&result.spl, &result.ze, &result.xd, &result.phase}) {
+        *band = SizedBand(points);
+    }
+    constexpr std::size_t kBlock = 8;
+    OnThreads((points + kBlock - 1) / kBlock, threads, [&](std::size_t block) {
+        std::vector<double> row(kept.size());
+        for (std::size_t i = block * kBlock; i < std::min(points, (block + 1) * kBlock); ++i) {
+            const std::pair<Band *, std::vector<double> Curves::*> quantities[] = {
+                {&result.spl, &Curves::spl}, {&result.ze, &Curves::ze}, {&result.xd, &Curves::xd},
+                {&result.phase, &Curves::phase}};
+            for (const auto &[band, member] : quantities) {
+                for (std::size_t k = 0; k < kept.size(); ++k) {
+                    row[k] = (curves[kept[k]].*member)[i];
+                }
+                SetBandAt(*band, i, row);
+            }
+        }
+    });
+    curves = {};
+    result.sensitivity = SensitivityOf(checked, rules, result.frequency, threads);
     if (request.goal) {
         result.yield = YieldOf(met, result.calculated);
     }

@@ -104,6 +104,19 @@ TEST(Tolerance, PercentilesOfALinearEffectMatchTheAnalyticSpread)
     }
 }
 
+TEST(Tolerance, PercentilesInterpolateBetweenTheRanksOfTheSamples)
+{
+    // Two samples: every percentile lies on the line between them, at its own share of the way.
+    const Result result = Analyse(DefaultRequest({On(field::VIN, 0.1)}, 2));
+    for (const std::size_t i : {10u, 300u}) {
+        const double low = result.xd.minimum[i], high = result.xd.maximum[i];
+        ASSERT_LT(low, high) << i;
+        EXPECT_EQ(result.xd.p5[i], low + 0.05 * (high - low)) << i;
+        EXPECT_EQ(result.xd.median[i], low + 0.5 * (high - low)) << i;
+        EXPECT_EQ(result.xd.p95[i], low + 0.95 * (high - low)) << i;
+    }
+}
+
 TEST(Tolerance, TheSameSeedGivesTheSameResultAtAnyThreadCount)
 {
     Request request = DefaultRequest({On(field::L23, 0.05), On(field::S1, 0.02, true, Distribution::Normal)}, 64);
