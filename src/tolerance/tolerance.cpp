@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <sstream>
 #include <stdexcept>
@@ -474,6 +475,84 @@ std::string SensitivityCsv(const Result &result)
         Row(out, row.dbPerPercent);
     }
     return out.str();
+}
+
+namespace {
+
+nlohmann::ordered_json Numbers(const std::vector<double> &values)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const double v : values) {
+        list.push_back(std::isfinite(v) ? nlohmann::ordered_json(v) : nlohmann::ordered_json());
+    }
+    return list;
+}
+
+nlohmann::ordered_json BandJson(const Band &band, const std::vector<double> *nominal)
+{
+    nlohmann::ordered_json out = {{"median", Numbers(band.median)}, {"p5", Numbers(band.p5)},
+                          {"p95", Numbers(band.p95)},       {"min", Numbers(band.minimum)},
+                          {"max", Numbers(band.maximum)}};
+    if (nominal) {
+        out["nominal"] = Numbers(*nominal);
+    }
+    return out;
+}
+
+std::string Percent(double share) { return FormatFixed(100 * share, 1) + " %"; }
+
+}  // namespace
+
+std::string ResultJson(const Result &result)
+{
+    nlohmann::ordered_json out;
+    out["samples"] = {{"calculated", result.calculated}, {"refused", result.refused}, {"failed", result.failed}};
+    if (result.yield) {
+        out["yield"] = {{"met", result.yield->met},   {"judged", result.yield->judged},
+                        {"share", result.yield->share}, {"low", result.yield->low},
+                        {"high", result.yield->high}};
+    } else {
+        out["yield"] = nullptr;
+    }
+    nlohmann::ordered_json bands = nlohmann::ordered_json::array();
+    for (const auto &[low, high] : kSensitivityBands) {
+        bands.push_back({low, high});
+    }
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const Sensitivity &row : result.sensitivity) {
+        rows.push_back({{"parameter", row.name}, {"dbPerPercent", Numbers(row.dbPerPercent)}});
+    }
+    out["sensitivity"] = {{"bands", bands}, {"rows", rows}};
+    out["frequency"] = Numbers(result.frequency);
+    out["spl"] = BandJson(result.spl, &result.nominalSpl);
+    out["ze"] = BandJson(result.ze, &result.nominalZe);
+    out["xd"] = BandJson(result.xd, &result.nominalXd);
+    out["phase"] = BandJson(result.phase, nullptr);
+    return out.dump() + "\n";
+}
+
+std::vector<std::string> Summary(const Result &result)
+{
+    const int all = result.calculated + result.refused + result.failed;
+    std::vector<std::string> lines;
+    lines.push_back(std::to_string(all) + " samples: " + std::to_string(result.calculated) + " calculated, " +
+                    std::to_string(result.refused) + " refused by the range checks or the rules, " +
+                    std::to_string(result.failed) + " failed in the model.");
+    if (result.yield) {
+        const Yield &y = *result.yield;
+        lines.push_back("Yield: " + Percent(y.share) + " (" + std::to_string(y.met) + " of " +
+                        std::to_string(y.judged) + " met the goal; 95 % interval " + Percent(y.low) + " to " +
+                        Percent(y.high) + ").");
+    }
+    std::string most = "Most sensitive:";
+    for (std::size_t k = 0; k < result.sensitivity.size() && k < 3; ++k) {
+        const Sensitivity &row = result.sensitivity[k];
+        most += (k ? ", " : " ") + row.name + " " + FormatFixed(row.largest, 3) + " dB/%";
+    }
+    if (!result.sensitivity.empty()) {
+        lines.push_back(most + " (the largest band average).");
+    }
+    return lines;
 }
 
 }  // namespace flarecal::tolerance

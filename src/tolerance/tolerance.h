@@ -114,4 +114,12 @@ std::string ResultCsv(const Result &result);
 /// The sensitivity table as CSV: one line per parameter, one column per band.
 std::string SensitivityCsv(const Result &result);
 
+/// Everything as one JSON object: the counts, the yield (null without a goal), the sensitivity
+/// table and, per quantity, the frequencies with the nominal curve and every band; a value that
+/// is not a number is null.
+std::string ResultJson(const Result &result);
+
+/// A few lines for people: the samples swept and refused, the yield, the fields that matter most.
+std::vector<std::string> Summary(const Result &result);
+
 }  // namespace flarecal::tolerance

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "drivers/multiple.h"
+#include "tolerance/severaldrivers.h"
 #include "model/calculation.h"
 #include "model/fieldtext.h"
 #include "tolerance/tolerance.h"
@@ -247,6 +248,57 @@ TEST(SeveralDrivers, SeriesAndIsobaricAndTheirLimits)
     EXPECT_FALSE(CombineDrivers(fields, 1, Wiring::Parallel, error));
     EXPECT_FALSE(CombineDrivers(fields, 9, Wiring::Parallel, error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(SeveralDrivers, TypedInTheyGiveTheSplOfTheirFieldsAndSaySoInTheComment)
+{
+    FieldSet fields = DefaultRecord();
+    RuleState rules;
+    std::string error;
+    ASSERT_TRUE(TypeSeveralDrivers(fields, rules, 2, Wiring::Parallel, error)) << error;
+    EXPECT_EQ(fields.Text(kCommentField), "Default horn loudspeaker parameters (2 drivers in parallel)");
+    EXPECT_TRUE(rules.calculateEnabled);
+    // One driver is SD 855.30, CMS 3.31E-04, MMD 83.40, RE 7.10, BL 15.90, RMS 3.00, LE 1.00: two in
+    // parallel, as the fields show them once committed (CMS to three figures).
+    const std::pair<int, std::string> shown[] = {{field::SD, "1710.60"}, {field::CMS, "1.66E-04"},
+                                                 {field::MMD, "166.80"}, {field::RE, "3.55"},
+                                                 {field::BL, "15.90"},   {field::RMS, "6.00"},
+                                                 {field::LE, "0.50"}};
+    for (const auto &[index, text] : shown) {
+        EXPECT_EQ(Trim(fields.Text(index)), text) << index;
+    }
+}
+
+TEST(SeveralDrivers, TypingThemInKeepsTheDesignWhenAFieldIsRefused)
+{
+    struct Case {
+        std::string re, comment;
+        int count;
+        bool ok;
+        std::string after;  // the comment after
+    };
+    const std::string full(76, 'x');
+    const Case cases[] = {
+        {"0.02", "short", 8, false, "short"},  // RE 0.0025 shows as 0.00, below the least RE
+        {"7.10", full, 3, true, std::string(76 - 24, 'x') + " (3 drivers in parallel)"},
+        {"7.10", "", 2, true, "2 drivers in parallel"},
+        {"7.10", "as it is", 1, true, "as it is"},
+    };
+    for (const Case &c : cases) {
+        FieldSet fields = DefaultRecord();
+        fields.SetText(field::RE, c.re);
+        fields.SetText(kCommentField, c.comment);
+        const FieldSet before = fields;
+        RuleState rules;
+        std::string error;
+        EXPECT_EQ(TypeSeveralDrivers(fields, rules, c.count, Wiring::Parallel, error), c.ok) << c.re;
+        EXPECT_EQ(fields.Text(kCommentField), c.after);
+        EXPECT_EQ(fields.Text(kCommentField).size() <= kCommentLength, true);
+        if (!c.ok) {
+            EXPECT_NE(error.find("RE cannot be less than 0.01"), std::string::npos) << error;
+            EXPECT_EQ(fields.Text(field::SD), before.Text(field::SD));
+        }
+    }
 }
 
 }  // namespace
