@@ -147,7 +147,9 @@ Outcome Calculate(const Request &request, const RuleState &nominalRules, const s
     try {
         CalculationState state = PrepareRun(fields, request.run, rules.hypCutoff);
         const FrequencyGrid grid;
-        ResultTables tables(grid.count);
+        // One set of tables per thread, every entry read rewritten by each sweep: 3,700 texts
+        // made and freed per sample otherwise.
+        thread_local ResultTables tables(grid.count);
         ChartExtremes extremes;
         Sweep(state, fields, grid, tables, extremes, {}, 1);
         const auto n = static_cast<std::size_t>(grid.count);
