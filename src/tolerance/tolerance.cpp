@@ -371,7 +371,11 @@ Result Analyse(const Request &request)
     std::vector<Curves> curves(samples);
     std::vector<Outcome> outcomes(samples, Outcome::Refused);
     std::vector<char> meets(samples, 0);
+    const auto cancelled = [&request] { return request.cancel && request.cancel->load(std::memory_order_relaxed); };
     OnThreads(samples, threads, [&](std::size_t s) {
+        if (cancelled()) {
+            return;
+        }
         Random random(request.seed, s);
         std::vector<double> deltas;
         for (const Spread &spread : request.spreads) {
@@ -380,7 +384,13 @@ Result Analyse(const Request &request)
         outcomes[s] = Calculate(checked, rules, Deviated(design, request.spreads, deltas), curves[s]);
         meets[s] = outcomes[s] == Outcome::Calculated && request.goal &&
                    Meets(*request.goal, result.frequency, curves[s].spl);
+        if (request.done) {
+            request.done->fetch_add(1, std::memory_order_relaxed);
+        }
     });
+    if (cancelled()) {
+        throw Cancelled();
+    }
 
     std::vector<std::size_t> kept;  // the samples swept, in order
     int met = 0;

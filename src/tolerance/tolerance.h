@@ -4,8 +4,10 @@
 // committed through the same range checks and horn rules as an edit, then swept; a sample that
 // the rules refuse is counted, not calculated.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,17 @@ struct Request {
     int threads = 0;       ///< 0: every core; the result is the same for every count
     std::optional<Goal> goal;
     double sensitivityStep = 0.01;  ///< ± this fraction of each value for the central differences
+    /// When given, counts the samples calculated or refused so far, for a progress bar read on
+    /// another thread.
+    std::atomic<int> *done = nullptr;
+    /// When given and set (from any thread), the samples not yet started are left out and
+    /// Analyse throws Cancelled.
+    const std::atomic<bool> *cancel = nullptr;
+};
+
+/// What Analyse throws when its request was cancelled.
+struct Cancelled : std::runtime_error {
+    Cancelled() : std::runtime_error("The tolerance analysis was cancelled.") {}
 };
 
 /// Median, 5th and 95th percentiles and the extremes of one quantity at every frequency.
@@ -103,7 +116,7 @@ struct Result {
 
 /// Runs the analysis. Throws std::invalid_argument with a sentence when the request cannot be
 /// run (the design itself is refused, no spread, no sample), CalculationError when the design
-/// itself cannot be calculated.
+/// itself cannot be calculated, Cancelled when the request's cancel flag was set.
 Result Analyse(const Request &request);
 
 /// The share `met` of `judged` with its 95 % Wilson score interval.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "drivers/multiple.h"
 #include "tolerance/severaldrivers.h"
@@ -135,6 +136,30 @@ TEST(Tolerance, TheSameSeedGivesTheSameResultAtAnyThreadCount)
     EXPECT_EQ(one.ze.minimum, every.ze.minimum);
     request.seed = 43;
     EXPECT_NE(Analyse(request).spl.p95, one.spl.p95);
+}
+
+TEST(Tolerance, ProgressCountsTheSamplesAndCancelStopsTheRun)
+{
+    std::atomic<int> done{0};
+    std::atomic<bool> cancel{false};
+    Request request = DefaultRequest({On(field::L23, 0.05)}, 30);
+    request.done = &done;
+    request.cancel = &cancel;
+    Analyse(request);
+    EXPECT_EQ(done.load(), 30);
+    // Cancelled from another thread a few samples in: the rest are left out.
+    done = 0;
+    request.samples = 20000;
+    request.threads = 2;
+    std::thread canceller([&] {
+        while (done.load() < 4) {
+            std::this_thread::yield();
+        }
+        cancel = true;
+    });
+    EXPECT_THROW(Analyse(request), Cancelled);
+    canceller.join();
+    EXPECT_LT(done.load(), 20000);
 }
 
 TEST(Tolerance, RefusedSamplesAreCountedNotCalculated)
