@@ -83,8 +83,8 @@ std::string LengthName(int index)
 
 std::optional<char> InputForm::KeyPress(int index, char ch)
 {
-    if (!Accepting() || index < 0 || index >= kFieldCount || m_frame.CurrentWindow() != WindowFrame::kInput ||
-        !m_fields.Enabled(index)) {
+    if (!Accepting() || index < 0 || index >= kFieldCount || m_s.frame.CurrentWindow() != WindowFrame::kInput ||
+        !m_s.fields.Enabled(index)) {
         return std::nullopt;
     }
     if (ch == kBackspace) {
@@ -129,7 +129,7 @@ void InputForm::EnterKey(int index)
     const int from = TabIndexOf(index);
     for (int step = 1; step < kFieldCount; ++step) {
         const int candidate = FieldAtTabIndex((from + step) % kFieldCount);
-        if (m_fields.Enabled(candidate)) {
+        if (m_s.fields.Enabled(candidate)) {
             MoveFocus(FocusTarget::OnField(candidate));
             return;
         }
@@ -141,24 +141,24 @@ void InputForm::EscapeKey()
     Transaction transaction(*this);
     PushDiscard();  // before anything of the edit goes, so that Undo can bring it back
     // The changes are being thrown away: the entry in the field is not committed on the way.
-    m_edit.fieldPending = false;
+    m_s.edit.fieldPending = false;
     m_discarding = true;
     try {
         SetButton(Kind::CmdEdit, true);
-        if (m_entryMode == "Add") {
+        if (m_s.entryMode == "Add") {
             MoveFocus(FocusTarget::On(Kind::CmdAdd));
-        } else if (m_entryMode == "Edit") {
+        } else if (m_s.entryMode == "Edit") {
             MoveFocus(FocusTarget::On(Kind::CmdEdit));
         }
-        m_status.text.clear();
+        m_s.status.text.clear();
         SetEditMode(false);
         LoadRecord();
-        if (m_frame.ResultsListed()) {
-            m_frame.SetToolEnabled(Tool::Schematic, false);
+        if (m_s.frame.ResultsListed()) {
+            m_s.frame.SetToolEnabled(Tool::Schematic, false);
         }
-        if (m_recordChanged) {
+        if (m_s.recordChanged) {
             InvalidateResults();
-            m_recordChanged = false;
+            m_s.recordChanged = false;
         }
         SettleFocus();
     } catch (const FileError &error) {
@@ -170,7 +170,7 @@ void InputForm::EscapeKey()
 
 void InputForm::ArrowKey(int index, bool down)
 {
-    const int target = ArrowTarget(m_fields, index, down);
+    const int target = ArrowTarget(m_s.fields, index, down);
     if (target >= 0) {
         MoveFocus(FocusTarget::OnField(target));
     }
@@ -183,12 +183,12 @@ bool InputForm::KeyDown(Key key, KeyModifiers modifiers)
     if (!Accepting()) {
         return false;
     }
-    const bool inputWindow = m_frame.CurrentWindow() == WindowFrame::kInput;
+    const bool inputWindow = m_s.frame.CurrentWindow() == WindowFrame::kInput;
     bool handled = false;
     switch (key) {
     case Key::F2: {
         const bool backward = modifiers.shift && !modifiers.ctrl && !modifiers.alt;
-        ShowWindowStep(m_frame.CycleTarget(backward), true);
+        ShowWindowStep(m_s.frame.CycleTarget(backward), true);
         handled = true;
         break;
     }
@@ -200,15 +200,15 @@ bool InputForm::KeyDown(Key key, KeyModifiers modifiers)
         break;
     case Key::Up:
     case Key::Down:
-        if (inputWindow && m_focus.kind == Kind::Field && m_fields.Enabled(m_focus.field)) {
-            ArrowKey(m_focus.field, key == Key::Down);
+        if (inputWindow && m_s.focus.kind == Kind::Field && m_s.fields.Enabled(m_s.focus.field)) {
+            ArrowKey(m_s.focus.field, key == Key::Down);
             handled = true;
         }
         break;
     case Key::PageUp:
     case Key::PageDown:
         if (inputWindow) {
-            m_edit.fieldRejected = false;
+            m_s.edit.fieldRejected = false;
             PageKey(key == Key::PageDown, modifiers);
             handled = true;
         }
@@ -246,7 +246,7 @@ bool InputForm::LengthNumberCheck(int index)
 {
     const std::string name = LengthName(index);
     std::string message;
-    const auto value = ParseNumber(m_fields.Text(index));
+    const auto value = ParseNumber(m_s.fields.Text(index));
     if (!value) {
         message = name + " must be a number not greater than " + std::string(kLengthLimitText);
     } else if (RoundHalfAway(*value, 2) > kLengthLimit) {
@@ -255,13 +255,13 @@ bool InputForm::LengthNumberCheck(int index)
         return true;
     }
     m_dialogs.Error(message + ".");
-    RestoreAndSelect(m_edit.lastField);
+    RestoreAndSelect(m_s.edit.lastField);
     return false;
 }
 
 void InputForm::RestoreAndSelect(int index)
 {
-    m_fields.SetText(index, m_edit.entryText);
+    m_s.fields.SetText(index, m_s.edit.entryText);
     SelectAll(index);
 }
 
@@ -269,7 +269,7 @@ void InputForm::FlareKey(int index, char key)
 {
     const EditStep step(*this, "Flare Type");
     const bool segmentOne = index == field::L12;
-    if ((key == 'H' && (!segmentOne || m_fields.FlareLabel(field::L12) == "HYP:")) || (key == 'T' && !segmentOne)) {
+    if ((key == 'H' && (!segmentOne || m_s.fields.FlareLabel(field::L12) == "HYP:")) || (key == 'T' && !segmentOne)) {
         return;  // dropped without effect
     }
     if (!LengthNumberCheck(index)) {
@@ -277,51 +277,51 @@ void InputForm::FlareKey(int index, char key)
     }
     if (key == 'T') {
         MoveFocus(FocusTarget::OnField(field::S1));  // L12 becomes a derived field
-        m_fields.SetCaption(field::L12, "TRA:");
+        m_s.fields.SetCaption(field::L12, "TRA:");
         SetEditMode(true);
-        ResetSegments(m_fields, field::S2b);
-        AfterRules(CheckTractrix(m_fields, m_rules));
+        ResetSegments(m_s.fields, field::S2b);
+        AfterRules(CheckTractrix(m_s.fields, m_s.rules));
         // S1 took the focus, and showed its note, while the family was still the old one.
         ShowFieldNote(field::S1);
-        m_frame.SetToolEnabled(Tool::Wizard, false);
+        m_s.frame.SetToolEnabled(Tool::Wizard, false);
         return;
     }
     const char *label = key == 'C' ? "CON:" : key == 'E' ? "EXP:" : "HYP:";
-    if (m_fields.FlareLabel(index) == label) {
+    if (m_s.fields.FlareLabel(index) == label) {
         return;  // the type is already chosen: only the number check applies
     }
-    m_fields.SetCaption(index, label);
+    m_s.fields.SetCaption(index, label);
     SetEditMode(true);
     if (key == 'H') {
-        ResetSegments(m_fields, field::S2b);
+        ResetSegments(m_s.fields, field::S2b);
     }
     const auto rules = [this, key] {
-        return AfterRules(key == 'H' ? CheckHyperbolic(m_fields, m_rules) : CheckConExp(m_fields, m_rules));
+        return AfterRules(key == 'H' ? CheckHyperbolic(m_s.fields, m_s.rules) : CheckConExp(m_s.fields, m_s.rules));
     };
     rules();
     ShowFieldNote(index);
-    m_fields.SetText(index, FormatField(ValueOr(m_fields.Text(index), 0), Pattern::Fixed2));
+    m_s.fields.SetText(index, FormatField(ValueOr(m_s.fields.Text(index), 0), Pattern::Fixed2));
     SelectAll(index);
-    if (m_rules.ruleFault) {
-        m_fields.SetText(index, m_edit.entryText);
+    if (m_s.rules.ruleFault) {
+        m_s.fields.SetText(index, m_s.edit.entryText);
         rules();
         ShowFieldNote(index);
         SelectAll(index);
     }
-    m_frame.SetToolEnabled(Tool::Wizard, true);
+    m_s.frame.SetToolEnabled(Tool::Wizard, true);
 }
 
 // ---- Double-clicks ------------------------------------------------------------------------------
 
 bool InputForm::RangeCheckFocused()
 {
-    const int f = m_edit.lastField;
-    if (m_fields.Text(f).empty()) {
+    const int f = m_s.edit.lastField;
+    if (m_s.fields.Text(f).empty()) {
         return true;
     }
-    const std::string name = CommitName(m_fields, f);
+    const std::string name = CommitName(m_s.fields, f);
     std::string message = name + " must be a number not greater than " + std::string(kLengthLimitText);
-    if (CheckRange(m_fields, f, name, message)) {
+    if (CheckRange(m_s.fields, f, name, message)) {
         return true;
     }
     m_dialogs.Error(message + ".");
@@ -332,33 +332,33 @@ bool InputForm::RangeCheckFocused()
 void InputForm::ToggleFlareLabel(int label)
 {
     const EditStep step(*this, "Flare Type");
-    if (label != field::L12 && !m_fields.Enabled(label)) {
+    if (label != field::L12 && !m_s.fields.Enabled(label)) {
         return;
     }
     if (!RangeCheckFocused()) {
         return;
     }
-    if (m_fields.Text(label).empty()) {
+    if (m_s.fields.Text(label).empty()) {
         // Away and back, so that the empty length is committed by leaving it.
         MoveFocus(FocusTarget::On(Kind::PicDummy));
         MoveFocus(FocusTarget::OnField(label));
         SelectAll(label);
-        AfterRules(CheckConExp(m_fields, m_rules));
+        AfterRules(CheckConExp(m_s.fields, m_s.rules));
         return;
     }
-    if (m_fields.Text(field::L12) == kInvalid) {
-        m_fields.SetText(field::L12, FormatField(0, Pattern::Fixed2));
+    if (m_s.fields.Text(field::L12) == kInvalid) {
+        m_s.fields.SetText(field::L12, FormatField(0, Pattern::Fixed2));
     }
-    m_fields.SetCaption(label, m_fields.FlareLabel(label) == "CON:" ? "EXP:" : "CON:");
+    m_s.fields.SetCaption(label, m_s.fields.FlareLabel(label) == "CON:" ? "EXP:" : "CON:");
     SetEditMode(true);
     MoveFocus(FocusTarget::OnField(label));
-    if (const auto value = ParseNumber(m_fields.Text(label))) {
-        m_fields.SetText(label, FormatField(*value, Pattern::Fixed2));
+    if (const auto value = ParseNumber(m_s.fields.Text(label))) {
+        m_s.fields.SetText(label, FormatField(*value, Pattern::Fixed2));
     }
     SelectAll(label);
-    AfterRules(CheckConExp(m_fields, m_rules));
+    AfterRules(CheckConExp(m_s.fields, m_s.rules));
     ShowFieldNote(label);
-    m_frame.SetToolEnabled(Tool::Wizard, true);
+    m_s.frame.SetToolEnabled(Tool::Wizard, true);
 }
 
 void InputForm::CycleAngle(bool fromLabel)
@@ -367,17 +367,17 @@ void InputForm::CycleAngle(bool fromLabel)
     if (fromLabel && !RangeCheckFocused()) {
         return;
     }
-    const std::string &text = m_fields.Text(field::ANG);
+    const std::string &text = m_s.fields.Text(field::ANG);
     if (text.empty()) {
-        m_fields.SetText(field::ANG, FormatField(0, Pattern::AnglePi));
+        m_s.fields.SetText(field::ANG, FormatField(0, Pattern::AnglePi));
     } else {
         const auto angle = AngleValue(text);
         const auto next = angle ? NextAngle(*angle) : std::nullopt;
         if (next) {
-            m_fields.SetText(field::ANG, FormatField(*next, Pattern::AnglePi));
+            m_s.fields.SetText(field::ANG, FormatField(*next, Pattern::AnglePi));
         } else {
             m_dialogs.Error("ANG must be 0, " + FormatFixed(0.5, 1) + ", 1, 2 or 4.");
-            m_fields.SetText(m_edit.lastField, m_edit.entryText);
+            m_s.fields.SetText(m_s.edit.lastField, m_s.edit.entryText);
         }
     }
     SelectAll(field::ANG);
@@ -390,7 +390,7 @@ void InputForm::CycleAngle(bool fromLabel)
 
 void InputForm::DoubleClickLabel(int label)
 {
-    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !EditMode()) {
+    if (!Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || !EditMode()) {
         return;
     }
     if (IsLengthField(label)) {
@@ -403,16 +403,16 @@ void InputForm::DoubleClickLabel(int label)
 
 void InputForm::DoubleClickField(int index)
 {
-    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || index < 0 || index >= kFieldCount ||
-        !m_fields.Enabled(index)) {
+    if (!Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || index < 0 || index >= kFieldCount ||
+        !m_s.fields.Enabled(index)) {
         return;
     }
     if (index == field::ANG) {
         CycleAngle(false);
-    } else if (m_frame.ToolEnabled(Tool::Wizard)) {
+    } else if (m_s.frame.ToolEnabled(Tool::Wizard)) {
         const EditStep step(*this, "Horn Segment Wizard");
         m_host.OpenWizard();
-    } else if (m_frame.ToolEnabled(Tool::Convert)) {
+    } else if (m_s.frame.ToolEnabled(Tool::Convert)) {
         const EditStep step(*this, "Convert Parameter");
         m_host.ConvertParameter();
     }

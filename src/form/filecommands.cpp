@@ -44,9 +44,9 @@ std::filesystem::path InputForm::RecordFilePath() const { return m_file ? m_file
 std::string InputForm::WindowTitle() const
 {
     if (!m_file || m_dataFolderFile) {
-        return m_frame.Caption();
+        return m_s.frame.Caption();
     }
-    return m_frame.Caption() + " - " + m_file->Path().filename().string();
+    return m_s.frame.Caption() + " - " + m_file->Path().filename().string();
 }
 
 bool InputForm::IsDataFolderFile(const std::filesystem::path &file) const
@@ -88,7 +88,7 @@ std::string InputForm::KeepFirstRecord(RecordFile &file) const
 
 bool InputForm::SettleForFileCommand()
 {
-    m_edit.fieldRejected = false;
+    m_s.edit.fieldRejected = false;
     MoveFocus(FocusTarget::On(Kind::PicDummy));
     return CommitPending() && ConfirmChanges();
 }
@@ -99,11 +99,12 @@ void InputForm::LeaveFile()
     try {
         m_file->ForEachRecord([&live](const RecordBytes &record) { live.push_back(IsLive(record)); });
         m_file->Compact();
-        m_undo->Compacted(live);
+        m_s.history.Compacted(live);
     } catch (const FileError &error) {
         // The file keeps its deleted records until it is compacted another time.
         m_dialogs.Error(std::string(error.what()) + "  No record was lost.");
     }
+    m_histories[m_file->Path().string()] = std::move(m_s.history);
     m_file.reset();
 }
 
@@ -111,18 +112,22 @@ void InputForm::AdoptFile(RecordFile file)
 {
     m_file.emplace(std::move(file));
     m_dataFolderFile = IsDataFolderFile(m_file->Path());
-    m_undo = &m_histories[m_file->Path().string()];
+    const auto kept = m_histories.find(m_file->Path().string());
+    m_s.history = kept != m_histories.end() ? std::move(kept->second) : UndoStack();
+    if (kept != m_histories.end()) {
+        m_histories.erase(kept);
+    }
 }
 
 void InputForm::ShowFirstRecordOfFile()
 {
-    m_recordCount = std::max(m_file->Count(), 1);
-    m_liveCount = 0;
+    m_s.recordCount = std::max(m_file->Count(), 1);
+    m_s.liveCount = 0;
     for (int n = 1; n <= m_file->Count(); ++n) {
-        m_liveCount += IsLive(m_file->Read(n)) ? 1 : 0;
+        m_s.liveCount += IsLive(m_file->Read(n)) ? 1 : 0;
     }
-    m_entryMode.clear();
-    m_frame.InvalidateResults(true);  // the results were of another file's record
+    m_s.entryMode.clear();
+    m_s.frame.InvalidateResults(true);  // the results were of another file's record
     ShowBrowsing(1);
     MoveFocus(FocusTarget::On(Kind::CmdCalculate));
 }
@@ -188,16 +193,16 @@ bool InputForm::SaveAs(const std::filesystem::path &file)
                 // The compaction leaves the file that goes with exactly the records just written,
                 // numbered alike, so the history of Undo goes along.
                 LeaveFile();
-                UndoStack history = std::move(*m_undo);
+                UndoStack history = std::move(m_histories[left.string()]);
                 m_histories.erase(left.string());
                 AdoptFile(std::move(next));
                 saved = true;
-                *m_undo = std::move(history);
+                m_s.history = std::move(history);
                 m_recent.Add(left);
                 m_recent.Add(m_file->Path());
-                m_recordCount = std::max(m_file->Count(), 1);
-                m_liveCount = m_file->Count();
-                ShowBrowsing(m_displayIndex);  // the same record, browsing, as after a record command
+                m_s.recordCount = std::max(m_file->Count(), 1);
+                m_s.liveCount = m_file->Count();
+                ShowBrowsing(m_s.displayIndex);  // the same record, browsing, as after a record command
             }
         }
     } catch (const FileError &error) {
@@ -237,14 +242,14 @@ void InputForm::ImportRecords(const std::filesystem::path &file)
                 wanted.push_back(all[i]);
             }
         }
-        const int fits = std::min(std::max(0, kMaxLiveRecords - m_liveCount), static_cast<int>(wanted.size()));
+        const int fits = std::min(std::max(0, kMaxLiveRecords - m_s.liveCount), static_cast<int>(wanted.size()));
         if (wanted.empty()) {
             information(file.string() + " holds no records to import.");
         } else if (fits == 0) {
-            information("No record can be imported: the record file holds " + std::to_string(m_liveCount) +
+            information("No record can be imported: the record file holds " + std::to_string(m_s.liveCount) +
                         " live records, the most there can be.");
         } else {
-            const int first = m_recordCount + 1;
+            const int first = m_s.recordCount + 1;
             std::vector<Record> records;
             std::optional<FileError> failure;
             try {
@@ -260,12 +265,12 @@ void InputForm::ImportRecords(const std::filesystem::path &file)
             }
             // What reached the file stays, whole records each: it is shown and can be undone.
             const int appended = static_cast<int>(records.size());
-            const int shown = m_currentRecord;
-            m_recordCount += appended;
-            m_liveCount += appended;
+            const int shown = m_s.currentRecord;
+            m_s.recordCount += appended;
+            m_s.liveCount += appended;
             PushStep({UndoStep::Kind::Append, "Import Records", first, {}, {}, std::move(records), shown});
             ShowBrowsing(first);
-            m_status.text = std::to_string(appended) + (appended == 1 ? " record" : " records") + " imported from " +
+            m_s.status.text = std::to_string(appended) + (appended == 1 ? " record" : " records") + " imported from " +
                             file.filename().string() + ".";
             if (failure) {
                 ReportFileError(*failure);

@@ -247,48 +247,48 @@ public:
     /// Makes the last step taken back again, with the same rules.
     void Redo();
     /// The history of the file open.
-    const UndoStack &History() const { return *m_undo; }
+    const UndoStack &History() const { return m_s.history; }
 
     // ---- What the window shows ---------------------------------------------------------------
 
     /// The 35 field texts, the 36 label captions and the fields' enabled flags.
-    const FieldSet &Fields() const { return m_fields; }
+    const FieldSet &Fields() const { return m_s.fields; }
     /// The message area (heading lblMsg1, expression lblMsg2, the note under the pointer) and the
     /// calculation permission, as the last rule run left them.
-    const RuleState &Rules() const { return m_rules; }
-    const StatusPanel &Status() const { return m_status; }
+    const RuleState &Rules() const { return m_s.rules; }
+    const StatusPanel &Status() const { return m_s.status; }
     /// The enabled flag of a command button (CmdPrevious to CmdCalculate; Calculate follows the
     /// rules). False for picDummy and fields.
     bool ButtonEnabled(FocusTarget::Kind button) const;
     /// pnlCounter: "Record N of M".
-    const std::string &CounterText() const { return m_counter; }
+    const std::string &CounterText() const { return m_s.counter; }
     /// Text colour of the comment field: black, or light red RGB(255, 0, 0) for a new record.
-    Rgb CommentColour() const { return m_commentColour; }
+    Rgb CommentColour() const { return m_s.commentColour; }
     /// Edit mode is on: the ANG field is enabled.
-    bool EditMode() const { return m_fields.Enabled(field::ANG); }
+    bool EditMode() const { return m_s.fields.Enabled(field::ANG); }
     /// Page stack, caption, Window and Tools menus.
-    const WindowFrame &Frame() const { return m_frame; }
-    FocusTarget Focus() const { return m_focus; }
+    const WindowFrame &Frame() const { return m_s.frame; }
+    FocusTarget Focus() const { return m_s.focus; }
     FieldSelection Selection() const { return m_selection; }
     /// The busy (hourglass) pointer is on.
     bool Busy() const { return m_busy; }
 
     // ---- Editing and record browser state ----------------------------------------------------
 
-    const EditState &Editing() const { return m_edit; }
-    bool RecordChanged() const { return m_recordChanged; }
+    const EditState &Editing() const { return m_s.edit; }
+    bool RecordChanged() const { return m_s.recordChanged; }
     /// "Add", "Edit" or empty: how edit mode was last entered.
-    const std::string &EntryMode() const { return m_entryMode; }
+    const std::string &EntryMode() const { return m_s.entryMode; }
     /// Records in the file, live and deleted.
-    int RecordCount() const { return m_recordCount; }
+    int RecordCount() const { return m_s.recordCount; }
     /// Live records: the M of the counter.
-    int LiveCount() const { return m_liveCount; }
+    int LiveCount() const { return m_s.liveCount; }
     /// Position of the shown record among the live records: the N of the counter.
-    int DisplayIndex() const { return m_displayIndex; }
+    int DisplayIndex() const { return m_s.displayIndex; }
     /// Physical number of the shown record.
-    int CurrentRecord() const { return m_currentRecord; }
+    int CurrentRecord() const { return m_s.currentRecord; }
     /// Delete flag of the record buffer, carried into the next write.
-    char BufferDeleteFlag() const { return m_buffer[kDeleteFlagOffset]; }
+    char BufferDeleteFlag() const { return m_s.buffer[kDeleteFlagOffset]; }
     const std::filesystem::path &DataFolder() const { return m_dataFolder; }
 
     // ---- Results of the last successful calculation --------------------------------------------
@@ -382,10 +382,10 @@ public:
     // The wizard, the converters, the sample, export, print and compare work on the form's state
     // through these. The Qt main window uses only the const accessors above.
 
-    FieldSet &Fields() { return m_fields; }
-    EditState &Editing() { return m_edit; }
-    RuleState &Rules() { return m_rules; }
-    WindowFrame &Frame() { return m_frame; }
+    FieldSet &Fields() { return m_s.fields; }
+    EditState &Editing() { return m_s.edit; }
+    RuleState &Rules() { return m_s.rules; }
+    WindowFrame &Frame() { return m_s.frame; }
     ResultTables &Tables() { return m_tables; }
     CalculationState &Calculation() { return m_calculation; }
     Dialogs &MessageDialogs() { return m_dialogs; }
@@ -498,26 +498,39 @@ private:
     FormHost &m_host;
     int m_twipsPerPixel;
 
-    FieldSet m_fields;
-    RuleState m_rules;
-    StatusNotes m_notes;
-    StatusPanel m_status;
-    WindowFrame m_frame;
-    EditState m_edit;
-    bool m_recordChanged = false;
-    std::string m_entryMode;
-    Rgb m_commentColour = palette::Black;
-    std::array<bool, 5> m_buttons{};  // Previous, Next, Edit, Add, Delete
-    std::string m_counter;
+    /// What a command that reads or writes the record file puts back when the file fails it:
+    /// the window as it was, so that the counters, the buttons and the record shown keep
+    /// agreeing with the file. A transaction copies it whole, in one assignment.
+    struct State {
+        FieldSet fields;
+        RuleState rules;
+        StatusNotes notes;
+        StatusPanel status;
+        WindowFrame frame;
+        EditState edit;
+        bool recordChanged = false;
+        std::string entryMode;
+        Rgb commentColour = palette::Black;
+        std::array<bool, 5> buttons{};  // Previous, Next, Edit, Add, Delete
+        std::string counter;
+
+        int recordCount = 0;
+        int liveCount = 0;
+        int displayIndex = 0;
+        int currentRecord = 0;
+        RecordBytes buffer{};
+        FocusTarget focus = FocusTarget::On(FocusTarget::PicDummy);
+
+        UndoStack history;            // of the file open
+        std::optional<Record> base;   // the record shown as the last step left it
+        Record storedContent;         // the record shown as loaded or stored, after the rules
+        Record storedFile;            // ... and as the file holds it
+        int typedField = -1;          // a field typed into and not yet committed
+    };
+    State m_s;
 
     std::optional<RecordFile> m_file;
-    int m_recordCount = 0;
-    int m_liveCount = 0;
-    int m_displayIndex = 0;
-    int m_currentRecord = 0;
-    RecordBytes m_buffer{};
 
-    FocusTarget m_focus = FocusTarget::On(FocusTarget::PicDummy);
     FocusTarget m_resting = FocusTarget::On(FocusTarget::CmdCalculate);  // the last control but picDummy
     std::optional<FocusTarget> m_losing;  // the control whose losing-focus handler runs
     unsigned m_focusMoves = 0;
@@ -539,12 +552,7 @@ private:
     std::filesystem::path m_startFile;
     bool m_dataFolderFile = true;
     RecentFiles m_recent;
-    std::map<std::string, UndoStack> m_histories;  // by the path of each record file opened
-    UndoStack *m_undo;                             // the history of the file open
-    std::optional<Record> m_base;  // the record shown as the last step left it
-    Record m_storedContent;        // the record shown as loaded or stored, after the rules
-    Record m_storedFile;           // ... and as the file holds it
-    int m_typedField = -1;         // a field typed into and not yet committed
+    std::map<std::string, UndoStack> m_histories;  // of the files opened before, by their paths
     bool m_userTyping = false;     // TextEdited is changing a field
     int m_stepDepth = 0;           // EditSteps open
     std::string m_stepName;        // the name of the outermost
