@@ -2,6 +2,7 @@
 // keys, the window's key preview, the flare type keys and label double-clicks, and the cycling
 // of the solid radiation angle.
 
+#include <array>
 #include <cctype>
 #include <string_view>
 
@@ -24,38 +25,56 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 bool IsDecimal(char ch) { return IsDigit(ch) || ch == '.' || ch == ','; }
 
+// The field Down and Up move to from each field as the window lays them out; -1 from CIR and
+// F45, which never have the focus.
+struct Arrows {
+    signed char down;
+    signed char up;
+};
+constexpr std::array<Arrows, kFieldCount> kArrows{{
+    {4, 27},   {5, 34},   {6, 32},   {-1, -1},  // ANG VEL DEN CIR
+    {8, 0},    {9, 1},    {10, 2},   {23, 33},  // S1 S2 L12 F12
+    {12, 4},   {13, 5},   {14, 6},   {23, 33},  // S2b S3 L23 F23
+    {16, 8},   {17, 9},   {18, 10},  {19, 11},  // S3b S4 L34 F34
+    {20, 12},  {21, 13},  {22, 14},  {23, -1},  // S4b S5 L45 F45
+    {24, 16},  {25, 17},  {26, 18},  {27, 33},  // SD CMS MMD RE
+    {28, 20},  {29, 21},  {30, 22},  {0, 23},   // BL RMS LE VIN
+    {31, 24},  {32, 25},  {33, 26},  {34, 28},  // VRC FR VTC LRC
+    {2, 29},   {23, 30},  {1, 31},              // TAL ATC Comment
+}};
+
+// A hyperbolic or tractrix horn locks the segment fields below the first segment (and a
+// tractrix one L12 too): the moves that would land on them go past them instead.
+struct Skip {
+    std::string_view family;
+    int from;
+    bool down;
+    int to;
+};
+constexpr std::array kSkips{
+    Skip{"HYP:", field::S1, true, field::SD},   Skip{"TRA:", field::S1, true, field::SD},
+    Skip{"HYP:", field::S2, true, field::CMS},  Skip{"TRA:", field::S2, true, field::CMS},
+    Skip{"HYP:", field::L12, true, field::MMD}, Skip{"TRA:", field::L12, true, field::MMD},
+    Skip{"TRA:", field::DEN, true, field::MMD}, Skip{"HYP:", field::ATC, true, field::F23},
+    Skip{"TRA:", field::ATC, true, field::F12}, Skip{"HYP:", field::SD, false, field::S1},
+    Skip{"TRA:", field::SD, false, field::S1},  Skip{"HYP:", field::CMS, false, field::S2},
+    Skip{"TRA:", field::CMS, false, field::S2}, Skip{"HYP:", field::MMD, false, field::L12},
+    Skip{"TRA:", field::MMD, false, field::DEN}, Skip{"HYP:", field::RE, false, field::F23},
+    Skip{"TRA:", field::RE, false, field::F12},
+};
+
 // The field Down or Up moves to from `index`, skipping the fields the flare family locks; -1
 // for a field that cannot have the focus (CIR, F45).
 int ArrowTarget(const FieldSet &fields, int index, bool down)
 {
     const std::string &family = fields.FlareLabel(field::L12);
-    const bool hyp = family == "HYP:";
-    const bool tra = family == "TRA:";
-    if (down) {
-        if (index == 2) return tra ? 22 : 6;
-        if (index >= 4 && index <= 6) return index + (hyp || tra ? 16 : 4);
-        if (index == 7 || index == 11) return 23;
-        if (index == 27) return 0;
-        if (index >= 28 && index <= 31) return index + 3;
-        if (index == 32) return 2;
-        if (index == 33) return hyp ? 11 : tra ? 7 : 23;
-        if (index == 34) return 1;
-        if (index == 0 || index == 1 || (index >= 8 && index <= 10) || (index >= 12 && index <= 26)) return index + 4;
-        return -1;
+    for (const Skip &skip : kSkips) {
+        if (skip.from == index && skip.down == down && skip.family == family) {
+            return skip.to;
+        }
     }
-    if (index == 0) return 27;
-    if (index == 1) return 34;
-    if (index == 2) return 32;
-    if (index == 7 || index == 11) return 33;
-    if (index == 20 || index == 21) return index - (hyp || tra ? 16 : 4);
-    if (index == 22) return hyp ? 6 : tra ? 2 : 18;
-    if (index == 23) return hyp ? 11 : tra ? 7 : 33;
-    if (index >= 31 && index <= 34) return index - 3;
-    if ((index >= 4 && index <= 6) || (index >= 8 && index <= 10) || (index >= 12 && index <= 18) ||
-        (index >= 24 && index <= 30)) {
-        return index - 4;
-    }
-    return -1;
+    const Arrows &arrows = kArrows.at(static_cast<std::size_t>(index));
+    return down ? arrows.down : arrows.up;
 }
 
 // The step of a double-click on ANG: 0, 0.5, 1, 2, 4 and back to 0 (5 counts as 0.5); nothing

@@ -379,16 +379,17 @@ public:
     void AboutCommand();
 
     // ---- Services for the tool windows -------------------------------------------------------
-    // The wizard, the converters, the sample, export, print and compare work on the form's state
-    // through these. The Qt main window uses only the const accessors above.
+    // The wizard and the converters change the form's state only through InputFormAccess; the
+    // sample, export, print and compare read it through the const accessors above.
 
-    FieldSet &Fields() { return m_s.fields; }
-    EditState &Editing() { return m_s.edit; }
-    RuleState &Rules() { return m_s.rules; }
+
+    /// The message boxes and prompts the form asks through.
+    Dialogs &MessageDialogs() const { return m_dialogs; }
+    /// For the host's drawing of the result pages (DrawPage, Sample, Compare), which fills the
+    /// tables' drawing caches and tells the frame what was drawn.
     WindowFrame &Frame() { return m_s.frame; }
     ResultTables &Tables() { return m_tables; }
     CalculationState &Calculation() { return m_calculation; }
-    Dialogs &MessageDialogs() { return m_dialogs; }
 
     /// Commits a pending entry of `lastField` (clearing fieldPending first). False when the
     /// commit failed now or the last one did (fieldRejected).
@@ -409,6 +410,7 @@ public:
     void SelectAll(int field) override;
 
 private:
+    friend class InputFormAccess;  // the tools' narrow way to the fields and the editing state
     class Transaction;
     class EditStep;
 
