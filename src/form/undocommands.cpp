@@ -218,16 +218,24 @@ InputForm::StepResult InputForm::SetLive(const UndoStep &step, bool live)
     if (first < 2 || last > m_file->Count()) {
         return StepResult::Refused;
     }
+    const bool shownAmong = m_s.currentRecord >= first && m_s.currentRecord <= last;
     std::vector<RecordBytes> stored;
     for (int n = first; n <= last; ++n) {
+        const Record &expected = records[static_cast<std::size_t>(n - first)];
         RecordBytes bytes = m_file->Read(n);
-        if (IsLive(bytes) == live || !SameStored(DecodeRecord(bytes), records[static_cast<std::size_t>(n - first)])) {
+        // The record being edited holds what the window shows, which the file gets only when
+        // the edit is saved: the steps of the edit were made, and taken back, in the window.
+        const bool edited = n == m_s.currentRecord && EditMode();
+        if (IsLive(bytes) == live ||
+            !(edited ? SameContent(Snapshot(), expected) : SameStored(DecodeRecord(bytes), expected))) {
             return StepResult::Refused;
+        }
+        if (edited) {
+            bytes = EncodeRecord(expected);
         }
         bytes[kDeleteFlagOffset] = live ? ' ' : kDeletedFlag;
         stored.push_back(bytes);
     }
-    const bool shownAmong = m_s.currentRecord >= first && m_s.currentRecord <= last;
     if (shownAmong) {
         SetEditMode(false);  // the record was left as stored: its steps since have been undone
     } else if (!EndEditUnless(m_s.currentRecord)) {
