@@ -66,7 +66,9 @@ bool InputForm::CanUndo() const
 
 bool InputForm::CanRedo() const
 {
-    return Accepting() && m_file && m_s.frame.CurrentWindow() == WindowFrame::kInput && m_s.history.CanRedo();
+    // Text being typed is a change of its own: Redo would have to throw it away.
+    return Accepting() && m_file && m_s.frame.CurrentWindow() == WindowFrame::kInput && m_s.typedField < 0 &&
+           m_s.history.CanRedo();
 }
 
 std::string InputForm::UndoCaption() const
@@ -79,7 +81,7 @@ std::string InputForm::UndoCaption() const
 
 std::string InputForm::RedoCaption() const
 {
-    return m_s.history.CanRedo() ? "&Redo " + m_s.history.ToRedo().name : "&Redo";
+    return m_s.typedField < 0 && m_s.history.CanRedo() ? "&Redo " + m_s.history.ToRedo().name : "&Redo";
 }
 
 void InputForm::Undo() { Replay(false); }
@@ -107,10 +109,8 @@ void InputForm::Replay(bool redo)
     m_s.edit.fieldRejected = false;
     if (m_s.typedField >= 0) {
         RevertTyping();
-        if (!redo) {
-            SettleFocus();
-            return;
-        }
+        SettleFocus();
+        return;
     }
     struct Replaying {
         bool &flag;

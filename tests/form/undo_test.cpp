@@ -372,6 +372,27 @@ TEST(Undo, StepsOverARecordSavedAndEditedAgainStayReachable)
     }
 }
 
+// Text typed and not yet committed is a change: Redo is not offered and does not throw it away.
+TEST(Undo, NoRedoWhileAnEntryIsTyped)
+{
+    FormFixture f;
+    f.StartWithLive(2);
+    EditSecond(f);
+    f.Type(field::MMD, "90");
+    Tab(f);
+    f.form->Undo();
+    ASSERT_TRUE(f.form->CanRedo());
+    f.Type(field::RE, "8");
+    EXPECT_EQ(f.form->UndoCaption(), "&Undo Typing");
+    EXPECT_FALSE(f.form->CanRedo());
+    EXPECT_EQ(f.form->RedoCaption(), "&Redo");
+    f.form->Redo();
+    EXPECT_EQ(f.Text(field::RE), "8");
+    EXPECT_EQ(f.Text(field::MMD), "   83.40");
+    f.form->Undo();  // the typing goes, and the step undone can be made again
+    EXPECT_EQ(f.form->RedoCaption(), "&Redo MMD Entry");
+}
+
 TEST(UndoStack, CompactionRenumbersAndDropsWhatItCannotReach)
 {
     const auto step = [](UndoStep::Kind kind, int record) {
