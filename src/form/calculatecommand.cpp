@@ -2,6 +2,7 @@
 // and the hand-over of the results to the result windows.
 
 #include "form/inputformdetail.h"
+#include "model/calculationfault.h"
 #include "model/checked.h"
 #include "model/parameterset.h"
 #include "records/datadir.h"
@@ -142,7 +143,7 @@ void InputForm::RunCalculation()
         m_busy = false;
     } catch (const CalculationError &error) {
         m_busy = false;
-        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(error.Details()));
+        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(FaultDetails(error, m_s.fields)));
         m_s.status.progress = false;
         if (handedOver) {
             // Pages left undrawn must not be reachable with the new results: the run counts as failed.

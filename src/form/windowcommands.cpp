@@ -3,6 +3,7 @@
 #include "form/inputform.h"
 
 #include "form/inputformdetail.h"
+#include "model/calculationfault.h"
 #include "model/checked.h"
 
 namespace flarecal {
@@ -56,7 +57,7 @@ void InputForm::ViewSchematic()
     try {
         m_host.DrawPage(WindowFrame::kSchematic);
     } catch (const CalculationError &error) {
-        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(error.Details()));
+        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(FaultDetails(error, m_s.fields)));
         return;
     }
     m_s.frame.SchematicDrawn();
