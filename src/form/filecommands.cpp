@@ -96,13 +96,20 @@ bool InputForm::SettleForFileCommand()
 void InputForm::LeaveFile()
 {
     std::vector<bool> live;
+    std::string failure;
     try {
         m_file->ForEachRecord([&live](const RecordBytes &record) { live.push_back(IsLive(record)); });
-        m_file->Compact();
-        m_s.history.Compacted(live);
     } catch (const FileError &error) {
+        failure = error.what();
+    }
+    if (failure.empty()) {
+        failure = CompactRecordFile(*m_file);
+    }
+    if (failure.empty()) {
+        m_s.history.Compacted(live);
+    } else {
         // The file keeps its deleted records until it is compacted another time.
-        m_dialogs.Error(std::string(error.what()) + "  No record was lost.");
+        m_dialogs.Error(failure + "  No record was lost.");
     }
     m_histories[m_file->Path().string()] = std::move(m_s.history);
     m_file.reset();

@@ -1,10 +1,14 @@
 #include "form/inputform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <new>
 #include <string>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "form/inputformdetail.h"
 #include "model/checked.h"
@@ -345,6 +349,39 @@ bool InputForm::QueryClose()
     return allowed;
 }
 
+std::string UncompactedExitQuestion(int deleted)
+{
+    return "\n\nExit without compacting? " +
+           (deleted == 1 ? std::string("The deleted record stays")
+                         : "The " + std::to_string(deleted) + " deleted records stay") +
+           " in the record file until Flarecal next ends.";
+}
+
+std::string CompactRecordFile(RecordFile &file, const StepHook &hook)
+{
+    const std::string name = "The record file " + file.Path().string();
+    try {
+        if (file.LiveCount() == file.Count()) {
+            return {};  // nothing to take out: nothing is written
+        }
+        // Compacting writes the file anew beside the old one: a folder that can't be written
+        // to is the reason, whatever the file itself allows.
+        const std::filesystem::path folder = file.RealPath().parent_path();
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            return name + " cannot be compacted: its deleted records can only be taken out by writing the file anew "
+                          "in its folder " + folder.string() + ", which is read-only.";
+        }
+        file.Compact(hook);
+    } catch (const FileError &error) {
+        return error.what();
+    } catch (const std::bad_alloc &) {
+        return name + " cannot be compacted: there is not enough memory.";
+    } catch (const std::exception &error) {
+        return name + " cannot be compacted: " + error.what() + ".";
+    }
+    return {};
+}
+
 bool InputForm::Close(const StepHook &hook)
 {
     if (!m_started || m_closed) {
@@ -353,21 +390,13 @@ bool InputForm::Close(const StepHook &hook)
     }
     // Whatever stops the compaction, the file is still whole: it is said why, and the user
     // chooses between staying (and trying again later) and leaving the file uncompacted.
-    std::string failure;
-    try {
-        m_file->Compact(hook);
-    } catch (const FileError &error) {
-        failure = error.what();
-    } catch (const std::bad_alloc &) {
-        failure = "The record file " + m_file->Path().string() + " cannot be compacted: there is not enough memory.";
-    } catch (const std::exception &error) {
-        failure = "The record file " + m_file->Path().string() + " cannot be compacted: " + error.what() + ".";
-    }
+    const int deleted = m_file->Count() - m_file->LiveCount();
+    std::string failure = CompactRecordFile(*m_file, hook);
     if (!failure.empty()) {
         failure += "  No record was lost.";
         if (m_file->IsOpen()) {
             const Answer answer =
-                m_dialogs.Message({failure + std::string(kUncompactedExitQuestion), "Confirm Exit", Icon::Exclamation,
+                m_dialogs.Message({failure + UncompactedExitQuestion(deleted), "Confirm Exit", Icon::Exclamation,
                                    Buttons::YesNo, Answer::No});
             if (answer != Answer::Yes) {
                 return false;

@@ -69,9 +69,9 @@ inline constexpr std::string_view kCalculationErrorText = "Invalid result.  Chan
 /// Highest number of live records that Add makes. A file written elsewhere may hold more: they
 /// are all counted, shown and kept, and Add stays disabled until fewer than 999 are left.
 inline constexpr int kMaxLiveRecords = 999;
-/// Asked after the reason why the record file could not be compacted at the end of the program.
-inline constexpr std::string_view kUncompactedExitQuestion =
-    "\n\nExit without compacting? The deleted records stay in the record file until Flarecal next ends.";
+/// Asked after the reason why the record file, holding `deleted` deleted records, could not be
+/// compacted at the end of the program.
+std::string UncompactedExitQuestion(int deleted);
 
 /// What only the window can do. The form calls these synchronously.
 class FormHost {

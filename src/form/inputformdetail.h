@@ -48,6 +48,11 @@ private:
     InputForm &m_form;
 };
 
+/// The deleted records of `file` go: the live ones, in order, replace it, and it is closed. A
+/// file without deleted records is left as it is, open. Returns why the compaction could not be
+/// done, in the user's terms, or an empty text.
+std::string CompactRecordFile(RecordFile &file, const StepHook &hook = {});
+
 /// The tab index (0 to 34) of `field`.
 int TabIndexOf(int field);
 

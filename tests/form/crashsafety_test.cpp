@@ -308,10 +308,20 @@ TEST_P(CrashSafety, KilledAtRandomMomentsLosesNoStoredRecord)
                 kept.pop_back();
             }
         }
+        std::optional<InputForm> again;
+        InputForm *open = &form;
         if (kept.size() != found.size() || Chance(random, 30)) {
             form.Close();
             EXPECT_EQ(LiveAfterFirst(SplitRecords(ReadBytes(recordFile))), kept);
+            again.emplace(data.Path(), dialogs, host);
+            ASSERT_TRUE(again->Start());
+            open = &*again;
         }
+        // A file without deleted records is not compacted: the driver's file gets one, so that
+        // its first exit compacts.
+        open->Add();
+        dialogs.AnswerMessage(Answer::Yes);
+        open->Delete();
         expected = kept;
         position = -1;
     }
