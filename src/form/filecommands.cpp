@@ -65,6 +65,24 @@ RecordFile InputForm::OpenRecordFile(const std::filesystem::path &file, bool cre
     return IsDataFolderFile(file) ? RecordFile::Open(m_dataFolder) : RecordFile::OpenChecked(file, create);
 }
 
+// A missing or empty file becomes a record file only when the user says so: a name mistyped on
+// the command line, or an empty file opened by mistake, is not turned into one without a word.
+InputForm::NewFile InputForm::AskBeforeMaking(const std::filesystem::path &file, bool missingToo) const
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    std::string question;
+    if (status.type() == std::filesystem::file_type::not_found && missingToo) {
+        question = "The record file " + file.string() + " does not exist.  Create it?";
+    } else if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file, error) == 0 && !error) {
+        question = file.string() + " is empty.  Make it a Flarecal record file?";
+    } else {
+        return NewFile::None;  // a file to open, or one that opening refuses with its reason
+    }
+    const Answer answer = m_dialogs.Message({question, "Flarecal", Icon::Question, Buttons::YesNo, Answer::No});
+    return answer == Answer::Yes ? NewFile::Accepted : NewFile::Refused;
+}
+
 std::string InputForm::KeepFirstRecord(RecordFile &file) const
 {
     if (file.Count() == 0) {
@@ -150,7 +168,7 @@ bool InputForm::OpenFile(const std::filesystem::path &file)
         if (SettleForFileCommand()) {
             if (IsOpenFile(file)) {
                 opened = true;
-            } else {
+            } else if (AskBeforeMaking(file, false) != NewFile::Refused) {
                 RecordFile next = OpenRecordFile(file, false);
                 const std::string kept = IsDataFolderFile(next.Path()) ? std::string() : KeepFirstRecord(next);
                 next.Write(1, DefaultRecordBytes());

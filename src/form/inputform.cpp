@@ -57,7 +57,7 @@ bool InputForm::Start()
     } catch (const FileError &error) {
         return refuse(error);
     }
-    if (!m_startFile.empty()) {
+    if (!m_startFile.empty() && AskBeforeMaking(m_startFile, true) != NewFile::Refused) {
         try {
             m_file.emplace(OpenRecordFile(m_startFile, true));
             m_dataFolderFile = IsDataFolderFile(m_file->Path());

@@ -190,8 +190,9 @@ public:
     // ---- Record files -------------------------------------------------------------------------
 
     /// Before Start: the record file to work on instead of the data folder's FLARECAL.DAT (a file
-    /// named on the command line), created when it is missing. When it cannot be opened, or is
-    /// no record file, Start says why and opens the data folder's file instead.
+    /// named on the command line). A missing or empty one is made a record file only when the
+    /// user says so; when it cannot be opened, or is no record file, Start says why. Either way
+    /// it then opens the data folder's file instead.
     void SetStartFile(std::filesystem::path file) { m_startFile = std::move(file); }
 
     /// The record file open (empty before Start).
@@ -207,7 +208,8 @@ public:
     const RecentFiles &Recent() const { return m_recent; }
 
     /// File > Open: the entry is committed and the save prompt asked, as before a record command;
-    /// then the existing record file `file` is opened, and the file that was open is closed and
+    /// then the existing record file `file` is opened (an empty one when the user agrees to make
+    /// it a record file), and the file that was open is closed and
     /// compacted. Its record 1 becomes the default record (a record 1 that held another design
     /// is first kept as a new last record, and the user is told), and record 1 is shown on page
     /// 1. A file that cannot be opened, is no record file or is open in another Flarecal is
@@ -438,6 +440,8 @@ private:
     bool IsDataFolderFile(const std::filesystem::path &file) const;
     bool IsOpenFile(const std::filesystem::path &file) const;
     RecordFile OpenRecordFile(const std::filesystem::path &file, bool create) const;
+    enum class NewFile { None, Refused, Accepted };
+    NewFile AskBeforeMaking(const std::filesystem::path &file, bool missingToo) const;
     std::string KeepFirstRecord(RecordFile &file) const;
     bool SettleForFileCommand();
     void LeaveFile();

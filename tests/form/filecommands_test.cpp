@@ -176,6 +176,23 @@ TEST(OpenFile, TheSavePromptComesFirstAndCancelStopsIt)
     EXPECT_EQ(DecodeRecord(SplitRecords(f.FileBytes())[1]).fields[field::MMD], "   90.00");
 }
 
+// An empty file opened by mistake is made a record file only when the user says so.
+TEST(OpenFile, AsksBeforeMakingAnEmptyFileARecordFile)
+{
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        FilesFixture f;
+        const std::filesystem::path empty = f.elsewhere / "empty.dat";
+        WriteBytes(empty, "");
+        f.dialogs.Clear();
+        f.dialogs.AnswerMessage(answer);
+        EXPECT_EQ(f.form->OpenFile(empty), answer == Answer::Yes);
+        EXPECT_EQ(f.dialogs.MessageTexts(),
+                  std::vector<std::string>{empty.string() + " is empty.  Make it a Flarecal record file?"});
+        EXPECT_EQ(ReadBytes(empty).size(), answer == Answer::Yes ? kRecordSize : 0u);
+        EXPECT_EQ(f.form->RecordFilePath(), answer == Answer::Yes ? empty : f.RecordFile());
+    }
+}
+
 TEST(StartFile, IsOpenedInsteadOfTheDataFoldersOrCreated)
 {
     struct Case {
@@ -183,6 +200,7 @@ TEST(StartFile, IsOpenedInsteadOfTheDataFoldersOrCreated)
         std::function<std::filesystem::path(const TempFolder &)> make;
         bool opened;
         const char *counter;
+        Answer answer = Answer::Ok;  // to the question whether to make a record file of it
     };
     const Case cases[] = {
         {"Existing",
@@ -191,7 +209,20 @@ TEST(StartFile, IsOpenedInsteadOfTheDataFoldersOrCreated)
              return t / "horns.dat";
          },
          true, "Record 1 of 2"},
-        {"New", [](const TempFolder &t) { return t / "new.dat"; }, true, "Record 1 of 1"},
+        {"New", [](const TempFolder &t) { return t / "new.dat"; }, true, "Record 1 of 1", Answer::Yes},
+        {"NewRefused", [](const TempFolder &t) { return t / "typo.dat"; }, false, "Record 1 of 2", Answer::No},
+        {"Empty",
+         [](const TempFolder &t) {
+             WriteBytes(t / "empty.dat", "");
+             return t / "empty.dat";
+         },
+         true, "Record 1 of 1", Answer::Yes},
+        {"EmptyRefused",
+         [](const TempFolder &t) {
+             WriteBytes(t / "empty.dat", "");
+             return t / "empty.dat";
+         },
+         false, "Record 1 of 2", Answer::No},
         {"NoRecordFile",
          [](const TempFolder &t) {
              WriteBytes(t / "notes.txt", "tweeter at 2 kHz\n");
@@ -206,13 +237,31 @@ TEST(StartFile, IsOpenedInsteadOfTheDataFoldersOrCreated)
         const std::filesystem::path file = c.make(elsewhere);
         const std::string before = std::filesystem::exists(file) ? ReadBytes(file) : "";
         WriteBytes(f.RecordFile(), Bytes({RecordWithComment("old"), RecordWithComment("A")}));
+        const std::string question = std::filesystem::exists(file)
+                                         ? file.string() + " is empty.  Make it a Flarecal record file?"
+                                         : "The record file " + file.string() + " does not exist.  Create it?";
         f.form->SetStartFile(file);
+        if (c.answer != Answer::Ok) {
+            f.dialogs.AnswerMessage(c.answer);
+        }
         ASSERT_TRUE(f.form->Start());
         EXPECT_EQ(f.form->CounterText(), c.counter);
+        if (c.answer != Answer::Ok) {
+            // Asked first, and only that; a file refused is left as it was, or not made.
+            EXPECT_EQ(f.dialogs.MessageTexts(), std::vector<std::string>{question});
+            EXPECT_EQ(f.form->RecordFilePath(), c.opened ? file : f.RecordFile());
+            if (!c.opened) {
+                EXPECT_EQ(std::filesystem::exists(file) ? ReadBytes(file) : "missing",
+                          std::filesystem::exists(file) ? before : "missing");
+                continue;
+            }
+        }
         if (c.opened) {
             EXPECT_EQ(f.form->RecordFilePath(), file);
             EXPECT_EQ(ReadBytes(file).substr(0, kRecordSize), Bytes(DefaultBytes()));
-            EXPECT_TRUE(f.dialogs.AskedList().empty()) << f.dialogs.LastMessage();
+            if (c.answer == Answer::Ok) {
+                EXPECT_TRUE(f.dialogs.AskedList().empty()) << f.dialogs.LastMessage();
+            }
         } else {
             EXPECT_EQ(f.form->RecordFilePath(), f.RecordFile());
             EXPECT_EQ(f.dialogs.LastMessage(), file.string() +
