@@ -59,16 +59,40 @@ bool InputForm::IsOpenFile(const std::filesystem::path &file) const
     return m_file && SameFile(file, m_file->Path());
 }
 
-RecordFile InputForm::OpenRecordFile(const std::filesystem::path &file, bool create) const
+RecordFile InputForm::OpenRecordFile(const std::filesystem::path &file, bool create)
 {
     // The data folder's own file keeps its recovery of FLARECAL.BAK and its folder lock.
-    return IsDataFolderFile(file) ? RecordFile::Open(m_dataFolder) : RecordFile::OpenChecked(file, create);
+    if (!IsDataFolderFile(file)) {
+        return RecordFile::OpenChecked(file, create);
+    }
+    if (m_folderHold) {
+        RecordFile held = std::move(*m_folderHold);
+        m_folderHold.reset();
+        return held;
+    }
+    return RecordFile::Open(m_dataFolder);
+}
+
+void InputForm::HoldDataFolder()
+{
+    if (m_dataFolderFile || m_folderHold || m_closed) {
+        return;
+    }
+    try {
+        m_folderHold.emplace(RecordFile::Open(m_dataFolder));
+    } catch (const FileError &) {
+        // Left between two files, the folder may have been taken meanwhile: the file open is
+        // still this program's, and the next start on the folder is then the other's.
+    }
 }
 
 // A missing or empty file becomes a record file only when the user says so: a name mistyped on
 // the command line, or an empty file opened by mistake, is not turned into one without a word.
 InputForm::NewFile InputForm::AskBeforeMaking(const std::filesystem::path &file, bool missingToo) const
 {
+    if (IsDataFolderFile(file)) {
+        return NewFile::None;  // the program's own file, which it makes itself
+    }
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
     std::string question;
@@ -142,6 +166,7 @@ void InputForm::AdoptFile(RecordFile file)
     if (kept != m_histories.end()) {
         m_histories.erase(kept);
     }
+    HoldDataFolder();
 }
 
 void InputForm::ShowFirstRecordOfFile()
@@ -192,6 +217,7 @@ bool InputForm::OpenFile(const std::filesystem::path &file)
         if (!opened && m_file) {
             transaction.Restore();
         }
+        HoldDataFolder();
         ReportFileError(error);
         if (!fileio::Exists(file)) {
             m_recent.Remove(file);
@@ -213,6 +239,9 @@ bool InputForm::SaveAs(const std::filesystem::path &file)
             if (IsOpenFile(file)) {
                 saved = true;  // every record reaches the file as it changes: nothing is waiting
             } else {
+                if (IsDataFolderFile(file)) {
+                    m_folderHold.reset();  // this program's own hold must not refuse it
+                }
                 RecordFile next = RecordFile::Create(file, LiveRecordsOf(*m_file));
                 const std::filesystem::path left = m_file->Path();
                 // The compaction leaves the file that goes with exactly the records just written,
@@ -234,6 +263,7 @@ bool InputForm::SaveAs(const std::filesystem::path &file)
         if (!saved && m_file) {
             transaction.Restore();
         }
+        HoldDataFolder();
         ReportFileError(error);
     }
     SettleFocus();

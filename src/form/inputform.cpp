@@ -49,6 +49,7 @@ bool InputForm::Start()
 
     const auto refuse = [this](const FileError &error) {
         m_file.reset();  // closes the file and gives the folder's lock back
+        m_folderHold.reset();
         m_dialogs.Error(std::string(error.what()) + "  Flarecal cannot start.");
         return false;
     };
@@ -70,6 +71,8 @@ bool InputForm::Start()
         // since another Flarecal may be working there.
         if (!m_file) {
             m_file.emplace(RecordFile::Open(m_dataFolder));
+        } else if (!m_dataFolderFile) {
+            m_folderHold.emplace(RecordFile::Open(m_dataFolder));
         }
     } catch (const FileError &error) {
         return refuse(error);
@@ -407,6 +410,7 @@ bool InputForm::Close(const StepHook &hook)
     }
     m_closed = true;
     m_file.reset();
+    m_folderHold.reset();
     return true;
 }
 

@@ -439,7 +439,8 @@ private:
     // Record files (filecommands.cpp).
     bool IsDataFolderFile(const std::filesystem::path &file) const;
     bool IsOpenFile(const std::filesystem::path &file) const;
-    RecordFile OpenRecordFile(const std::filesystem::path &file, bool create) const;
+    RecordFile OpenRecordFile(const std::filesystem::path &file, bool create);
+    void HoldDataFolder();
     enum class NewFile { None, Refused, Accepted };
     NewFile AskBeforeMaking(const std::filesystem::path &file, bool missingToo) const;
     std::string KeepFirstRecord(RecordFile &file) const;
@@ -536,6 +537,9 @@ private:
     State m_s;
 
     std::optional<RecordFile> m_file;
+    // The data folder's FLARECAL.DAT, held open (and so locked) while another file is worked on:
+    // its settings and driver library are this program's, and a second start must find it busy.
+    std::optional<RecordFile> m_folderHold;
 
     FocusTarget m_resting = FocusTarget::On(FocusTarget::CmdCalculate);  // the last control but picDummy
     std::optional<FocusTarget> m_losing;  // the control whose losing-focus handler runs

@@ -64,11 +64,12 @@ TEST(OpenFile, ClosesTheDataFolderFileAndShowsRecordOneOfTheNewOne)
     EXPECT_EQ(f.form->Frame().CurrentWindow(), WindowFrame::kInput);
     f.form->Next();
     EXPECT_EQ(f.Comment(), "X");
-    // The file left was compacted, and is free for another Flarecal; the new one is not.
+    // The file left was compacted; neither it, which holds the data folder, nor the new one is
+    // free for another Flarecal.
     EXPECT_EQ(LiveComments(f.RecordFile()),
               (std::vector<std::string>{"Default horn loudspeaker parameters", "A", "B", "C"}));
     EXPECT_EQ(f.FileBytes().size(), 4 * kRecordSize);
-    EXPECT_NO_THROW(RecordFile::Open(f.folder.Path()));
+    EXPECT_THROW(RecordFile::Open(f.folder.Path()), FileError);
     EXPECT_THROW(RecordFile::OpenChecked(f.other, false), FileError);
     EXPECT_EQ(f.form->Recent().Entries(), (std::vector<std::filesystem::path>{f.other, f.RecordFile()}));
     EXPECT_TRUE(f.dialogs.AskedList().empty()) << f.dialogs.LastMessage();
