@@ -302,7 +302,8 @@ void InputForm::ImportRecords(const std::filesystem::path &file)
             information(file.string() + " holds no records to import.");
         } else if (fits == 0) {
             information("No record can be imported: the record file holds " + std::to_string(m_s.liveCount) +
-                        " live records, the most there can be.");
+                        " live records, and Flarecal adds records only to a file of fewer than " +
+                        std::to_string(kMaxLiveRecords) + ".");
         } else {
             const int first = m_s.recordCount + 1;
             std::vector<Record> records;

@@ -380,7 +380,8 @@ TEST(ImportRecords, TakesNoMoreThanFitsBelowTheLimit)
 
     f.dialogs.Clear();
     f.form->ImportRecords(elsewhere / "many.dat");
-    EXPECT_EQ(f.dialogs.LastMessage(), "No record can be imported: the record file holds 999 live records, the most there can be.");
+    EXPECT_EQ(f.dialogs.LastMessage(), "No record can be imported: the record file holds 999 live records, and "
+                                       "Flarecal adds records only to a file of fewer than 999.");
     EXPECT_EQ(f.form->CounterText(), "Record 998 of 999");
 }
 

@@ -392,6 +392,45 @@ TEST(HostileFolder, NothingToCompactInAReadOnlyFolderIsNoQuestion)
     EXPECT_EQ(SplitRecords(f.FileBytes()).size(), 2u);
 }
 
+// File messages name what they are about: a new file that can't be made "cannot be created",
+// and a user's folder is a folder, not the data folder the program then falls back on.
+TEST(HostileFolder, FileMessagesNameTheRightThing)
+{
+    FormFixture f;
+    WriteBytes(f.RecordFile(), Bytes({RecordWithComment("old"), RecordWithComment("A")}));
+    WriteBytes(f.folder / kSettingsFileName, "000");
+    std::filesystem::create_directory(f.folder / kExportFolderName);
+    const TempFolder elsewhere;
+    const std::filesystem::path closed = elsewhere / "closed";
+    std::filesystem::create_directory(closed);
+    WriteBytes(closed / "horns.dat", Bytes({RecordWithComment("old")}));
+    ::chmod(closed.c_str(), 0311);  // its files can be reached, but the folder can't be opened
+    ::chmod(elsewhere.Path().c_str(), 0777);
+    const std::filesystem::path lockedIn = f.folder / "sub";
+    std::filesystem::create_directory(lockedIn);
+    ::chmod(f.RecordFile().c_str(), 0666);
+    ::chmod(f.folder.Path().c_str(), 0777);
+    ::chmod(lockedIn.c_str(), 0555);
+    std::vector<std::string> messages;
+    {
+        const ReadOnlyFolder readOnly(lockedIn);
+        if (!readOnly.Effective()) {
+            GTEST_SKIP() << "cannot give up root to make the folder read-only";
+        }
+        f.form->SetStartFile(closed / "horns.dat");
+        ASSERT_TRUE(f.form->Start());
+        EXPECT_FALSE(f.form->SaveAs(lockedIn / "copy.dat"));
+        messages = f.dialogs.MessageTexts();
+        ASSERT_TRUE(f.form->Close());
+    }
+    ::chmod(closed.c_str(), 0700);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "The folder " + closed.string() + " cannot be opened: Permission denied.  Flarecal opens "
+                            "the records of its data folder instead.",
+                            "The record file " + (lockedIn / "copy.dat").string() + " cannot be created: Permission denied.",
+                        }));
+}
+
 // A pipe where a file of the folder should be: the start must not wait for a writer that never
 // comes. Each start runs in a child process that an alarm ends if it hangs. (Regression: a pipe
 // named FLARECAL.INI or FLARECAL.BAK kept the start waiting for ever.)
