@@ -146,7 +146,8 @@ int Drive(const std::filesystem::path &folder, const std::filesystem::path &jour
     mix.fieldClick = 0;
     mix.menus = 2;
     mix.mouse = 0;
-    mix.exit = 3;
+    // Only a file with deleted records is compacted: exits come often, so that kills land there.
+    mix.exit = 6;
     // Undo and Redo write single records as the record commands do, but not only the record
     // shown, which Acceptable below does not model; the monkey test covers them.
     mix.undo = 0;
