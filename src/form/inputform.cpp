@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "form/inputformdetail.h"
+#include "form/startfiles.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "model/parameterset.h"
@@ -93,6 +94,7 @@ bool InputForm::Start()
     } catch (const FileError &error) {
         return refuse(error);
     }
+    OfferOtherCaseFiles(m_dataFolder, m_dialogs);
     if (!m_startFile.empty()) {
         try {
             m_file.emplace(OpenRecordFile(m_startFile, true));
