@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "records/datadir.h"
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "window/dialogs.h"
 
 namespace flarecal {

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <system_error>
 
-#include "records/fileio.h"
+#include "io/fileio.h"
 
 namespace flarecal {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "support/tempfolder.h"
 
 namespace flarecal {
