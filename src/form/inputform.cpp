@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "form/inputformdetail.h"
+#include "form/startfiles.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "model/parameterset.h"
@@ -58,6 +59,7 @@ bool InputForm::Start()
     } catch (const FileError &error) {
         return refuse(error);
     }
+    OfferOtherCaseFiles(m_dataFolder, m_dialogs);
     if (!m_startFile.empty() && AskBeforeMaking(m_startFile, true) != NewFile::Refused) {
         try {
             m_file.emplace(OpenRecordFile(m_startFile, true));
