@@ -130,7 +130,7 @@ void tst_FrmOptimize::saysWhatStopsTheSearch()
     dialog.findChild<QLineEdit *>(QStringLiteral("txtMaxMouth"))->setText(QStringLiteral("big"));
     dialog.StartSearch();
     QVERIFY(!dialog.Running());
-    QCOMPARE(Status(dialog), QStringLiteral("The largest mouth must be a number."));
+    QCOMPARE(Status(dialog), QStringLiteral("The largest mouth must be a number, not 'big'."));
     dialog.findChild<QCheckBox *>(QStringLiteral("chkMaxMouth"))->setChecked(false);
 
     // A target file: none chosen, one that is not a response, then a flat FRD over the band.

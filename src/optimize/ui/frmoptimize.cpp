@@ -336,7 +336,7 @@ void FrmOptimize::SetRunning(bool running)
              m_xmax.value, m_evaluations, m_starts, m_seed, m_threads, m_masking}) {
         setting->setEnabled(!running);
     }
-    m_wavefront->setEnabled(!running && FiniteHyperbolic(m_start.fields));
+    m_wavefront->setEnabled(!running && WavefrontChoice(m_start.fields));
     for (QAbstractButton *button : m_objective->buttons()) {
         button->setEnabled(!running);
     }
