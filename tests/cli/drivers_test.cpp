@@ -103,5 +103,16 @@ TEST_F(DriversCliTest, AMalformedImportNamesTheLineAndImportsNothing)
     EXPECT_EQ(RunCli("drivers", {"export", "--library", Library()}).out, kCsv);
 }
 
+// A folder aborted the program (exit 134) and /dev/zero read until memory ran out.
+TEST_F(DriversCliTest, AnImportReadsRegularFilesOnly)
+{
+    for (const std::string &source : {folder.Path().string(), std::string("/dev/zero")}) {
+        const auto run = RunCli("drivers", {"import", source, "--library", Library()});
+        EXPECT_EQ(run.status, 1) << source;
+        EXPECT_NE(run.err.find("The driver file " + source + " cannot be read: it is a"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(RunCli("drivers", {"export", "--library", Library()}).out, kCsv);
+}
+
 }  // namespace
 }  // namespace flarecal

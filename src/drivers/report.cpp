@@ -1,0 +1,100 @@
+#include "drivers/report.h"
+
+#include "drivers/exchange.h"
+#include "drivers/resolve.h"
+#include "model/fieldtext.h"
+#include "records/inputfile.h"
+
+namespace flarecal {
+namespace {
+
+constexpr std::string_view kWhat = "driver file";
+
+std::string Short(const std::optional<double> &value) { return value ? ShortNumber(*value) : "-"; }
+
+// `subject` is "The driver file /tmp/x.csv" or "Standard input".
+std::string TooLarge(std::string_view subject)
+{
+    return std::string(subject) + " is larger than " +
+           std::to_string(kMaxDriverFileBytes >> 20) + " MB; it cannot be a driver list or data sheet.";
+}
+
+std::string Drivers(int count) { return std::to_string(count) + (count == 1 ? " driver" : " drivers"); }
+
+}  // namespace
+
+std::string DriverDetails(const Driver &driver)
+{
+    std::string text = DriverSheet(driver);
+    const ResolvedDriver resolved = Resolve(driver);
+    std::string derived;
+    for (const ParamInfo &info : Params()) {
+        if (resolved.Derived(info.param)) {
+            derived += "  " + std::string(info.name) + " " + Short(resolved.Value(info.param)) +
+                       (info.unit.empty() ? "" : " " + std::string(info.unit)) + "\n";
+        }
+    }
+    if (!derived.empty()) {
+        text += "\nDerived with VEL 34400 cm/sec and DEN 0.001205 gm/cc:\n" + derived;
+    }
+    std::string error;
+    const auto fields = FieldsFor(driver, Air{}, error);
+    if (!fields) {
+        return text + "\n" + error + "\n";
+    }
+    static const char *kNames[] = {"SD", "CMS", "MMD", "RE", "BL", "RMS", "LE"};
+    text += "\nDriver fields:";
+    for (std::size_t i = 0; i < fields->texts.size(); ++i) {
+        text += std::string("\n  ") + kNames[i] + std::string(5 - std::string_view(kNames[i]).size(), ' ') +
+                (fields->texts[i].empty() ? "-" : std::string(Trim(fields->texts[i])));
+    }
+    return text + "\n";
+}
+
+std::string ImportReport(const ImportSummary &summary, std::string_view into)
+{
+    std::string report = Drivers(summary.added + summary.replaced) + " imported";
+    if (!into.empty()) {
+        report += " into " + std::string(into);
+    }
+    if (summary.replaced > 0) {
+        report += " (" + std::to_string(summary.replaced) + " replaced)";
+    }
+    return report + ".";
+}
+
+std::optional<std::string> ReadDriverFile(const std::filesystem::path &path, std::string &error)
+{
+    try {
+        const UniqueFd file = OpenInputFile(path, kWhat);
+        const std::uintmax_t size = fileio::Size(file.Get(), kWhat, path);
+        if (size > kMaxDriverFileBytes) {
+            error = TooLarge("The driver file " + path.string());
+            return std::nullopt;
+        }
+        return fileio::ReadAt(file.Get(), 0, static_cast<std::size_t>(size), kWhat, path);
+    } catch (const FileError &e) {
+        error = e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> ReadDriverStream(std::istream &in, std::string_view name, std::string &error)
+{
+    std::string text;
+    char block[64 * 1024];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxDriverFileBytes) {
+            error = TooLarge(name);
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        error = std::string(name) + " cannot be read.";
+        return std::nullopt;
+    }
+    return text;
+}
+
+}  // namespace flarecal
