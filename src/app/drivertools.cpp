@@ -5,6 +5,7 @@
 
 #include "drivers/recorddriver.h"
 #include "drivers/ui/driverwindows.h"
+#include "form/exchangeexport.h"
 #include "form/inputform.h"
 #include "model/checked.h"
 #include "results/ui/qtsupport.h"
@@ -40,11 +41,10 @@ void DriverTools::AddToMenu(QMenu *tools)
 
 void DriverTools::UpdateEntries()
 {
-    const bool input = m_form.Frame().CurrentWindow() == WindowFrame::kInput;
-    m_mnuUse->setEnabled(input && m_form.EditMode());
-    m_mnuAdd->setEnabled(input);
-    // The limits come from the last run, while it still shows the record's design.
-    m_mnuLimits->setEnabled(m_form.Frame().WindowEntryVisible(WindowFrame::kSpl));
+    const MenuStates states = MenuStatesFor(MenuFactsOf(m_form, 0));
+    m_mnuUse->setEnabled(states.useDriver);
+    m_mnuAdd->setEnabled(states.addDriver);
+    m_mnuLimits->setEnabled(states.driverLimits);
 }
 
 void DriverTools::OpenLibrary(const std::filesystem::path &dataFolder)
@@ -62,7 +62,7 @@ void DriverTools::OpenLibrary(const std::filesystem::path &dataFolder)
 bool DriverTools::Available()
 {
     if (!m_library) {
-        m_dialogs.Error(m_unusable.empty() ? std::string("The driver library is not open.") : Latin1Text(m_unusable));
+        m_dialogs.Error(m_unusable.empty() ? std::string(kLibraryClosedText) : Latin1Text(m_unusable));
         return false;
     }
     return true;
@@ -106,7 +106,7 @@ void DriverTools::AddCurrentDriver()
     }
     const auto air = AirOf(m_form.Fields());
     if (!air) {
-        m_dialogs.Error("The record's VEL and DEN must be numbers to describe its driver.");
+        m_dialogs.Error(std::string(kDriverAirText));
         return;
     }
     Driver driver = DriverFromFields(DriverFieldsOf(m_form.Fields()), *air);
@@ -139,9 +139,7 @@ void DriverTools::ShowLimits()
     if (air) {
         limits = m_library->LimitsFor(driverFields, *air, &match);
     }
-    const QString who = match ? QStringLiteral("The record's driver is %1 of the driver library.").arg(QString::fromStdString(match->Name()))
-                              : QStringLiteral("The record's driver is not in the driver library: Xmax and Pe are "
-                                               "remembered for its fields.");
+    const QString who = QString::fromStdString(DriverLimitsHeading(match ? std::optional(match->Name()) : std::nullopt));
     DriverLimitsWindow window(
         who, limits,
         [this](const LimitValues &values) {

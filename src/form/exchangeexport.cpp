@@ -45,12 +45,24 @@ std::vector<ExchangeType> ExchangeTypes(const InputForm &form)
     return {};
 }
 
+MenuFacts MenuFactsOf(const InputForm &form, std::size_t overlays)
+{
+    const WindowFrame &frame = form.Frame();
+    MenuFacts facts;
+    facts.window = frame.CurrentWindow();
+    facts.busy = form.Busy();
+    facts.editMode = form.EditMode();
+    facts.resultsCurrent = frame.WindowEntryVisible(WindowFrame::kSpl);
+    facts.overlays = overlays;
+    facts.exportTypes = !ExchangeTypes(form).empty();
+    return facts;
+}
+
 std::string ExchangeFile(const InputForm &form, ExchangeFormat format)
 {
     std::ostringstream out;
     const ExchangeRun run{form.Tables(), form.Options(), form.Fields(),
-                          "record " + std::to_string(form.DisplayIndex()) + " of " +
-                              (form.DataFolder() / kRecordFileName).string()};
+                          "record " + std::to_string(form.DisplayIndex()) + " of " + form.RecordFilePath().string()};
     switch (format) {
     case ExchangeFormat::ChartData:
     case ExchangeFormat::HornData:
