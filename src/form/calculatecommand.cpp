@@ -140,6 +140,7 @@ void InputForm::RunCalculation()
         ShowWindowStep(m_frame.CurrentWindow(), false);
         m_status.progress = false;
         m_busy = false;
+        m_host.CalculationFinished();
     } catch (const CalculationError &error) {
         m_busy = false;
         m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(error.Details()));
