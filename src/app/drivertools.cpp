@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "drivers/recorddriver.h"
+#include "drivers/report.h"
 #include "drivers/ui/driverwindows.h"
 #include "form/exchangeexport.h"
 #include "form/inputform.h"
@@ -145,8 +146,15 @@ void DriverTools::ShowLimits()
         [this](const LimitValues &values) {
             return DriverLimitTable(m_form.Calculation(), m_form.Fields(), m_form.Grid(), values);
         },
-        [this, driverFields, air](const DriverLimits &entered) -> std::string {
+        [this, driverFields, air, match](const DriverLimits &entered) -> std::string {
             if (!air) {
+                return {};
+            }
+            // The library's driver keeps its data sheet's values unless the user says otherwise.
+            if (const std::string question = match ? LimitsChangeQuestion(*match, entered) : std::string();
+                !question.empty() &&
+                m_dialogs.Message({Latin1Text(question), "Driver Limits", Icon::Question, Buttons::YesNo, Answer::No}) !=
+                    Answer::Yes) {
                 return {};
             }
             try {

@@ -63,6 +63,26 @@ std::string ImportReport(const ImportSummary &summary, std::string_view into)
     return report + ".";
 }
 
+std::string LimitsChangeQuestion(const Driver &driver, const DriverLimits &entered)
+{
+    std::string changes;
+    for (const auto &[param, name, unit, text] : {std::tuple{Param::Xmax, "Xmax", " mm", &entered.xmax},
+                                                  std::tuple{Param::Pe, "Pe", " W", &entered.pe}}) {
+        const std::string &now = driver.Value(param);
+        if (now == *text || (DecimalValue(now) && DecimalValue(*text) && *DecimalValue(now) == *DecimalValue(*text))) {
+            continue;
+        }
+        const auto shown = [&unit](const std::string &value) { return value.empty() ? std::string("none") : value + unit; };
+        changes += std::string(changes.empty() ? "" : " and ") + name + " from " + shown(now) + " to " + shown(*text);
+    }
+    if (changes.empty()) {
+        return {};
+    }
+    const auto at = changes.find(" from ");
+    return "Change " + changes.substr(0, at) + " of " + driver.Name() + " in the driver library" + changes.substr(at) +
+           "?";
+}
+
 std::optional<std::string> ReadDriverFile(const std::filesystem::path &path, std::string &error)
 {
     try {

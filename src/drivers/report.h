@@ -25,6 +25,11 @@ std::string DriverDetails(const Driver &driver);
 /// "2 drivers imported into FILE (1 replaced)." (`into` empty: without "into FILE").
 std::string ImportReport(const ImportSummary &summary, std::string_view into = {});
 
+/// What Driver Limits would change in the library's `driver` with `entered` as a question
+/// ("Change Xmax of Acme/W12 in the driver library from 8 mm to 10 mm?"), or an empty text
+/// when its Xmax and Pe are those entered. A data sheet's value is never changed unasked.
+std::string LimitsChangeQuestion(const Driver &driver, const DriverLimits &entered);
+
 /// The text of the file at `path` for an import: a regular file only, opened without blocking
 /// (a named pipe, a folder or a device is refused), at most kMaxDriverFileBytes. Nothing, with
 /// `error` set to a sentence naming the file, otherwise.

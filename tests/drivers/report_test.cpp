@@ -50,6 +50,28 @@ TEST(ImportReportTest, CountsAndNamesTheLibrary)
     EXPECT_EQ(ImportReport({0, 0}), "0 drivers imported.");
 }
 
+// Apply in Driver Limits rewrote a data sheet's Xmax without a word.
+TEST(LimitsChangeQuestionTest, AsksBeforeALibraryValueChanges)
+{
+    Driver driver;
+    driver.maker = "Acme";
+    driver.model = "W12";
+    driver.SetValue(Param::Xmax, "8");
+    driver.SetValue(Param::Pe, "200");
+    struct Case {
+        DriverLimits entered;
+        std::string question;
+    } cases[] = {
+        {{"8", "200"}, ""},
+        {{"8.0", "200"}, ""},
+        {{"10", "200"}, "Change Xmax of Acme/W12 in the driver library from 8 mm to 10 mm?"},
+        {{"", "250"}, "Change Xmax of Acme/W12 in the driver library from 8 mm to none and Pe from 200 W to 250 W?"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(LimitsChangeQuestion(driver, c.entered), c.question) << c.entered.xmax << " " << c.entered.pe;
+    }
+}
+
 // A folder aborted flarecal-cli; /dev/zero read until memory ran out; a FIFO froze the window.
 TEST(ReadDriverFileTest, ReadsRegularFilesOfBoundedSizeOnly)
 {
