@@ -198,6 +198,32 @@ TEST(DriverLibraryTest, RememberingEmptyLimitsRemovesThem)
     EXPECT_EQ(library.LimitsFor(other, Air{}).xmax, "");
 }
 
+// The record's driver is looked up once and kept until the library changes, here or elsewhere.
+TEST(DriverLibraryTest, TheKeptMatchFollowsEveryWrite)
+{
+    TempFolder folder;
+    const auto file = DriverLibrary::PathIn(folder.Path());
+    DriverLibrary library(file);
+    Driver woofer = Woofer("W12");
+    for (const auto &[p, v] : {std::pair{Param::Qes, "0.32"}, {Param::Qms, "5.2"}, {Param::Vas, "180"},
+                               {Param::Sd, "855"}, {Param::Re, "5.6"}, {Param::Le, "1.6"}}) {
+        woofer.SetValue(p, v);
+    }
+    woofer.SetValue(Param::Qts, "");
+    std::string error;
+    const auto fields = FieldsFor(woofer, Air{}, error);
+    ASSERT_TRUE(fields) << error;
+    EXPECT_FALSE(library.Matching(*fields, Air{}));
+    const std::int64_t id = library.Add(woofer);
+    EXPECT_EQ(library.Matching(*fields, Air{})->model, "W12") << "our own write";
+    EXPECT_FALSE(library.Matching(*fields, Air{34300, 0.001205})) << "other air, other fields";
+    {
+        DriverLibrary other(file);  // another program
+        other.Remove(id);
+    }
+    EXPECT_FALSE(library.Matching(*fields, Air{})) << "another program's write";
+}
+
 // A program killed with SIGKILL in the middle of an import leaves the library as it was or with
 // every driver of the import.
 TEST(DriverLibraryTest, KillDuringImportLeavesAllOrNothing)
