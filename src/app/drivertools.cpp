@@ -9,7 +9,7 @@
 #include "form/exchangeexport.h"
 #include "form/inputform.h"
 #include "model/checked.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 #include "window/dialogs.h"
 
 namespace flarecal {

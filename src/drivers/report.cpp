@@ -3,7 +3,7 @@
 #include "drivers/exchange.h"
 #include "drivers/resolve.h"
 #include "model/fieldtext.h"
-#include "records/inputfile.h"
+#include "io/inputfile.h"
 
 namespace flarecal {
 namespace {

@@ -7,6 +7,7 @@
 #include "results/exchangefiles.h"
 #include "results/exportfolder.h"
 #include "results/hornprofile.h"
+#include "results/overlays.h"
 
 namespace flarecal {
 namespace {
@@ -54,6 +55,7 @@ MenuFacts MenuFactsOf(const InputForm &form, std::size_t overlays)
     facts.editMode = form.EditMode();
     facts.resultsCurrent = frame.WindowEntryVisible(WindowFrame::kSpl);
     facts.overlays = overlays;
+    facts.overlayLimit = OverlaySet::kMaxOverlays;
     facts.exportTypes = !ExchangeTypes(form).empty();
     return facts;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "form/inputform.h"
-#include "results/menurules.h"
+#include "window/menurules.h"
 #include "window/dialogs.h"
 
 namespace flarecal {

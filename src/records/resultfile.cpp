@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "records/recordfile.h"
 
 namespace flarecal {

@@ -24,7 +24,7 @@
 #include "model/fieldtext.h"
 #include "model/parameterset.h"
 #include "optimize/setup.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 
 namespace flarecal {
 namespace {
