@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "model/checked.h"
 #include "model/fieldtext.h"
@@ -135,6 +136,38 @@ std::string JoinedAnd(const std::vector<std::string> &parts)
     return text;
 }
 
+// Whether `relation` gives its first member within `tolerance` (relative) of `actual` for some
+// values of the other members within their relative `rounding`: the relations are monotonic in
+// each member, so the corners of the box bound what it gives.
+bool Reachable(const Relation &relation, const Values &values, const std::array<double, kParamCount> &rounding,
+               const Air &air, double actual, double tolerance)
+{
+    const std::size_t others = relation.members.size() - 1;
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    for (std::size_t corner = 0; corner < (std::size_t{1} << others); ++corner) {
+        Values moved = values;
+        for (std::size_t m = 1; m <= others; ++m) {
+            const std::size_t i = IndexOf(relation.members[m]);
+            const double sign = (corner >> (m - 1)) & 1 ? 1.0 : -1.0;
+            moved[i] = *values[i] * (1 + sign * rounding[i]);
+        }
+        std::optional<double> value;
+        try {
+            value = relation.solve(relation.members.front(), moved, air);
+        } catch (const CalculationError &) {
+            value = std::nullopt;
+        }
+        if (!value || !std::isfinite(*value)) {
+            return true;  // the box reaches where the relation breaks down: nothing to hold against the sheet
+        }
+        lowest = std::min(lowest, *value);
+        highest = std::max(highest, *value);
+    }
+    const double margin = tolerance * std::fabs(actual);
+    return actual + margin >= lowest && actual - margin <= highest;
+}
+
 }  // namespace
 
 ResolvedDriver Resolve(const Driver &driver, const Air &air)
@@ -223,11 +256,13 @@ ResolvedDriver Resolve(const Driver &driver, const Air &air)
             expected = std::nullopt;
         }
         const double actual = V(out.value, first);
-        double tolerance = kTolerance + (relation.air ? kAirTolerance : 0);
-        for (std::size_t m = 0; m < relation.members.size(); ++m) {
-            tolerance += relation.weight[m] / relation.weight.front() * rounding[IndexOf(relation.members[m])];
-        }
-        if (expected && std::fabs(*expected - actual) <= tolerance * std::fabs(actual)) {
+        // The other members anywhere within their rounding: the relation holds when some value
+        // they give lies within the first member's own rounding (and what a sheet's arithmetic
+        // and its air may be off by). Summed rounding would let "Qts 0.5, Qes 0.4, Qms 3" pass,
+        // though no Qes and Qms that round so give more than 0.40.
+        const double tolerance =
+            kTolerance + (relation.air ? kAirTolerance : 0) + rounding[IndexOf(first)];
+        if (expected && Reachable(relation, out.value, rounding, air, actual, tolerance)) {
             continue;
         }
         std::vector<std::string> others;
