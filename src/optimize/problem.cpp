@@ -151,9 +151,14 @@ std::string CheckProblem(const OptimizeProblem &problem, const SearchSettings &s
         return "The band must run from a lower to a higher frequency between 10 and 20000 Hz";
     }
     int points = 0;
+    double first = 0;
+    double last = 0;
     for (int i = 1; i <= problem.grid.count; ++i) {
         const double f = problem.grid.FrequencyAt((i - 1) * problem.grid.p);
-        points += f >= o.band.low && f <= o.band.high ? 1 : 0;
+        if (f >= o.band.low && f <= o.band.high) {
+            first = points++ == 0 ? f : first;
+            last = f;
+        }
     }
     if (points < 2) {
         return "The band " + BandText(o.band) + " holds fewer than two points of the frequency grid";
@@ -163,7 +168,9 @@ std::string CheckProblem(const OptimizeProblem &problem, const SearchSettings &s
             !std::is_sorted(o.curve.frequency.begin(), o.curve.frequency.end())) {
             return "The target curve needs at least two points in ascending frequency";
         }
-        if (!o.curve.At(o.band.low) || !o.curve.At(o.band.high)) {
+        // The response is judged at the grid's points in the band: a target taken from a chart
+        // ends at the last of them (19867.2 Hz), which covers a band up to 20000 Hz.
+        if (!o.curve.At(first) || !o.curve.At(last)) {
             return "The target curve does not cover the band " + BandText(o.band);
         }
     }

@@ -134,6 +134,25 @@ INSTANTIATE_TEST_SUITE_P(
                         p.objective.curve = {{200, 2000}, {90, 90}};
                     },
                     "The target curve does not cover the band 100-1000 Hz"},
+        // The program's own chart data ends at the grid's last point; the whole sweep was refused.
+        ProblemCase{"CurveEndingAtTheLastGridPoint",
+                    [](OptimizeProblem &p, SearchSettings &) {
+                        const FrequencyGrid grid;
+                        p.objective.kind = ObjectiveKind::Curve;
+                        p.objective.band = {10, 20000};
+                        p.objective.curve = {{grid.FrequencyAt(0), grid.FrequencyAt((grid.count - 1) * grid.p)},
+                                             {90, 90}};
+                    },
+                    ""},
+        ProblemCase{"CurveShortOfTheLastGridPoint",
+                    [](OptimizeProblem &p, SearchSettings &) {
+                        const FrequencyGrid grid;
+                        p.objective.kind = ObjectiveKind::Curve;
+                        p.objective.band = {10, 20000};
+                        p.objective.curve = {{grid.FrequencyAt(0), grid.FrequencyAt((grid.count - 2) * grid.p)},
+                                             {90, 90}};
+                    },
+                    "The target curve does not cover the band 10-20000 Hz"},
         ProblemCase{"NoRipple",
                     [](OptimizeProblem &p, SearchSettings &) {
                         p.objective.kind = ObjectiveKind::MostSpl;
