@@ -200,6 +200,32 @@ std::string CheckProblem(const OptimizeProblem &problem, const SearchSettings &s
     return {};
 }
 
+std::string BoundsReached(const OptimizeProblem &problem, const FieldSet &design)
+{
+    std::vector<std::string> parts;
+    for (const FreeField &f : problem.free) {
+        const double value = ValueOr(design.Text(f.index), -1);
+        // A field shows two decimals: on a bound is within half of the last one.
+        const bool low = std::fabs(value - f.lowest) < 0.005;
+        const bool high = std::fabs(value - f.highest) < 0.005;
+        if (!low && !high) {
+            continue;
+        }
+        const std::string name = FieldName(problem.start, f.index);
+        const std::string bound = Fixed2(low ? f.lowest : f.highest);
+        parts.push_back(name + (parts.empty() ? " ended on its " : " on its ") + (low ? "lowest" : "highest") +
+                        (parts.empty() ? " bound (" : " (") + bound + ")");
+    }
+    if (parts.empty()) {
+        return {};
+    }
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    }
+    return text + ": wider bounds may give a better design";
+}
+
 std::string DescribeObjective(const Objective &objective)
 {
     const std::string band = BandText(objective.band);

@@ -58,6 +58,7 @@ private slots:
     void cancelKeepsTheBestSoFar();
     void saysWhatStopsTheSearch();
     void limitsTheExcursionToAKnownXmax();
+    void returnStartsTheSearchAndNeverCloses();
 };
 
 void tst_FrmOptimize::searchesAndAddsTheChosenDesign()
@@ -116,6 +117,26 @@ void tst_FrmOptimize::cancelKeepsTheBestSoFar()
     QVERIFY2(Status(dialog).startsWith(QStringLiteral("Cancelled: ")), qPrintable(Status(dialog)));
     QVERIFY(dialog.Result()->best);
     QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("cmdAdd"))->isEnabled());
+}
+
+// Return with the focus outside the table closed the window and the set-up was lost.
+void tst_FrmOptimize::returnStartsTheSearchAndNeverCloses()
+{
+    FrmOptimize dialog(DefaultStart(), {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    Free(dialog, QStringLiteral("S3"));
+    dialog.findChild<QSpinBox *>(QStringLiteral("spnEvaluations"))->setValue(10000000);
+    for (const char *name : {"cmdClose", "txtBandLow"}) {
+        dialog.findChild<QWidget *>(QLatin1String(name))->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Return);
+        QVERIFY2(dialog.isVisible(), name);
+        QVERIFY2(dialog.Running(), name);
+        QTest::keyClick(&dialog, Qt::Key_Return);  // while it runs: nothing
+        QVERIFY2(dialog.isVisible() && dialog.Running(), name);
+        dialog.CancelSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 20000);
+    }
 }
 
 void tst_FrmOptimize::saysWhatStopsTheSearch()

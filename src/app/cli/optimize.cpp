@@ -412,6 +412,9 @@ int Optimize(const std::vector<std::string> &arguments)
     const double value = ReportedObjective(kind, result.best->measures);
     std::cout << ",\"objective\":" << FormatFixed(value, 6)
               << ",\"fields\":" << JsonFields(result.best->fields, problem.free) << "}" << std::endl;
+    if (const std::string bounds = BoundsReached(problem, result.best->fields); !bounds.empty()) {
+        std::cerr << "flarecal-cli optimize: " << bounds << '\n';
+    }
     FieldSet best = result.best->fields;
     best.SetText(kCommentField, DesignComment(problem.objective, value));
     if (*out == "-" || !IsRegularFile(*out)) {  // standard output, a device or a pipe
