@@ -3,6 +3,7 @@
 
 #include "drivers/exchange.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <nlohmann/json.hpp>
@@ -19,10 +20,19 @@ namespace {
 
 // ---- CSV ---------------------------------------------------------------------------------------
 
+// What separates the fields of a CSV text: a semicolon where its first line holds more of them
+// than commas (a spreadsheet's CSV in a locale whose decimal separator is the comma), else a comma.
+char CsvSeparator(std::string_view text)
+{
+    const std::string_view first = text.substr(0, text.find('\n'));
+    const auto count = [first](char c) { return std::count(first.begin(), first.end(), c); };
+    return count(';') > count(',') ? ';' : ',';
+}
+
 // The fields of one CSV record starting at `text[pos]`; `pos` moves past it and `line` counts the
 // line feeds read, quoted ones included.
 std::optional<std::vector<std::string>> CsvRecord(std::string_view text, std::size_t &pos, int &line,
-                                                  std::string &error)
+                                                  std::string &error, char separator = ',')
 {
     std::vector<std::string> fields(1);
     bool quoted = false;
@@ -48,7 +58,7 @@ std::optional<std::vector<std::string>> CsvRecord(std::string_view text, std::si
         if (c == '"' && fields.back().empty() && !wasQuoted) {
             quoted = true;
             wasQuoted = true;
-        } else if (c == ',') {
+        } else if (c == separator) {
             fields.emplace_back();
             wasQuoted = false;
         } else if (c == '\n') {
@@ -168,7 +178,8 @@ std::optional<std::vector<Driver>> ParseDriversCsv(std::string_view text, Import
     if (text.substr(0, 3) == "\xef\xbb\xbf") {
         pos = 3;  // a byte order mark, as spreadsheets write
     }
-    const auto header = CsvRecord(text, pos, line, message);
+    const char separator = CsvSeparator(text.substr(pos));
+    const auto header = CsvRecord(text, pos, line, message, separator);
     if (!header) {
         error = {1, message};
         return std::nullopt;
@@ -199,7 +210,7 @@ std::optional<std::vector<Driver>> ParseDriversCsv(std::string_view text, Import
     std::vector<Driver> drivers;
     while (pos < text.size()) {
         const int first = line + 1;
-        const auto record = CsvRecord(text, pos, line, message);
+        const auto record = CsvRecord(text, pos, line, message, separator);
         if (!record) {
             error = {first, message};
             return std::nullopt;
@@ -339,7 +350,8 @@ ExchangeKind GuessKind(std::string_view text)
         return ExchangeKind::Json;
     }
     const std::string first = Lower(trimmed.substr(0, trimmed.find('\n')));
-    if (first.find(',') != std::string::npos && first.find("maker") != std::string::npos &&
+    if ((first.find(',') != std::string::npos || first.find(';') != std::string::npos) &&
+        first.find("maker") != std::string::npos &&
         first.find("model") != std::string::npos) {
         return ExchangeKind::Csv;
     }

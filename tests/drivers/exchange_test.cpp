@@ -186,6 +186,21 @@ TEST(ExchangeTest, CsvHeaderUnitsConvert)
     EXPECT_EQ((*drivers)[0].Value(Param::Mms), "198");
 }
 
+// A spreadsheet's CSV with semicolons and decimal commas was taken for a data sheet and refused.
+TEST(ExchangeTest, SemicolonSeparatedCsvIsACsv)
+{
+    const std::string text = "maker;model;fs (Hz);Qes;Vas (L);notes\nAcme;W12;37,8;0,38;75;\"12 in; paper\"\n";
+    EXPECT_EQ(GuessKind(text), ExchangeKind::Csv);
+    ImportError error;
+    const auto drivers = ParseDrivers(text, error);
+    ASSERT_TRUE(drivers) << error.Text();
+    ASSERT_EQ(drivers->size(), 1u);
+    EXPECT_EQ((*drivers)[0].Value(Param::fs), "37.8");
+    EXPECT_EQ((*drivers)[0].Value(Param::Qes), "0.38");
+    EXPECT_EQ((*drivers)[0].notes, "12 in; paper");
+    EXPECT_EQ(GuessKind("maker,model,fs (Hz)\nA,B,40\n"), ExchangeKind::Csv);
+}
+
 TEST(ExchangeTest, MessagesGetTheirTextsInSingleBytes)
 {
     // A maker with an umlaut keeps it; a character beyond ISO 8859-1, or a cut sequence, does not.
