@@ -168,6 +168,46 @@ bool Reachable(const Relation &relation, const Values &values, const std::array<
     return actual + margin >= lowest && actual - margin <= highest;
 }
 
+// Mmd, Cms and Sd without fs and Mms: fs needs Mms, and Mms needs the air load at fs, so no
+// relation alone gives either. The air load changes slowly with fs, so Mms = Mmd + load(fs(Mms))
+// is solved by iterating from Mms = Mmd; it settles to the last digit in a few steps.
+bool SolveMassAndResonance(ResolvedDriver &out, std::array<double, kParamCount> &rounding, const Air &air)
+{
+    const auto known = [&out](Param p) { return out.value[IndexOf(p)].has_value(); };
+    if (known(Param::fs) || known(Param::Mms) || !known(Param::Mmd) || !known(Param::Cms) || !known(Param::Sd)) {
+        return false;
+    }
+    const double mmd = *out.value[IndexOf(Param::Mmd)];
+    const double cms = *out.value[IndexOf(Param::Cms)] * kMillimetre;
+    const double sd = *out.value[IndexOf(Param::Sd)];
+    double mms = mmd;
+    double fs = 0;
+    try {
+        for (int step = 0; step < 100; ++step) {
+            fs = ts::ResonanceFrequency(mms, cms);
+            const double next = checked::Finite(mmd + 2 * ts::OneSideAirMass(fs, air.VEL, air.DEN, sd));
+            const bool settled = std::fabs(next - mms) <= 1e-13 * next;
+            mms = next;
+            if (settled) {
+                break;
+            }
+        }
+        fs = ts::ResonanceFrequency(mms, cms);
+    } catch (const CalculationError &) {
+        return false;
+    }
+    if (!(mms > 0) || !(fs > 0) || !std::isfinite(fs)) {
+        return false;
+    }
+    const double carried = rounding[IndexOf(Param::Mmd)] + rounding[IndexOf(Param::Cms)] + kAirTolerance;
+    for (const auto &[p, v] : {std::pair{Param::Mms, mms}, {Param::fs, fs}}) {
+        out.value[IndexOf(p)] = v;
+        out.derived[IndexOf(p)] = true;
+        rounding[IndexOf(p)] = carried;
+    }
+    return true;
+}
+
 }  // namespace
 
 ResolvedDriver Resolve(const Driver &driver, const Air &air)
@@ -186,6 +226,9 @@ ResolvedDriver Resolve(const Driver &driver, const Air &air)
     // Derive until nothing more follows: a relation with one member unknown gives that member.
     for (bool progress = true; progress;) {
         progress = false;
+        if (SolveMassAndResonance(out, rounding, air)) {
+            progress = true;
+        }
         for (std::size_t r = 0; r < relations.size(); ++r) {
             const Relation &relation = relations[r];
             int unknown = -1;

@@ -49,6 +49,24 @@ TEST(ResolveTest, ReportsTheValuesThatDisagree)
               "Qts 0.6 and Qes 0.5 leave no positive Qms");
 }
 
+// Mmd instead of Mms: fs and Mms follow uniquely, though each needs the other through the air load.
+TEST(ResolveTest, MmdWithoutMmsGivesResonanceAndMass)
+{
+    const Driver driver = Make({{Param::Mmd, "55.8"}, {Param::Cms, "0.45"}, {Param::Sd, "855"}, {Param::Re, "5.6"},
+                                {Param::Qes, "0.35"}, {Param::Qms, "5"}});
+    const auto resolved = Resolve(driver);
+    ASSERT_TRUE(resolved.contradictions.empty()) << resolved.contradictions.front();
+    ASSERT_TRUE(resolved.Value(Param::fs) && resolved.Value(Param::Mms) && resolved.Value(Param::Qts));
+    const double fs = *resolved.Value(Param::fs);
+    const double mms = *resolved.Value(Param::Mms);
+    const Air air;
+    EXPECT_NEAR(fs, thielesmall::ResonanceFrequency(mms, 0.45e-3), 1e-9 * fs);
+    EXPECT_NEAR(mms - 2 * thielesmall::OneSideAirMass(fs, air.VEL, air.DEN, 855), 55.8, 1e-9 * mms);
+    EXPECT_TRUE(resolved.Derived(Param::fs) && resolved.Derived(Param::Mms));
+    std::string error;
+    EXPECT_TRUE(FieldsFor(driver, air, error)) << error;
+}
+
 // Short values: each one's rounding, not their sum, bounds what they may be off by.
 TEST(ResolveTest, OneOrTwoDigitValuesAreHeldToTheirRounding)
 {
