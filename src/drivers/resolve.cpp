@@ -338,6 +338,24 @@ std::string JoinedLines(const std::vector<std::string> &lines)
 
 }  // namespace
 
+std::string CompleteFields(const Driver &driver, DriverFields &fields, std::string &note)
+{
+    note.clear();
+    if (fields.missing == std::vector<std::string>{"LE"}) {
+        // The least LE the field takes: the voice coil's inductance all but left out.
+        fields.texts[6] = FormatField(0.01, Pattern::Fixed2);
+        fields.missing.clear();
+        note = "The parameters of " + driver.Name() +
+               " do not give Le: LE is taken as 0.01, the least it can be, so the voice coil's inductance is left "
+               "out of the response";
+        return {};
+    }
+    if (fields.missing.empty()) {
+        return {};
+    }
+    return "The parameters of " + driver.Name() + " do not give " + JoinedAnd(fields.missing);
+}
+
 std::optional<DriverFields> FieldsFor(const Driver &driver, const Air &air, std::string &error)
 {
     const ResolvedDriver resolved = Resolve(driver, air);
