@@ -35,7 +35,7 @@ std::string DriverDetails(const Driver &driver)
         }
     }
     if (!derived.empty()) {
-        text += "\nDerived with VEL 34400 cm/sec and DEN 0.001205 gm/cc:\n" + derived;
+        text += "\nDerived (VEL 34400 cm/sec, DEN 0.001205 gm/cc):\n" + derived;
     }
     std::string error;
     const auto fields = FieldsFor(driver, Air{}, error);

@@ -29,7 +29,7 @@ TEST(DriverDetailsTest, TheSheetThenWhatFollowsFromIt)
     }
     const std::string text = DriverDetails(driver);
     EXPECT_TRUE(text.starts_with(DriverSheet(driver))) << text;
-    EXPECT_NE(text.find("\nDerived with VEL 34400 cm/sec and DEN 0.001205 gm/cc:\n  Qts 0.3014\n"), std::string::npos)
+    EXPECT_NE(text.find("\nDerived (VEL 34400 cm/sec, DEN 0.001205 gm/cc):\n  Qts 0.3014\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("\nDriver fields:\n  SD   855.00\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n  LE   1.60\n"), std::string::npos) << text;
