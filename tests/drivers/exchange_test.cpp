@@ -143,7 +143,24 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"{\"drivers\": [{\"fs\": 2222E2222}]}", 0,
                       "The JSON cannot be read (number overflow parsing '2222E2222')."},
         MalformedCase{"[{\"maker\": \"A\", \"model\": \"B\", \"colour\": 3}]", 0,
-                      "Driver 1 of the JSON: 'colour' is not a driver parameter."}));
+                      "Driver 1 of the JSON: 'colour' is not a driver parameter."},
+        // fs 1e300 Hz was stored (and shown with a 300-digit BL); 1e308 m3 "is not a number".
+        MalformedCase{"fs 1e300 Hz\n", 1, "Line 1: fs 1e300 Hz is beyond any driver's."},
+        MalformedCase{"fs 37.8 Hz\nVas 1e308 m3\n", 2, "Line 2: Vas 1e308 m3 is beyond any driver's."},
+        // A NUL byte was echoed raw into the message.
+        MalformedCase{"fs 37.8 Hz\nCms 0.09 mm\x01N\n", 2,
+                      "Line 2: mm\\x01N is not a unit of Cms (mm/n, m/n or um/n)."}));
+
+// "Xmax ±6.5 mm" read as "Xmax has no value".
+TEST(DataSheetTest, AnExcursionWithPlusMinusIsItsValue)
+{
+    for (const char *line : {"Xmax \xc2\xb1""6.5 mm\n", "Xmax +/- 6.5 mm\n", "Xmax: \xc2\xb1 6.5 mm\n"}) {
+        ImportError error;
+        const auto driver = ParseDataSheet(std::string("fs 37.8 Hz\n") + line, error);
+        ASSERT_TRUE(driver) << line << error.Text();
+        EXPECT_EQ(driver->Value(Param::Xmax), "6.5") << line;
+    }
+}
 
 TEST(ExchangeTest, CsvAndJsonGiveBackTheSameDrivers)
 {
