@@ -144,12 +144,32 @@ INSTANTIATE_TEST_SUITE_P(
                       "The JSON cannot be read (number overflow parsing '2222E2222')."},
         MalformedCase{"[{\"maker\": \"A\", \"model\": \"B\", \"colour\": 3}]", 0,
                       "Driver 1 of the JSON: 'colour' is not a driver parameter."},
+        // The second fs silently won.
+        MalformedCase{"[{\"maker\": \"A\", \"model\": \"B\", \"fs\": 30, \"fs\": 40}]", 0,
+                      "The JSON gives 'fs' twice in one object."},
         // fs 1e300 Hz was stored (and shown with a 300-digit BL); 1e308 m3 "is not a number".
         MalformedCase{"fs 1e300 Hz\n", 1, "Line 1: fs 1e300 Hz is beyond any driver's."},
         MalformedCase{"fs 37.8 Hz\nVas 1e308 m3\n", 2, "Line 2: Vas 1e308 m3 is beyond any driver's."},
         // A NUL byte was echoed raw into the message.
         MalformedCase{"fs 37.8 Hz\nCms 0.09 mm\x01N\n", 2,
                       "Line 2: mm\\x01N is not a unit of Cms (mm/n, m/n or um/n)."}));
+
+// The JSON round trip dropped trailing zeros (6.0 became 6), loosening the digit-based tolerance.
+TEST(ExchangeTest, JsonKeepsTheDigitsOfItsNumbers)
+{
+    ImportError error;
+    const auto drivers = ParseDriversJson("{\"drivers\": [{\"maker\": \"A\", \"model\": \"B\", \"Xmax\": 6.0, "
+                                          "\"fs\": 37.80, \"Pe\": 200}]}",
+                                          error);
+    ASSERT_TRUE(drivers) << error.Text();
+    EXPECT_EQ((*drivers)[0].Value(Param::Xmax), "6.0");
+    EXPECT_EQ((*drivers)[0].Value(Param::fs), "37.80");
+    EXPECT_EQ((*drivers)[0].Value(Param::Pe), "200");
+    const auto again = ParseDriversJson(DriversJson(*drivers), error);
+    ASSERT_TRUE(again) << error.Text();
+    EXPECT_EQ((*again)[0].Value(Param::Xmax), "6.0");
+    EXPECT_FALSE(ParseDriversJson("[{\"maker\": 3, \"model\": \"B\"}]", error)) << "a number is no maker";
+}
 
 // "Xmax ±6.5 mm" read as "Xmax has no value".
 TEST(DataSheetTest, AnExcursionWithPlusMinusIsItsValue)
