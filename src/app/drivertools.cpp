@@ -110,6 +110,10 @@ void DriverTools::AddCurrentDriver()
         m_dialogs.Error(std::string(kDriverAirText));
         return;
     }
+    if (const auto known = AlreadyInLibrary(*m_library, DriverFieldsOf(m_form.Fields()), *air)) {
+        m_dialogs.Message({Latin1Text(*known), "Add Current Driver", Icon::Information, Buttons::Ok, Answer::Ok});
+        return;
+    }
     Driver driver = DriverFromFields(DriverFieldsOf(m_form.Fields()), *air);
     // The comment is a single-byte text of the record file; drivers keep UTF-8.
     driver.notes = QString::fromLatin1(m_form.Fields().Text(field::Comment).c_str()).toStdString();

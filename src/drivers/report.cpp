@@ -1,5 +1,8 @@
 #include "drivers/report.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "drivers/exchange.h"
 #include "drivers/resolve.h"
 #include "model/fieldtext.h"
@@ -33,6 +36,19 @@ std::string DriverDetails(const Driver &driver)
             derived += "  " + std::string(info.name) + " " + Short(resolved.Value(info.param)) +
                        (info.unit.empty() ? "" : " " + std::string(info.unit)) + "\n";
         }
+    }
+    // The reference efficiency and the sensitivity it gives (1 W at 1 m into half space), from
+    // fs, Vas and Qes with the same air.
+    const auto fs = resolved.Value(Param::fs);
+    const auto vas = resolved.Value(Param::Vas);
+    const auto qes = resolved.Value(Param::Qes);
+    if (fs && vas && qes && *qes > 0) {
+        const Air air;
+        const double c = air.VEL / 100;     // m/s
+        const double rho = air.DEN * 1000;  // kg/m3
+        const double eta = 4 * std::numbers::pi * std::numbers::pi / (c * c * c) * *fs * *fs * *fs * (*vas / 1000) / *qes;
+        const double spl = 10 * std::log10(eta * rho * c / (2 * std::numbers::pi * 2e-5 * 2e-5));
+        derived += "  eta0 " + ShortNumber(eta * 100) + " %\n  Sensitivity " + FormatFixed(spl, 1) + " dB (1 W, 1 m)\n";
     }
     if (!derived.empty()) {
         text += "\nDerived (VEL 34400 cm/sec, DEN 0.001205 gm/cc):\n" + derived;
@@ -72,7 +88,10 @@ std::string LimitsChangeQuestion(const Driver &driver, const DriverLimits &enter
         if (now == *text || (DecimalValue(now) && DecimalValue(*text) && *DecimalValue(now) == *DecimalValue(*text))) {
             continue;
         }
-        const auto shown = [&unit](const std::string &value) { return value.empty() ? std::string("none") : value + unit; };
+        const std::string suffix = unit;  // a structured binding is not captured by every compiler
+        const auto shown = [&suffix](const std::string &value) {
+            return value.empty() ? std::string("none") : value + suffix;
+        };
         changes += std::string(changes.empty() ? "" : " and ") + name + " from " + shown(now) + " to " + shown(*text);
     }
     if (changes.empty()) {
@@ -81,6 +100,14 @@ std::string LimitsChangeQuestion(const Driver &driver, const DriverLimits &enter
     const auto at = changes.find(" from ");
     return "Change " + changes.substr(0, at) + " of " + driver.Name() + " in the driver library" + changes.substr(at) +
            "?";
+}
+
+std::optional<std::string> AlreadyInLibrary(const DriverLibrary &library, const DriverFields &fields, const Air &air)
+{
+    if (const auto match = library.Matching(fields, air)) {
+        return "The record's driver is already in the driver library as " + match->Name() + ".";
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> ReadDriverFile(const std::filesystem::path &path, std::string &error)

@@ -30,6 +30,11 @@ std::string ImportReport(const ImportSummary &summary, std::string_view into = {
 /// when its Xmax and Pe are those entered. A data sheet's value is never changed unasked.
 std::string LimitsChangeQuestion(const Driver &driver, const DriverLimits &entered);
 
+/// Why Add Current Driver has nothing to add: the record's driver (`fields` with `air`) is
+/// already in `library` ("The record's driver is already in the driver library as A/B."), or
+/// nothing when it is not.
+std::optional<std::string> AlreadyInLibrary(const DriverLibrary &library, const DriverFields &fields, const Air &air);
+
 /// The text of the file at `path` for an import: a regular file only, opened without blocking
 /// (a named pipe, a folder or a device is refused), at most kMaxDriverFileBytes. Nothing, with
 /// `error` set to a sentence naming the file, otherwise.

@@ -10,6 +10,7 @@
 
 #include "drivers/exchange.h"
 #include "drivers/library.h"
+#include "drivers/report.h"
 #include "drivers/resolve.h"
 #include "support/childprocess.h"
 #include "support/tempfolder.h"
@@ -216,12 +217,15 @@ TEST(DriverLibraryTest, TheKeptMatchFollowsEveryWrite)
     EXPECT_FALSE(library.Matching(*fields, Air{}));
     const std::int64_t id = library.Add(woofer);
     EXPECT_EQ(library.Matching(*fields, Air{})->model, "W12") << "our own write";
+    // Add Current Driver offered the record's driver a second time.
+    EXPECT_EQ(AlreadyInLibrary(library, *fields, Air{}), "The record's driver is already in the driver library as Acme/W12.");
     EXPECT_FALSE(library.Matching(*fields, Air{34300, 0.001205})) << "other air, other fields";
     {
         DriverLibrary other(file);  // another program
         other.Remove(id);
     }
     EXPECT_FALSE(library.Matching(*fields, Air{})) << "another program's write";
+    EXPECT_FALSE(AlreadyInLibrary(library, *fields, Air{}));
 }
 
 // A program killed with SIGKILL in the middle of an import leaves the library as it was or with

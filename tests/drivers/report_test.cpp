@@ -32,6 +32,8 @@ TEST(DriverDetailsTest, TheSheetThenWhatFollowsFromIt)
     EXPECT_NE(text.find("\nDerived (VEL 34400 cm/sec, DEN 0.001205 gm/cc):\n  Qts 0.3014\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("\nDriver fields:\n  SD   855.00\n"), std::string::npos) << text;
+    // eta0 = 4 pi^2 / c^3 fs^3 Vas / Qes = 4 pi^2 / 344^3 * 35^3 * 0.180 / 0.32; no reference efficiency was shown.
+    EXPECT_NE(text.find("  eta0 2.339 %\n  Sensitivity 95.9 dB (1 W, 1 m)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n  LE   1.60\n"), std::string::npos) << text;
 
     Driver bare;

@@ -36,6 +36,14 @@ std::unique_ptr<DriverLibrary> OpenLibrary(const Args &args, bool create, std::s
     return nullptr;
 }
 
+DriverLimits KnownLimits(const Args &args, const FieldSet &fields)
+{
+    std::string ignored;  // no library, nothing known: the command goes on without
+    const auto air = AirOf(fields);
+    const auto library = air ? OpenLibrary(args, false, ignored) : nullptr;
+    return library ? library->LimitsFor(DriverFieldsOf(fields), *air) : DriverLimits{};
+}
+
 bool ApplyDriverOption(const Args &args, CheckedDesign &design, std::string &error)
 {
     const auto name = args.Get("driver");

@@ -247,13 +247,7 @@ std::optional<double> LibraryXmax(const Words &words, const FieldSet &fields)
     if (const auto library = words.Get("library")) {
         libraryArgs.values["library"] = *library;
     }
-    const auto air = AirOf(fields);
-    std::string ignored;  // no library, no limit: the search goes on without one
-    const auto library = air ? OpenLibrary(libraryArgs, false, ignored) : nullptr;
-    if (!library) {
-        return std::nullopt;
-    }
-    const auto xmax = DecimalValue(library->LimitsFor(DriverFieldsOf(fields), *air).xmax);
+    const auto xmax = DecimalValue(KnownLimits(libraryArgs, fields).xmax);
     if (xmax) {
         std::cerr << "flarecal-cli optimize: the driver library gives this driver Xmax " << FormatFixed(*xmax, 2)
                   << " mm; the search keeps within it (--xmax MM sets another)\n";
