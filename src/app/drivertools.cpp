@@ -50,8 +50,9 @@ void DriverTools::UpdateEntries()
 
 void DriverTools::OpenLibrary(const std::filesystem::path &dataFolder)
 {
+    m_libraryFile = DriverLibrary::PathIn(dataFolder);
     try {
-        m_library = std::make_unique<DriverLibrary>(DriverLibrary::PathIn(dataFolder));
+        m_library = std::make_unique<DriverLibrary>(m_libraryFile);
         m_unusable.clear();
     } catch (const LibraryError &e) {
         m_library.reset();
@@ -62,6 +63,14 @@ void DriverTools::OpenLibrary(const std::filesystem::path &dataFolder)
 
 bool DriverTools::Available()
 {
+    if (!m_library && !m_libraryFile.empty()) {
+        try {
+            m_library = std::make_unique<DriverLibrary>(m_libraryFile);
+            m_unusable.clear();
+        } catch (const LibraryError &e) {
+            m_unusable = e.what();
+        }
+    }
     if (!m_library) {
         m_dialogs.Error(m_unusable.empty() ? std::string(kLibraryClosedText) : Latin1Text(m_unusable));
         return false;
