@@ -4,7 +4,9 @@
 #include <QMenu>
 
 #include "drivers/recorddriver.h"
+#include "drivers/report.h"
 #include "drivers/ui/driverwindows.h"
+#include "form/exchangeexport.h"
 #include "form/inputform.h"
 #include "model/checked.h"
 #include "window/ui/qtsupport.h"
@@ -40,17 +42,17 @@ void DriverTools::AddToMenu(QMenu *tools)
 
 void DriverTools::UpdateEntries()
 {
-    const bool input = m_form.Frame().CurrentWindow() == WindowFrame::kInput;
-    m_mnuUse->setEnabled(input && m_form.EditMode());
-    m_mnuAdd->setEnabled(input);
-    // The limits come from the last run, while it still shows the record's design.
-    m_mnuLimits->setEnabled(m_form.Frame().WindowEntryVisible(WindowFrame::kSpl));
+    const MenuStates states = MenuStatesFor(MenuFactsOf(m_form, 0));
+    m_mnuUse->setEnabled(states.useDriver);
+    m_mnuAdd->setEnabled(states.addDriver);
+    m_mnuLimits->setEnabled(states.driverLimits);
 }
 
 void DriverTools::OpenLibrary(const std::filesystem::path &dataFolder)
 {
+    m_libraryFile = DriverLibrary::PathIn(dataFolder);
     try {
-        m_library = std::make_unique<DriverLibrary>(DriverLibrary::PathIn(dataFolder));
+        m_library = std::make_unique<DriverLibrary>(m_libraryFile);
         m_unusable.clear();
     } catch (const LibraryError &e) {
         m_library.reset();
@@ -61,8 +63,16 @@ void DriverTools::OpenLibrary(const std::filesystem::path &dataFolder)
 
 bool DriverTools::Available()
 {
+    if (!m_library && !m_libraryFile.empty()) {
+        try {
+            m_library = std::make_unique<DriverLibrary>(m_libraryFile);
+            m_unusable.clear();
+        } catch (const LibraryError &e) {
+            m_unusable = e.what();
+        }
+    }
     if (!m_library) {
-        m_dialogs.Error(m_unusable.empty() ? std::string("The driver library is not open.") : Latin1Text(m_unusable));
+        m_dialogs.Error(m_unusable.empty() ? std::string(kLibraryClosedText) : Latin1Text(m_unusable));
         return false;
     }
     return true;
@@ -106,7 +116,11 @@ void DriverTools::AddCurrentDriver()
     }
     const auto air = AirOf(m_form.Fields());
     if (!air) {
-        m_dialogs.Error("The record's VEL and DEN must be numbers to describe its driver.");
+        m_dialogs.Error(std::string(kDriverAirText));
+        return;
+    }
+    if (const auto known = AlreadyInLibrary(*m_library, DriverFieldsOf(m_form.Fields()), *air)) {
+        m_dialogs.Message({Latin1Text(*known), "Add Current Driver", Icon::Information, Buttons::Ok, Answer::Ok});
         return;
     }
     Driver driver = DriverFromFields(DriverFieldsOf(m_form.Fields()), *air);
@@ -139,16 +153,21 @@ void DriverTools::ShowLimits()
     if (air) {
         limits = m_library->LimitsFor(driverFields, *air, &match);
     }
-    const QString who = match ? QStringLiteral("The record's driver is %1 of the driver library.").arg(QString::fromStdString(match->Name()))
-                              : QStringLiteral("The record's driver is not in the driver library: Xmax and Pe are "
-                                               "remembered for its fields.");
+    const QString who = QString::fromStdString(DriverLimitsHeading(match ? std::optional(match->Name()) : std::nullopt));
     DriverLimitsWindow window(
         who, limits,
         [this](const LimitValues &values) {
             return DriverLimitTable(m_form.Calculation(), m_form.Fields(), m_form.Grid(), values);
         },
-        [this, driverFields, air](const DriverLimits &entered) -> std::string {
+        [this, driverFields, air, match](const DriverLimits &entered) -> std::string {
             if (!air) {
+                return {};
+            }
+            // The library's driver keeps its data sheet's values unless the user says otherwise.
+            if (const std::string question = match ? LimitsChangeQuestion(*match, entered) : std::string();
+                !question.empty() &&
+                m_dialogs.Message({Latin1Text(question), "Driver Limits", Icon::Question, Buttons::YesNo, Answer::No}) !=
+                    Answer::Yes) {
                 return {};
             }
             try {

@@ -38,7 +38,8 @@ public:
     void AddToMenu(QMenu *tools);
 
     /// Opens DRIVERS.DB of `dataFolder`, creating it when there is none. A file that cannot be
-    /// used is reported now and again by every entry; records work as ever.
+    /// used is reported now; every entry tries it again (a lock held at start-up goes away) and
+    /// says why when it still cannot; records work as ever.
     void OpenLibrary(const std::filesystem::path &dataFolder);
 
     /// Xmax (mm) of the record's driver as the library knows it, for the displacement chart.
@@ -57,6 +58,7 @@ private:
     std::function<void()> m_redraw;
     QWidget *m_window;
     std::unique_ptr<DriverLibrary> m_library;
+    std::filesystem::path m_libraryFile;  ///< the file OpenLibrary was given, tried again while unusable
     std::string m_unusable;  ///< why the library cannot be used, when it cannot
     QAction *m_mnuLibrary = nullptr;
     QAction *m_mnuUse = nullptr;

@@ -185,11 +185,10 @@ int ExchangeCommands::Window() const { return m_form.Frame().CurrentWindow(); }
 
 void ExchangeCommands::Update()
 {
-    const int window = Window();
-    const bool result = window >= WindowFrame::kSchematic && window <= WindowFrame::kDisplacement;
-    m_exportToFile->setVisible(!ExchangeTypes(m_form).empty());
-    m_saveImage->setVisible(result);
-    m_copyData->setVisible(result && window != WindowFrame::kSchematic);
+    const MenuStates states = MenuStatesFor(MenuFactsOf(m_form, 0));
+    m_exportToFile->setVisible(states.exportToFile);
+    m_saveImage->setVisible(states.saveImage);
+    m_copyData->setVisible(states.copyData);
 }
 
 void ExchangeCommands::ExportToFile()

@@ -52,6 +52,7 @@ public:
 
     // FormHost
     void DrawPage(int page) override;
+    void CalculationFinished() override { emit calculationFinished(); }
     void Refresh() override;
     void RunSweep(const std::function<void(const std::function<void(double)> &report)> &sweep,
                   const std::function<void(double)> &show) override;
@@ -69,6 +70,8 @@ signals:
     /// Result page `page` (2 to 6) was drawn from the results; after a calculation all of them
     /// are, page 6 last.
     void pageDrawn(int page);
+    /// A calculation ended with every page drawn.
+    void calculationFinished();
     /// The overlays changed; the chart pages are drawn again.
     void overlaysChanged();
 

@@ -164,10 +164,10 @@ PhaseCommand::PhaseCommand(FrmInput &window, InputForm &form, const ResultViews 
     const auto update = [this] { m_mnuToolsPhase->setEnabled(Available()); };
     connect(&tools, &QMenu::aboutToShow, this, update);
     connect(&window, &QWidget::windowTitleChanged, this, update);
-    // The window follows each new calculation, drawn when its last page is, and the overlays.
-    connect(&window, &FrmInput::pageDrawn, this, [this, update](int page) {
+    // The window follows each new calculation once it has finished, and the overlays.
+    connect(&window, &FrmInput::calculationFinished, this, [this, update] {
         update();
-        if (page == WindowFrame::kDisplacement && m_phase != nullptr && m_phase->isVisible()) {
+        if (m_phase != nullptr && m_phase->isVisible()) {
             m_phase->ShowRun(LastRun());
         }
     });

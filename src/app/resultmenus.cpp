@@ -17,6 +17,7 @@
 
 #include "app/preferences.h"
 #include "app/toolwindows.h"
+#include "form/exchangeexport.h"
 #include "form/inputform.h"
 #include "records/datadir.h"
 #include "io/fileio.h"
@@ -147,12 +148,11 @@ ResultMenus::ResultMenus(QMainWindow &window, InputForm &form, ResultViews &view
 void ResultMenus::Mirror()
 {
     const WindowFrame &frame = m_form.Frame();
-    const int shown = frame.CurrentWindow();
-    const bool chart = shown >= WindowFrame::kImpedance && shown <= WindowFrame::kDisplacement;
-    m_mnuOverlays->menuAction()->setEnabled(chart && !m_form.Busy());
-    m_mnuOverlaysRecord->setEnabled(!m_views.Overlays().Full());
-    m_mnuOverlaysFile->setEnabled(!m_views.Overlays().Full());
-    m_mnuOverlaysRemoveAll->setEnabled(!m_views.Overlays().Empty());
+    const MenuStates states = MenuStatesFor(MenuFactsOf(m_form, m_views.Overlays().Items().size()));
+    m_mnuOverlays->menuAction()->setEnabled(states.overlaysMenu);
+    m_mnuOverlaysRecord->setEnabled(states.overlayAdd);
+    m_mnuOverlaysFile->setEnabled(states.overlayAdd);
+    m_mnuOverlaysRemoveAll->setEnabled(states.overlaysRemoveAll);
     RebuildEntries();
     if (m_mnuToolsPrintPreview != nullptr) {
         m_mnuToolsPrintPreview->setVisible(frame.ToolVisible(WindowFrame::Tool::Print));
@@ -209,7 +209,7 @@ void ResultMenus::OverlayRecord()
         m_dialogs.Error(kOverlaysFullText);
         return;
     }
-    const std::filesystem::path recordFile = m_form.DataFolder() / kRecordFileName;
+    const std::filesystem::path recordFile = m_form.RecordFilePath();
     std::vector<RecordListing> records;
     try {
         records = ListLiveRecords(recordFile);

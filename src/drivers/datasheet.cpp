@@ -36,6 +36,12 @@ std::optional<Param> ParamOrAlias(std::string_view name)
 std::pair<std::string_view, std::string_view> SplitValue(std::string_view text)
 {
     text = TrimView(text);
+    // "Xmax ±6.5 mm", "+/- 6.5 mm": a one-way excursion written as the swing about rest.
+    for (const std::string_view plusMinus : {std::string_view("\xc2\xb1"), std::string_view("+/-")}) {
+        if (text.substr(0, plusMinus.size()) == plusMinus) {
+            text = TrimView(text.substr(plusMinus.size()));
+        }
+    }
     std::size_t i = 0;
     while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.' ||
                                text[i] == ',' || text[i] == '+' || text[i] == '-' ||

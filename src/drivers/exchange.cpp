@@ -3,7 +3,9 @@
 
 #include "drivers/exchange.h"
 
+#include <algorithm>
 #include <charconv>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -19,10 +21,19 @@ namespace {
 
 // ---- CSV ---------------------------------------------------------------------------------------
 
+// What separates the fields of a CSV text: a semicolon where its first line holds more of them
+// than commas (a spreadsheet's CSV in a locale whose decimal separator is the comma), else a comma.
+char CsvSeparator(std::string_view text)
+{
+    const std::string_view first = text.substr(0, text.find('\n'));
+    const auto count = [first](char c) { return std::count(first.begin(), first.end(), c); };
+    return count(';') > count(',') ? ';' : ',';
+}
+
 // The fields of one CSV record starting at `text[pos]`; `pos` moves past it and `line` counts the
 // line feeds read, quoted ones included.
 std::optional<std::vector<std::string>> CsvRecord(std::string_view text, std::size_t &pos, int &line,
-                                                  std::string &error)
+                                                  std::string &error, char separator = ',')
 {
     std::vector<std::string> fields(1);
     bool quoted = false;
@@ -48,7 +59,7 @@ std::optional<std::vector<std::string>> CsvRecord(std::string_view text, std::si
         if (c == '"' && fields.back().empty() && !wasQuoted) {
             quoted = true;
             wasQuoted = true;
-        } else if (c == ',') {
+        } else if (c == separator) {
             fields.emplace_back();
             wasQuoted = false;
         } else if (c == '\n') {
@@ -141,17 +152,6 @@ int LineAt(std::string_view text, std::size_t byte)
     return line;
 }
 
-std::string JsonNumberText(const nlohmann::json &value)
-{
-    if (value.is_number_integer()) {
-        return value.dump();
-    }
-    // The shortest text that reads back as the same double.
-    const double number = value.get<double>();
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return error == std::errc() ? std::string(buffer, end) : value.dump();
-}
 
 }  // namespace
 
@@ -168,7 +168,8 @@ std::optional<std::vector<Driver>> ParseDriversCsv(std::string_view text, Import
     if (text.substr(0, 3) == "\xef\xbb\xbf") {
         pos = 3;  // a byte order mark, as spreadsheets write
     }
-    const auto header = CsvRecord(text, pos, line, message);
+    const char separator = CsvSeparator(text.substr(pos));
+    const auto header = CsvRecord(text, pos, line, message, separator);
     if (!header) {
         error = {1, message};
         return std::nullopt;
@@ -199,7 +200,7 @@ std::optional<std::vector<Driver>> ParseDriversCsv(std::string_view text, Import
     std::vector<Driver> drivers;
     while (pos < text.size()) {
         const int first = line + 1;
-        const auto record = CsvRecord(text, pos, line, message);
+        const auto record = CsvRecord(text, pos, line, message, separator);
         if (!record) {
             error = {first, message};
             return std::nullopt;
@@ -243,22 +244,113 @@ std::optional<std::vector<Driver>> ParseDriversCsv(std::string_view text, Import
     return drivers;
 }
 
+// Builds the document as nlohmann's own parser does, with two differences: a number keeps the
+// text it was written as (so that 6.0 keeps the digits a value's tolerance is taken from), held
+// as {"number": TEXT}; and a key given twice in one object stops the reading instead of the
+// last value silently winning.
+class JsonKeepingNumbers {
+public:
+    using json = nlohmann::json;
+    explicit JsonKeepingNumbers(json &root) : m_root(root) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(json::number_integer_t value) { return Put(Number(std::to_string(value))); }
+    bool number_unsigned(json::number_unsigned_t value) { return Put(Number(std::to_string(value))); }
+    bool number_float(json::number_float_t, const json::string_t &text) { return Put(Number(text)); }
+    bool string(json::string_t &value) { return Put(value); }
+    bool binary(json::binary_t &value) { return Put(json::binary(value)); }
+    bool start_object(std::size_t)
+    {
+        if (!Put(json::object())) {
+            return false;
+        }
+        m_stack.push_back(m_last);
+        m_keys.emplace_back();
+        return true;
+    }
+    bool key(json::string_t &name)
+    {
+        if (!m_keys.back().insert(name).second) {
+            duplicate = name;
+            return false;
+        }
+        m_key = name;
+        return true;
+    }
+    bool end_object()
+    {
+        m_stack.pop_back();
+        m_keys.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t)
+    {
+        if (!Put(json::array())) {
+            return false;
+        }
+        m_stack.push_back(m_last);
+        m_keys.emplace_back();
+        return true;
+    }
+    bool end_array() { return end_object(); }
+    bool parse_error(std::size_t position, const std::string &, const nlohmann::detail::exception &e)
+    {
+        errorAt = position;
+        errorText = e.what();
+        positioned = dynamic_cast<const nlohmann::detail::parse_error *>(&e) != nullptr;
+        return false;
+    }
+
+    static bool IsNumber(const json &value) { return value.is_object() && value.size() == 1 && value.contains("number"); }
+
+    std::string duplicate;        ///< the key given twice, when that stopped the reading
+    std::size_t errorAt = 0;      ///< where a syntax error is, counted in bytes from 1
+    std::string errorText;
+    bool positioned = false;      ///< a syntax error, not a number beyond a double: errorAt tells where
+
+private:
+    static json Number(const std::string &text) { return json{{"number", text}}; }
+    bool Put(json value)
+    {
+        if (m_stack.empty()) {
+            m_root = std::move(value);
+            m_last = &m_root;
+        } else if (m_stack.back()->is_array()) {
+            m_stack.back()->push_back(std::move(value));
+            m_last = &m_stack.back()->back();
+        } else {
+            m_last = &((*m_stack.back())[m_key] = std::move(value));
+        }
+        return true;
+    }
+
+    json &m_root;
+    json *m_last = nullptr;
+    std::vector<json *> m_stack;
+    std::vector<std::set<std::string>> m_keys;
+    std::string m_key;
+};
+
 std::optional<std::vector<Driver>> ParseDriversJson(std::string_view text, ImportError &error)
 {
     nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error &e) {
-        const std::string what = e.what();
+    JsonKeepingNumbers reader(document);
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &reader)) {
+        if (!reader.duplicate.empty()) {
+            error = {0, "The JSON gives '" + reader.duplicate + "' twice in one object"};
+            return std::nullopt;
+        }
+        const std::string &what = reader.errorText;
+        if (!reader.positioned) {
+            // A number beyond the range of a double, and the like: no position to name.
+            const std::size_t bracket = what.find("] ");
+            error = {0, "The JSON cannot be read (" + (bracket == std::string::npos ? what : what.substr(bracket + 2)) + ")"};
+            return std::nullopt;
+        }
         const std::size_t colon = what.rfind(": ");
-        error = {LineAt(text, e.byte > 0 ? e.byte - 1 : 0),
+        error = {LineAt(text, reader.errorAt > 0 ? reader.errorAt - 1 : 0),
                  "the JSON cannot be read (" + (colon == std::string::npos ? what : what.substr(colon + 2)) + ")"};
-        return std::nullopt;
-    } catch (const nlohmann::json::exception &e) {
-        // A number beyond the range of a double, and the like: no position to name.
-        const std::string what = e.what();
-        const std::size_t bracket = what.find("] ");
-        error = {0, "The JSON cannot be read (" + (bracket == std::string::npos ? what : what.substr(bracket + 2)) + ")"};
         return std::nullopt;
     }
     const nlohmann::json *list = &document;
@@ -309,8 +401,8 @@ std::optional<std::vector<Driver>> ParseDriversJson(std::string_view text, Impor
                 continue;
             }
             std::string number;
-            if (value.is_number()) {
-                number = JsonNumberText(value);
+            if (JsonKeepingNumbers::IsNumber(value)) {
+                number = value["number"].get<std::string>();
             } else if (value.is_string()) {
                 number = value.get<std::string>();
             } else {
@@ -339,7 +431,8 @@ ExchangeKind GuessKind(std::string_view text)
         return ExchangeKind::Json;
     }
     const std::string first = Lower(trimmed.substr(0, trimmed.find('\n')));
-    if (first.find(',') != std::string::npos && first.find("maker") != std::string::npos &&
+    if ((first.find(',') != std::string::npos || first.find(';') != std::string::npos) &&
+        first.find("maker") != std::string::npos &&
         first.find("model") != std::string::npos) {
         return ExchangeKind::Csv;
     }

@@ -1,5 +1,7 @@
 #include "drivers/library.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -368,14 +370,25 @@ ImportSummary DriverLibrary::Import(const std::vector<Driver> &drivers, const st
 
 std::optional<Driver> DriverLibrary::Matching(const DriverFields &fields, const Air &air) const
 {
+    // Every Calculate asks for the record's driver: the answer is kept until a write to the
+    // library, ours (the connection's change count) or another program's (data_version).
+    const std::string key = FieldsKey(fields) + "|" + DecimalText(air.VEL, 17) + "|" + DecimalText(air.DEN, 17);
+    const std::int64_t own = sqlite3_total_changes64(m_db->Handle());
+    const std::int64_t others = m_db->Integer("PRAGMA data_version");
+    if (m_match && m_match->key == key && m_match->own == own && m_match->others == others) {
+        return m_match->driver;
+    }
+    std::optional<Driver> found;
     for (const Driver &driver : List()) {
         std::string error;
-        const auto own = FieldsFor(driver, air, error);
-        if (own && SameValues(*own, fields)) {
-            return driver;
+        const auto given = FieldsFor(driver, air, error);
+        if (given && SameValues(*given, fields)) {
+            found = driver;
+            break;
         }
     }
-    return std::nullopt;
+    m_match = MatchCache{key, own, others, found};
+    return found;
 }
 
 DriverLimits DriverLibrary::LimitsFor(const DriverFields &fields, const Air &air, std::optional<Driver> *match) const

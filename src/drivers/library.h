@@ -104,6 +104,13 @@ private:
 
     std::filesystem::path m_file;
     std::unique_ptr<sqlite::Connection> m_db;
+    struct MatchCache {
+        std::string key;          // the fields and the air asked for
+        std::int64_t own = 0;     // the connection's changes then
+        std::int64_t others = 0;  // the database's data_version then
+        std::optional<Driver> driver;
+    };
+    mutable std::optional<MatchCache> m_match;  // the last answer of Matching
 };
 
 /// The contradictions of `driver` as one text for a message, or empty when there are none.

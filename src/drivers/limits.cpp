@@ -120,13 +120,33 @@ std::vector<std::string> LimitSummary(const LimitTable &table)
                                             " mm from " + bands + ".");
     }
     if (v.xmax && v.pe) {
-        for (std::size_t i = 1; i < table.points.size(); ++i) {
-            const Limit a = table.points[i - 1].limit;
-            const Limit b = table.points[i].limit;
-            if (a == Limit::Excursion && b == Limit::Thermal) {
-                lines.push_back("Below " + Hz(table.points[i].f) + " the excursion limits the level, above it the power.");
-                break;
+        // Which limit sets the most level, band by band as the table shows it: there can be
+        // several (the power at the lowest frequencies, the excursion above, the power again).
+        struct Band {
+            Limit limit;
+            double from;
+            double to;
+        };
+        std::vector<Band> bands;
+        for (const LimitPoint &p : table.points) {
+            if (p.limit == Limit::None) {
+                continue;
             }
+            if (bands.empty() || bands.back().limit != p.limit) {
+                bands.push_back({p.limit, p.f, p.f});
+            } else {
+                bands.back().to = p.f;
+            }
+        }
+        std::string text;
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            const Band &b = bands[i];
+            text += std::string(i == 0 ? "" : i + 1 == bands.size() ? " and " : ", ") +
+                    (b.limit == Limit::Excursion ? "the excursion" : "the power") +
+                    (b.from == b.to ? " at " + Hz(b.from) : " from " + Hz(b.from) + " to " + Hz(b.to));
+        }
+        if (!text.empty()) {
+            lines.push_back("The level is limited by " + text + ".");
         }
     }
     return lines;

@@ -52,7 +52,7 @@ LimitTable DriverLimitTable(CalculationState state, const FieldSet &fields, cons
                             const LimitValues &values);
 
 /// Sentences for the view and the command line: the thermal voltage, where the record's own VIN
-/// drives the diaphragm beyond Xmax, and where the excursion gives way to the thermal limit.
+/// drives the diaphragm beyond Xmax, and which limit sets the most level in each band.
 std::vector<std::string> LimitSummary(const LimitTable &table);
 
 /// The table as tab-separated text with a header line ("f (Hz)", "SPL (dB)", ...), six decimals

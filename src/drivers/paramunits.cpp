@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 
 #include "drivers/exchangetext.h"
@@ -109,6 +110,22 @@ std::string UnitsOf(Param param)
     return text;
 }
 
+// `text` for a message: a control character (a NUL byte, an escape) as \xNN, never raw.
+static std::string Printable(std::string_view text)
+{
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            static const char kHex[] = "0123456789ABCDEF";
+            shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 std::optional<std::string> ValueInUnit(Param param, std::string_view text, std::string_view unit, std::string &error)
 {
     const std::string name(InfoOf(param).name);
@@ -122,8 +139,11 @@ std::optional<std::string> ValueInUnit(Param param, std::string_view text, std::
                 continue;
             }
             auto value = NormalDecimal(TrimView(text), candidate.scale);
+            const std::string shown = Printable(TrimView(text));
             if (!value) {
-                error = name + " '" + std::string(TrimView(text)) + "' is not a number";
+                error = NormalDecimal(TrimView(text)) ? name + " " + shown + " " + std::string(TrimView(unit)) +
+                                                            " is beyond any driver's"
+                                                      : name + " '" + shown + "' is not a number";
                 return std::nullopt;
             }
             if (candidate.factor != 0) {
@@ -139,6 +159,13 @@ std::optional<std::string> ValueInUnit(Param param, std::string_view text, std::
                 }
                 value = DecimalText(*DecimalValue(*value) * candidate.factor, std::max(digits, 3) + 1);
             }
+            // Every parameter of a real driver is well below a million in the library's unit
+            // (1000 m3 of Vas, 100 m2 of Sd, a tonne of Mms): more is a typing or unit slip.
+            if (const auto number = DecimalValue(*value); !number || !std::isfinite(*number) || std::fabs(*number) >= 1e6) {
+                error = name + " " + shown + (TrimView(unit).empty() ? "" : " " + std::string(TrimView(unit))) +
+                        " is beyond any driver's";
+                return std::nullopt;
+            }
             return value;
         }
     }
@@ -147,7 +174,7 @@ std::optional<std::string> ValueInUnit(Param param, std::string_view text, std::
     } else if (UnitsFor(param).front().spellings.front().empty()) {
         error = name + " has no unit, not " + std::string(TrimView(unit));
     } else {
-        error = std::string(TrimView(unit)) + " is not a unit of " + name + " (" + UnitsOf(param) + ")";
+        error = Printable(TrimView(unit)) + " is not a unit of " + name + " (" + UnitsOf(param) + ")";
     }
     return std::nullopt;
 }

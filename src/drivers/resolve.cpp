@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "model/checked.h"
 #include "model/fieldtext.h"
@@ -135,6 +136,78 @@ std::string JoinedAnd(const std::vector<std::string> &parts)
     return text;
 }
 
+// Whether `relation` gives its first member within `tolerance` (relative) of `actual` for some
+// values of the other members within their relative `rounding`: the relations are monotonic in
+// each member, so the corners of the box bound what it gives.
+bool Reachable(const Relation &relation, const Values &values, const std::array<double, kParamCount> &rounding,
+               const Air &air, double actual, double tolerance)
+{
+    const std::size_t others = relation.members.size() - 1;
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    for (std::size_t corner = 0; corner < (std::size_t{1} << others); ++corner) {
+        Values moved = values;
+        for (std::size_t m = 1; m <= others; ++m) {
+            const std::size_t i = IndexOf(relation.members[m]);
+            const double sign = (corner >> (m - 1)) & 1 ? 1.0 : -1.0;
+            moved[i] = *values[i] * (1 + sign * rounding[i]);
+        }
+        std::optional<double> value;
+        try {
+            value = relation.solve(relation.members.front(), moved, air);
+        } catch (const CalculationError &) {
+            value = std::nullopt;
+        }
+        if (!value || !std::isfinite(*value)) {
+            return true;  // the box reaches where the relation breaks down: nothing to hold against the sheet
+        }
+        lowest = std::min(lowest, *value);
+        highest = std::max(highest, *value);
+    }
+    const double margin = tolerance * std::fabs(actual);
+    return actual + margin >= lowest && actual - margin <= highest;
+}
+
+// Mmd, Cms and Sd without fs and Mms: fs needs Mms, and Mms needs the air load at fs, so no
+// relation alone gives either. The air load changes slowly with fs, so Mms = Mmd + load(fs(Mms))
+// is solved by iterating from Mms = Mmd; it settles to the last digit in a few steps.
+bool SolveMassAndResonance(ResolvedDriver &out, std::array<double, kParamCount> &rounding, const Air &air)
+{
+    const auto known = [&out](Param p) { return out.value[IndexOf(p)].has_value(); };
+    if (known(Param::fs) || known(Param::Mms) || !known(Param::Mmd) || !known(Param::Cms) || !known(Param::Sd)) {
+        return false;
+    }
+    const double mmd = *out.value[IndexOf(Param::Mmd)];
+    const double cms = *out.value[IndexOf(Param::Cms)] * kMillimetre;
+    const double sd = *out.value[IndexOf(Param::Sd)];
+    double mms = mmd;
+    double fs = 0;
+    try {
+        for (int step = 0; step < 100; ++step) {
+            fs = ts::ResonanceFrequency(mms, cms);
+            const double next = checked::Finite(mmd + 2 * ts::OneSideAirMass(fs, air.VEL, air.DEN, sd));
+            const bool settled = std::fabs(next - mms) <= 1e-13 * next;
+            mms = next;
+            if (settled) {
+                break;
+            }
+        }
+        fs = ts::ResonanceFrequency(mms, cms);
+    } catch (const CalculationError &) {
+        return false;
+    }
+    if (!(mms > 0) || !(fs > 0) || !std::isfinite(fs)) {
+        return false;
+    }
+    const double carried = rounding[IndexOf(Param::Mmd)] + rounding[IndexOf(Param::Cms)] + kAirTolerance;
+    for (const auto &[p, v] : {std::pair{Param::Mms, mms}, {Param::fs, fs}}) {
+        out.value[IndexOf(p)] = v;
+        out.derived[IndexOf(p)] = true;
+        rounding[IndexOf(p)] = carried;
+    }
+    return true;
+}
+
 }  // namespace
 
 ResolvedDriver Resolve(const Driver &driver, const Air &air)
@@ -153,6 +226,9 @@ ResolvedDriver Resolve(const Driver &driver, const Air &air)
     // Derive until nothing more follows: a relation with one member unknown gives that member.
     for (bool progress = true; progress;) {
         progress = false;
+        if (SolveMassAndResonance(out, rounding, air)) {
+            progress = true;
+        }
         for (std::size_t r = 0; r < relations.size(); ++r) {
             const Relation &relation = relations[r];
             int unknown = -1;
@@ -223,11 +299,13 @@ ResolvedDriver Resolve(const Driver &driver, const Air &air)
             expected = std::nullopt;
         }
         const double actual = V(out.value, first);
-        double tolerance = kTolerance + (relation.air ? kAirTolerance : 0);
-        for (std::size_t m = 0; m < relation.members.size(); ++m) {
-            tolerance += relation.weight[m] / relation.weight.front() * rounding[IndexOf(relation.members[m])];
-        }
-        if (expected && std::fabs(*expected - actual) <= tolerance * std::fabs(actual)) {
+        // The other members anywhere within their rounding: the relation holds when some value
+        // they give lies within the first member's own rounding (and what a sheet's arithmetic
+        // and its air may be off by). Summed rounding would let "Qts 0.5, Qes 0.4, Qms 3" pass,
+        // though no Qes and Qms that round so give more than 0.40.
+        const double tolerance =
+            kTolerance + (relation.air ? kAirTolerance : 0) + rounding[IndexOf(first)];
+        if (expected && Reachable(relation, out.value, rounding, air, actual, tolerance)) {
             continue;
         }
         std::vector<std::string> others;
@@ -259,6 +337,24 @@ std::string JoinedLines(const std::vector<std::string> &lines)
 }
 
 }  // namespace
+
+std::string CompleteFields(const Driver &driver, DriverFields &fields, std::string &note)
+{
+    note.clear();
+    if (fields.missing == std::vector<std::string>{"LE"}) {
+        // The least LE the field takes: the voice coil's inductance all but left out.
+        fields.texts[6] = FormatField(0.01, Pattern::Fixed2);
+        fields.missing.clear();
+        note = "The parameters of " + driver.Name() +
+               " do not give Le: LE is taken as 0.01, the least it can be, so the voice coil's inductance is left "
+               "out of the response";
+        return {};
+    }
+    if (fields.missing.empty()) {
+        return {};
+    }
+    return "The parameters of " + driver.Name() + " do not give " + JoinedAnd(fields.missing);
+}
 
 std::optional<DriverFields> FieldsFor(const Driver &driver, const Air &air, std::string &error)
 {

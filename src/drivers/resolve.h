@@ -55,6 +55,13 @@ struct DriverFields {
 /// `missing`. Nothing, with `error` set, when a relation is broken or on an arithmetic fault.
 std::optional<DriverFields> FieldsFor(const Driver &driver, const Air &air, std::string &error);
 
+/// Whether `fields` (FieldsFor of `driver`) can go into a record: every field is given, but LE,
+/// which a data sheet often leaves out, is taken as 0.01 (the least the field takes) when it
+/// alone is missing, and `note` says
+/// so. Returns why not, without the final full stop ("The parameters of A/B do not give BL and
+/// RMS"), or an empty text.
+std::string CompleteFields(const Driver &driver, DriverFields &fields, std::string &note);
+
 /// The driver the seven fields of a record describe, with fs, Qts, Qes, Qms and Vas derived
 /// from them (Add Current Driver): Sd, Cms, Re, Bl, Rms and Le as the fields show them and Mms
 /// as the model's MMD plus the air load of one side.

@@ -141,6 +141,7 @@ void InputForm::RunCalculation()
         ShowWindowStep(m_s.frame.CurrentWindow(), false);
         m_s.status.progress = false;
         m_busy = false;
+        m_host.CalculationFinished();
     } catch (const CalculationError &error) {
         m_busy = false;
         m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(FaultDetails(error, m_s.fields)));

@@ -7,6 +7,7 @@
 #include "results/exchangefiles.h"
 #include "results/exportfolder.h"
 #include "results/hornprofile.h"
+#include "results/overlays.h"
 
 namespace flarecal {
 namespace {
@@ -45,12 +46,25 @@ std::vector<ExchangeType> ExchangeTypes(const InputForm &form)
     return {};
 }
 
+MenuFacts MenuFactsOf(const InputForm &form, std::size_t overlays)
+{
+    const WindowFrame &frame = form.Frame();
+    MenuFacts facts;
+    facts.window = frame.CurrentWindow();
+    facts.busy = form.Busy();
+    facts.editMode = form.EditMode();
+    facts.resultsCurrent = frame.WindowEntryVisible(WindowFrame::kSpl);
+    facts.overlays = overlays;
+    facts.overlayLimit = OverlaySet::kMaxOverlays;
+    facts.exportTypes = !ExchangeTypes(form).empty();
+    return facts;
+}
+
 std::string ExchangeFile(const InputForm &form, ExchangeFormat format)
 {
     std::ostringstream out;
     const ExchangeRun run{form.Tables(), form.Options(), form.Fields(),
-                          "record " + std::to_string(form.DisplayIndex()) + " of " +
-                              (form.DataFolder() / kRecordFileName).string()};
+                          "record " + std::to_string(form.DisplayIndex()) + " of " + form.RecordFilePath().string()};
     switch (format) {
     case ExchangeFormat::ChartData:
     case ExchangeFormat::HornData:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "form/inputform.h"
+#include "window/menurules.h"
 #include "window/dialogs.h"
 
 namespace flarecal {
@@ -26,6 +27,9 @@ struct ExchangeType {
 /// outside the result windows, and none on a schematic whose Export is disabled (a direct
 /// radiator has no horn).
 std::vector<ExchangeType> ExchangeTypes(const InputForm &form);
+
+/// The facts the menus of the main window follow (MenuStatesFor), with `overlays` laid.
+MenuFacts MenuFactsOf(const InputForm &form, std::size_t overlays);
 
 /// The file of `format` for the run and design `form` shows. CalculationError where the horn
 /// profile is undefined.

@@ -88,6 +88,10 @@ public:
     /// after it is switched on, and the progress bar during a sweep).
     virtual void Refresh() = 0;
 
+    /// A calculation ended with every page drawn and the form no longer busy: the windows that
+    /// follow the last run (the phase window) take the new one. Not called when it failed.
+    virtual void CalculationFinished() {}
+
     /// Runs `sweep` to its end; whatever it throws is thrown here. The sweep reports its
     /// progress in percent through the function it is given, on whatever thread runs it; `show`
     /// takes a report into the form's state, on this thread. A host with a window runs the

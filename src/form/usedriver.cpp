@@ -26,19 +26,18 @@ bool InputForm::UseDriver(const Driver &driver)
             return false;
         }
         std::string error;
-        const auto texts = FieldsFor(driver, *air, error);
+        auto texts = FieldsFor(driver, *air, error);
         if (!texts) {
             m_dialogs.Error(Latin1Text(error));
             return false;
         }
-        if (!texts->missing.empty()) {
-            std::string names;
-            for (std::size_t i = 0; i < texts->missing.size(); ++i) {
-                names += (i == 0 ? "" : i + 1 == texts->missing.size() ? " and " : ", ") + texts->missing[i];
-            }
-            m_dialogs.Error(Latin1Text("The parameters of " + driver.Name() + " do not give " + names +
-                                       ": add them to the driver in the library first."));
+        std::string note;
+        if (const std::string refusal = CompleteFields(driver, *texts, note); !refusal.empty()) {
+            m_dialogs.Error(Latin1Text(refusal + ": add them to the driver in the library first."));
             return false;
+        }
+        if (!note.empty()) {
+            m_dialogs.Message({Latin1Text(note + "."), "Use Driver", Icon::Information, Buttons::Ok, Answer::Ok});
         }
         // Every text passes the range check of its field, as typed, before any of them is written.
         FieldSet trial = m_s.fields;

@@ -94,9 +94,14 @@ std::string CheckProblem(const OptimizeProblem &problem, const SearchSettings &s
         return "The band must run from a lower to a higher frequency between 10 and 20000 Hz";
     }
     int points = 0;
+    double first = 0;
+    double last = 0;
     for (int i = 1; i <= problem.grid.count; ++i) {
         const double f = problem.grid.FrequencyAt((i - 1) * problem.grid.p);
-        points += f >= o.band.low && f <= o.band.high ? 1 : 0;
+        if (f >= o.band.low && f <= o.band.high) {
+            first = points++ == 0 ? f : first;
+            last = f;
+        }
     }
     if (points < 2) {
         return "The band " + BandText(o.band) + " holds fewer than two points of the frequency grid";
@@ -106,7 +111,9 @@ std::string CheckProblem(const OptimizeProblem &problem, const SearchSettings &s
             !std::is_sorted(o.curve.frequency.begin(), o.curve.frequency.end())) {
             return "The target curve needs at least two points in ascending frequency";
         }
-        if (!o.curve.At(o.band.low) || !o.curve.At(o.band.high)) {
+        // The response is judged at the grid's points in the band: a target taken from a chart
+        // ends at the last of them (19867.2 Hz), which covers a band up to 20000 Hz.
+        if (!o.curve.At(first) || !o.curve.At(last)) {
             return "The target curve does not cover the band " + BandText(o.band);
         }
     }
@@ -134,6 +141,32 @@ std::string CheckProblem(const OptimizeProblem &problem, const SearchSettings &s
         return "The number of threads cannot be negative";
     }
     return {};
+}
+
+std::string BoundsReached(const OptimizeProblem &problem, const FieldSet &design)
+{
+    std::vector<std::string> parts;
+    for (const FreeField &f : problem.free) {
+        const double value = ValueOr(design.Text(f.index), -1);
+        // A field shows two decimals: on a bound is within half of the last one.
+        const bool low = std::fabs(value - f.lowest) < 0.005;
+        const bool high = std::fabs(value - f.highest) < 0.005;
+        if (!low && !high) {
+            continue;
+        }
+        const std::string name = FieldName(problem.start, f.index);
+        const std::string bound = Fixed2(low ? f.lowest : f.highest);
+        parts.push_back(name + (parts.empty() ? " ended on its " : " on its ") + (low ? "lowest" : "highest") +
+                        (parts.empty() ? " bound (" : " (") + bound + ")");
+    }
+    if (parts.empty()) {
+        return {};
+    }
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    }
+    return text + ": wider bounds may give a better design";
 }
 
 std::string DescribeObjective(const Objective &objective)

@@ -96,6 +96,11 @@ inline constexpr double kFieldLimit = 99999.99;
 /// design must be one the rules let the user calculate.
 std::string CheckProblem(const OptimizeProblem &problem, const SearchSettings &settings);
 
+/// The free fields that `design` holds on one of their bounds, as a sentence without the final
+/// full stop ("S2 ended on its highest bound (900.00) and L23 on its lowest (50.00): wider bounds
+/// may give a better design"), or an empty text when none does.
+std::string BoundsReached(const OptimizeProblem &problem, const FieldSet &design);
+
 /// What the objective is, for a record's comment and the reports: "flattest 100-1000 Hz",
 /// "100.00 dB +1.00 dB/oct 100-1000 Hz", "most SPL at 3.00 dB ripple 100-1000 Hz",
 /// "target curve 100-1000 Hz".

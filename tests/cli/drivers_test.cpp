@@ -77,6 +77,15 @@ TEST_F(DriversCliTest, CalcWithALibraryDriverIsTheRecordWithItsFields)
     EXPECT_EQ(unknown.err, "flarecal-cli calc: the driver library has no driver Northwind/NW18 (MAKER/MODEL)\n");
 }
 
+TEST_F(DriversCliTest, ADriverWithoutLeIsCalculatedWithTheLeastLe)
+{
+    std::ofstream(folder / "nole.csv") << "maker,model,fs (Hz),Qes,Qms,Vas (L),Sd (cm2),Re (ohm)\nBare,B10,35,0.32,5.2,180,855,5.6\n";
+    ASSERT_EQ(RunCli("drivers", {"import", (folder / "nole.csv").string(), "--library", Library()}).status, 0);
+    const auto run = RunCli("calc", {"--driver", "Bare/B10", "--library", Library()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("do not give Le: LE is taken as 0.01"), std::string::npos) << run.err;
+}
+
 TEST_F(DriversCliTest, LimitsTakeXmaxAndPeFromTheLibrary)
 {
     const auto run = RunCli("limits", {"--driver", "Harbor/HB12-200", "--library", Library(), "--format", "csv"});
@@ -100,6 +109,17 @@ TEST_F(DriversCliTest, AMalformedImportNamesTheLineAndImportsNothing)
     const auto run = RunCli("drivers", {"import", (folder / "bad.csv").string(), "--library", Library()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "flarecal-cli drivers: " + (folder / "bad.csv").string() + ": Line 3: fs 'forty' is not a number.\n");
+    EXPECT_EQ(RunCli("drivers", {"export", "--library", Library()}).out, kCsv);
+}
+
+// A folder aborted the program (exit 134) and /dev/zero read until memory ran out.
+TEST_F(DriversCliTest, AnImportReadsRegularFilesOnly)
+{
+    for (const std::string &source : {folder.Path().string(), std::string("/dev/zero")}) {
+        const auto run = RunCli("drivers", {"import", source, "--library", Library()});
+        EXPECT_EQ(run.status, 1) << source;
+        EXPECT_NE(run.err.find("The driver file " + source + " cannot be read: it is a"), std::string::npos) << run.err;
+    }
     EXPECT_EQ(RunCli("drivers", {"export", "--library", Library()}).out, kCsv);
 }
 

@@ -13,6 +13,7 @@
 #include "drivers/recorddriver.h"
 #include "model/fieldtext.h"
 #include "records/record.h"
+#include "records/recordfile.h"
 
 namespace flarecal {
 namespace {
@@ -145,17 +146,18 @@ TEST_F(OptimizeCliTest, RefusesWhatCannotBeSearched)
         std::string error;
     } cases[] = {
         {{"--flattest"}, 1, "--free FIELD[,FIELD...] is needed"},
-        {{"--free", "S9", "--flattest"}, 1, "--free: no field is called 'S9'"},
+        {{"--free", "S9", "--flattest"}, 1, "No field is called 'S9'"},
         {{"--free", "S2", "--bounds", "S3=1:2", "--flattest"}, 1, "--bounds names S3, which is not free"},
         {{"--free", "S2", "--bounds", "S2=1", "--flattest"}, 1, "--bounds takes FIELD=LO:HI, not 'S2=1'"},
         {{"--free", "S4", "--flattest"}, 1,
-         "S4 shows 0.00 in the start design, so it has no default bounds: give --bounds S4=LO:HI"},
+         "S4 shows 0.00 in the start design, so it has no default bounds: give its lowest and highest values"},
+        {{"--free", "S2", "--bounds", "S2=1:x", "--flattest"}, 1, "The highest value of S2 must be a number, not 'x'"},
         {{"--free", "F12", "--flattest"}, 1, "F12 is derived by the horn segment rules for this horn"},
         {{"--free", "S2"}, 1, "give one objective: --target-file, --target-level, --flattest or --max-spl --ripple R"},
         {{"--free", "S2", "--flattest", "--target-level", "100"}, 1,
          "give one objective: --target-file, --target-level, --flattest or --max-spl --ripple R"},
         {{"--free", "S2", "--max-spl"}, 1, "--max-spl needs --ripple R (dB peak to peak)"},
-        {{"--free", "S2", "--target-level", "100:x"}, 1, "--target-level takes a number, not 'x'"},
+        {{"--free", "S2", "--target-level", "100:x"}, 1, "The level's slope must be a number, not 'x'"},
         {{"--free", "S2", "--target-file", "no-such-chart.txt"}, 1, "no-such-chart.txt cannot be opened"},
         {{"--free", "S2", "--flattest", "--threads", "-1"}, 1,
          "--threads takes a whole number from 0 to 1024, not '-1'"},
@@ -167,6 +169,70 @@ TEST_F(OptimizeCliTest, RefusesWhatCannotBeSearched)
         EXPECT_EQ(run.status, c.status) << c.error;
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(Out())) << c.error;
+    }
+}
+
+// --out replaced any file without a word, its own --data-file included, and ignored the lock of a
+// Flarecal that had it open; a missing folder was found only after the whole search.
+TEST_F(OptimizeCliTest, WritesOnlyWhereNothingIsLost)
+{
+    const std::string designs = Dir() + "/DESIGNS.DAT";
+    const std::string open = Dir() + "/OPEN.DAT";
+    for (const std::string &file : {designs, open, Out()}) {
+        testing::WriteRecordFile(file, {{DefaultRecordFields(), ' '}, {DefaultRecordFields(), ' '}, {DefaultRecordFields(), ' '}});
+    }
+    const std::string before = ReadFile(designs);
+    const RecordFile held = RecordFile::OpenChecked(open, false);  // as the desktop program holds it
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string error;
+        std::string file;  ///< the file that must stay as it was
+    } cases[] = {
+        {{"--out", Out()}, 1, Out() + " exists: give --force to replace it", Out()},
+        {{"--out", designs, "--data-file", designs, "--force"}, 1,
+         designs + " is the record file the design comes from: write the result to another file", designs},
+        {{"--out", open, "--force"}, 1, "the record file " + open + " is open in another Flarecal", open},
+        {{"--out", Dir() + "/none/OUT.DAT"}, 1, "the folder " + Dir() + "/none does not exist", ""},
+    };
+    for (const Case &c : cases) {
+        const std::string kept = c.file.empty() ? "" : ReadFile(c.file);
+        std::vector<std::string> args = {"--evaluations", "60", "--starts", "2", "--band", "100:1000", "--free", "S2", "--flattest"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = RunCli("optimize", args);
+        EXPECT_EQ(run.status, c.status) << c.error;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << "refused before the search: " << c.error;
+        if (!c.file.empty()) {
+            EXPECT_EQ(ReadFile(c.file), kept) << c.error;
+        }
+    }
+    const CliRun forced = Optimize({"--free", "S2", "--flattest", "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(ReadFile(Out()).size(), 2 * kRecordSize);
+}
+
+// Ctrl+C exited 130 and wrote nothing: the minutes of search were lost.
+TEST_F(OptimizeCliTest, AnInterruptedSearchWritesTheBestSoFar)
+{
+    for (const auto &[signal, status] : {std::pair{"INT", 130}, {"TERM", 143}}) {
+        fs::remove(Out());
+        const std::string run = Dir() + "/run";
+        // Signalled once the first design is reported, however fast the machine is.
+        const std::string command =
+            "cd " + testing::ShellQuote(Dir()) + " || exit 1; mkdir -p home; FLARECAL_HOME=home " +
+            testing::ShellQuote(FLARECAL_CLI_PATH) +
+            " optimize --free S2,L23 --band 100:1000 --flattest --evaluations 100000000 --out " +
+            testing::ShellQuote(Out()) + " >run.out 2>run.err & pid=$!; "
+            "for i in $(seq 1200); do grep -q objective run.out && break; sleep 0.05; done; kill -" + signal +
+            " $pid; wait $pid; echo $? >run.status";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(ReadFile(run + ".status"), std::to_string(status) + "\n") << signal;
+        EXPECT_NE(ReadFile(run + ".err").find("interrupted after"), std::string::npos) << ReadFile(run + ".err");
+        EXPECT_EQ(ReadFile(Out()).size(), 2 * kRecordSize) << signal;
+        const std::vector<std::string> lines = Lines(ReadFile(run + ".out"));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().starts_with("{\"done\":true")) << lines.back();
     }
 }
 

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "cli/cliharness.h"
+#include "drivers/library.h"
+#include "drivers/recorddriver.h"
+#include "records/record.h"
 
 namespace flarecal {
 namespace {
@@ -58,6 +61,22 @@ TEST_F(CliPlot, DrawsEveryResultPageOfTheDefaultRecord)
         EXPECT_EQ(document.rfind("<?xml", 0) == 0 || document.rfind("<svg", 0) == 0, true);
         EXPECT_NE(document.find(page.title), std::string::npos) << page.number;
     }
+}
+
+// The window draws the driver's Xmax on the displacement chart; plot --page 6 did not.
+TEST_F(CliPlot, TheDisplacementChartDrawsTheXmaxTheLibraryKnows)
+{
+    const std::string library = File("DRIVERS.DB");
+    {
+        DriverLibrary known(library);
+        const FieldSet fields = DefaultRecordFields();
+        known.RememberLimits(DriverFieldsOf(fields), *AirOf(fields), {"1.5", ""});
+    }
+    const std::string svg = File("page6.svg");
+    ASSERT_EQ(RunCli("plot", {"--page", "6", "--out", svg, "--library", library}).status, 0);
+    EXPECT_NE(ReadFile(svg).find("Xmax 1.50 mm peak"), std::string::npos);
+    ASSERT_EQ(RunCli("plot", {"--page", "6", "--out", svg}).status, 0);
+    EXPECT_EQ(ReadFile(svg).find("Xmax"), std::string::npos) << "no library, no line";
 }
 
 TEST_F(CliPlot, WritesPngOfThePageSize)

@@ -143,7 +143,44 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"{\"drivers\": [{\"fs\": 2222E2222}]}", 0,
                       "The JSON cannot be read (number overflow parsing '2222E2222')."},
         MalformedCase{"[{\"maker\": \"A\", \"model\": \"B\", \"colour\": 3}]", 0,
-                      "Driver 1 of the JSON: 'colour' is not a driver parameter."}));
+                      "Driver 1 of the JSON: 'colour' is not a driver parameter."},
+        // The second fs silently won.
+        MalformedCase{"[{\"maker\": \"A\", \"model\": \"B\", \"fs\": 30, \"fs\": 40}]", 0,
+                      "The JSON gives 'fs' twice in one object."},
+        // fs 1e300 Hz was stored (and shown with a 300-digit BL); 1e308 m3 "is not a number".
+        MalformedCase{"fs 1e300 Hz\n", 1, "Line 1: fs 1e300 Hz is beyond any driver's."},
+        MalformedCase{"fs 37.8 Hz\nVas 1e308 m3\n", 2, "Line 2: Vas 1e308 m3 is beyond any driver's."},
+        // A NUL byte was echoed raw into the message.
+        MalformedCase{"fs 37.8 Hz\nCms 0.09 mm\x01N\n", 2,
+                      "Line 2: mm\\x01N is not a unit of Cms (mm/n, m/n or um/n)."}));
+
+// The JSON round trip dropped trailing zeros (6.0 became 6), loosening the digit-based tolerance.
+TEST(ExchangeTest, JsonKeepsTheDigitsOfItsNumbers)
+{
+    ImportError error;
+    const auto drivers = ParseDriversJson("{\"drivers\": [{\"maker\": \"A\", \"model\": \"B\", \"Xmax\": 6.0, "
+                                          "\"fs\": 37.80, \"Pe\": 200}]}",
+                                          error);
+    ASSERT_TRUE(drivers) << error.Text();
+    EXPECT_EQ((*drivers)[0].Value(Param::Xmax), "6.0");
+    EXPECT_EQ((*drivers)[0].Value(Param::fs), "37.80");
+    EXPECT_EQ((*drivers)[0].Value(Param::Pe), "200");
+    const auto again = ParseDriversJson(DriversJson(*drivers), error);
+    ASSERT_TRUE(again) << error.Text();
+    EXPECT_EQ((*again)[0].Value(Param::Xmax), "6.0");
+    EXPECT_FALSE(ParseDriversJson("[{\"maker\": 3, \"model\": \"B\"}]", error)) << "a number is no maker";
+}
+
+// "Xmax ±6.5 mm" read as "Xmax has no value".
+TEST(DataSheetTest, AnExcursionWithPlusMinusIsItsValue)
+{
+    for (const char *line : {"Xmax \xc2\xb1""6.5 mm\n", "Xmax +/- 6.5 mm\n", "Xmax: \xc2\xb1 6.5 mm\n"}) {
+        ImportError error;
+        const auto driver = ParseDataSheet(std::string("fs 37.8 Hz\n") + line, error);
+        ASSERT_TRUE(driver) << line << error.Text();
+        EXPECT_EQ(driver->Value(Param::Xmax), "6.5") << line;
+    }
+}
 
 TEST(ExchangeTest, CsvAndJsonGiveBackTheSameDrivers)
 {
@@ -184,6 +221,21 @@ TEST(ExchangeTest, CsvHeaderUnitsConvert)
     ASSERT_TRUE(drivers) << error.Text();
     EXPECT_EQ((*drivers)[0].Value(Param::Cms), "0.090");
     EXPECT_EQ((*drivers)[0].Value(Param::Mms), "198");
+}
+
+// A spreadsheet's CSV with semicolons and decimal commas was taken for a data sheet and refused.
+TEST(ExchangeTest, SemicolonSeparatedCsvIsACsv)
+{
+    const std::string text = "maker;model;fs (Hz);Qes;Vas (L);notes\nAcme;W12;37,8;0,38;75;\"12 in; paper\"\n";
+    EXPECT_EQ(GuessKind(text), ExchangeKind::Csv);
+    ImportError error;
+    const auto drivers = ParseDrivers(text, error);
+    ASSERT_TRUE(drivers) << error.Text();
+    ASSERT_EQ(drivers->size(), 1u);
+    EXPECT_EQ((*drivers)[0].Value(Param::fs), "37.8");
+    EXPECT_EQ((*drivers)[0].Value(Param::Qes), "0.38");
+    EXPECT_EQ((*drivers)[0].notes, "12 in; paper");
+    EXPECT_EQ(GuessKind("maker,model,fs (Hz)\nA,B,40\n"), ExchangeKind::Csv);
 }
 
 TEST(ExchangeTest, MessagesGetTheirTextsInSingleBytes)

@@ -10,6 +10,8 @@
 
 #include "drivers/exchange.h"
 #include "drivers/library.h"
+#include "drivers/report.h"
+#include "drivers/resolve.h"
 #include "support/childprocess.h"
 #include "support/tempfolder.h"
 
@@ -169,6 +171,61 @@ TEST(DriverLibraryTest, BringsTheFirstSchemaUpToDate)
     DriverFields fields{{"  855.30", "3.31E-04", "   83.40", "    7.10", "   15.90", "    3.00", "    1.00"}, {}};
     library.RememberLimits(fields, Air{}, {"4", "100"});
     EXPECT_EQ(library.LimitsFor(fields, Air{}).xmax, "4");
+}
+
+// An empty entry removes a remembered or a library driver's value, once the user agreed.
+TEST(DriverLibraryTest, RememberingEmptyLimitsRemovesThem)
+{
+    TempFolder folder;
+    DriverLibrary library(DriverLibrary::PathIn(folder.Path()));
+    Driver woofer = Woofer("W12");
+    for (const auto &[p, v] : {std::pair{Param::Qes, "0.32"}, {Param::Qms, "5.2"}, {Param::Vas, "180"},
+                               {Param::Sd, "855"}, {Param::Re, "5.6"}, {Param::Le, "1.6"}}) {
+        woofer.SetValue(p, v);
+    }
+    woofer.SetValue(Param::Qts, "");
+    woofer.SetValue(Param::Pe, "200");
+    library.Add(woofer);
+    std::string error;
+    const auto fields = FieldsFor(woofer, Air{}, error);
+    ASSERT_TRUE(fields) << error;
+    library.RememberLimits(*fields, Air{}, {"", "200"});
+    EXPECT_EQ(library.FindNamed("Acme/W12")->Value(Param::Xmax), "");
+    EXPECT_EQ(library.LimitsFor(*fields, Air{}).pe, "200");
+
+    DriverFields other{{"  855.30", "3.31E-04", "   83.40", "    7.10", "   15.90", "    3.00", "    1.00"}, {}};
+    library.RememberLimits(other, Air{}, {"4", "100"});
+    library.RememberLimits(other, Air{}, {"", "100"});
+    EXPECT_EQ(library.LimitsFor(other, Air{}).xmax, "");
+}
+
+// The record's driver is looked up once and kept until the library changes, here or elsewhere.
+TEST(DriverLibraryTest, TheKeptMatchFollowsEveryWrite)
+{
+    TempFolder folder;
+    const auto file = DriverLibrary::PathIn(folder.Path());
+    DriverLibrary library(file);
+    Driver woofer = Woofer("W12");
+    for (const auto &[p, v] : {std::pair{Param::Qes, "0.32"}, {Param::Qms, "5.2"}, {Param::Vas, "180"},
+                               {Param::Sd, "855"}, {Param::Re, "5.6"}, {Param::Le, "1.6"}}) {
+        woofer.SetValue(p, v);
+    }
+    woofer.SetValue(Param::Qts, "");
+    std::string error;
+    const auto fields = FieldsFor(woofer, Air{}, error);
+    ASSERT_TRUE(fields) << error;
+    EXPECT_FALSE(library.Matching(*fields, Air{}));
+    const std::int64_t id = library.Add(woofer);
+    EXPECT_EQ(library.Matching(*fields, Air{})->model, "W12") << "our own write";
+    // Add Current Driver offered the record's driver a second time.
+    EXPECT_EQ(AlreadyInLibrary(library, *fields, Air{}), "The record's driver is already in the driver library as Acme/W12.");
+    EXPECT_FALSE(library.Matching(*fields, Air{34300, 0.001205})) << "other air, other fields";
+    {
+        DriverLibrary other(file);  // another program
+        other.Remove(id);
+    }
+    EXPECT_FALSE(library.Matching(*fields, Air{})) << "another program's write";
+    EXPECT_FALSE(AlreadyInLibrary(library, *fields, Air{}));
 }
 
 // A program killed with SIGKILL in the middle of an import leaves the library as it was or with

@@ -107,8 +107,43 @@ TEST(LimitTableTest, SummarySaysWhereXmaxIsReached)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "The thermal limit is 26.65 V: Pe 100.0 W into RE 7.10 ohms.");
     EXPECT_EQ(lines[1].substr(0, 61), "At 2.83 V the peak excursion goes beyond Xmax 0.20 mm from 10");
-    EXPECT_EQ(lines[2].substr(0, 6), "Below ");
+    EXPECT_EQ(lines[2].substr(0, 42), "The level is limited by the excursion from");
     EXPECT_EQ(LimitTableCsv(table).substr(0, 43), "f (Hz),SPL (dB),Xd (mm rms),Excursion SPL (");
+}
+
+// "Below 46.9 Hz the excursion limits the level, above it the power" was false where the power
+// is the lower limit at the lowest frequencies too.
+TEST(LimitTableTest, SummaryNamesEveryBandOfEachLimit)
+{
+    const auto table = [](std::vector<std::pair<double, Limit>> points) {
+        LimitTable t;
+        t.VIN = 2.83;
+        t.RE = 6;
+        t.values = {5.0, 100.0};
+        for (const auto &[f, limit] : points) {
+            LimitPoint p;
+            p.f = f;
+            p.limit = limit;
+            t.points.push_back(p);
+        }
+        return t;
+    };
+    using L = Limit;
+    struct Case {
+        LimitTable table;
+        std::string line;
+    } cases[] = {
+        {table({{10, L::Thermal}, {20, L::Thermal}, {29.7, L::Excursion}, {46.9, L::Excursion}, {47.5, L::Thermal},
+                {1000, L::Thermal}}),
+         "The level is limited by the power from 10.0 Hz to 20.0 Hz, the excursion from 29.7 Hz to 46.9 Hz and the "
+         "power from 47.5 Hz to 1000 Hz."},
+        {table({{10, L::Excursion}, {46.9, L::Thermal}, {200, L::Thermal}}),
+         "The level is limited by the excursion at 10.0 Hz and the power from 46.9 Hz to 200 Hz."},
+        {table({{10, L::Thermal}, {200, L::Thermal}}), "The level is limited by the power from 10.0 Hz to 200 Hz."},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(LimitSummary(c.table).back(), c.line);
+    }
 }
 
 }  // namespace

@@ -49,6 +49,53 @@ TEST(ResolveTest, ReportsTheValuesThatDisagree)
               "Qts 0.6 and Qes 0.5 leave no positive Qms");
 }
 
+// Mmd instead of Mms: fs and Mms follow uniquely, though each needs the other through the air load.
+TEST(ResolveTest, MmdWithoutMmsGivesResonanceAndMass)
+{
+    const Driver driver = Make({{Param::Mmd, "55.8"}, {Param::Cms, "0.45"}, {Param::Sd, "855"}, {Param::Re, "5.6"},
+                                {Param::Qes, "0.35"}, {Param::Qms, "5"}});
+    const auto resolved = Resolve(driver);
+    ASSERT_TRUE(resolved.contradictions.empty()) << resolved.contradictions.front();
+    ASSERT_TRUE(resolved.Value(Param::fs) && resolved.Value(Param::Mms) && resolved.Value(Param::Qts));
+    const double fs = *resolved.Value(Param::fs);
+    const double mms = *resolved.Value(Param::Mms);
+    const Air air;
+    EXPECT_NEAR(fs, thielesmall::ResonanceFrequency(mms, 0.45e-3), 1e-9 * fs);
+    EXPECT_NEAR(mms - 2 * thielesmall::OneSideAirMass(fs, air.VEL, air.DEN, 855), 55.8, 1e-9 * mms);
+    EXPECT_TRUE(resolved.Derived(Param::fs) && resolved.Derived(Param::Mms));
+    std::string error;
+    EXPECT_TRUE(FieldsFor(driver, air, error)) << error;
+}
+
+// Short values: each one's rounding, not their sum, bounds what they may be off by.
+TEST(ResolveTest, OneOrTwoDigitValuesAreHeldToTheirRounding)
+{
+    struct Case {
+        std::vector<std::pair<Param, std::string>> given;
+        std::string contradiction;  ///< empty: none
+    } cases[] = {
+        // No Qes in [0.35, 0.45] and Qms in [2.5, 3.5] give more than 0.40: Qts 0.5 was let through.
+        {{{Param::Qts, "0.5"}, {Param::Qes, "0.4"}, {Param::Qms, "3"}},
+         "Qts 0.5 disagrees with Qes 0.4 and Qms 3, which give Qts 0.3529"},
+        {{{Param::Qts, "0.35"}, {Param::Qes, "0.4"}, {Param::Qms, "3"}}, ""},
+        {{{Param::Qts, "0.4"}, {Param::Qes, "0.4"}, {Param::Qms, "3"}}, ""},  // Qes 0.45 and Qms 3.5 give 0.399
+        {{{Param::fs, "38"}, {Param::Mms, "198"}, {Param::Cms, "0.09"}}, ""},
+    };
+    for (const Case &c : cases) {
+        Driver driver = Make({});
+        for (const auto &[param, text] : c.given) {
+            driver.SetValue(param, text);
+        }
+        const auto resolved = Resolve(driver);
+        if (c.contradiction.empty()) {
+            EXPECT_TRUE(resolved.contradictions.empty()) << c.given[0].second << ": " << resolved.contradictions.front();
+        } else {
+            ASSERT_EQ(resolved.contradictions.size(), 1u) << c.given[0].second;
+            EXPECT_EQ(resolved.contradictions[0], c.contradiction);
+        }
+    }
+}
+
 // What the converters compute from fs, Qes, Qms and Vas, with the window's VEL, DEN, SD, RE and
 // the CMS they wrote, is what the fields of the same driver hold.
 TEST(ResolveTest, FieldsAreWhatTheConvertersWouldWrite)

@@ -76,6 +76,7 @@ TEST(Calculate, ListsEveryResultAndShowsTheDefaultWindow)
         EXPECT_TRUE(frame.WindowEntryChecked(c.window));
         EXPECT_EQ(frame.Caption(), WindowFrame::Title(c.window));
         EXPECT_EQ(f.host.calls, (std::vector<std::string>{"draw 2", "draw 3", "draw 4", "draw 5", "draw 6"}));
+        EXPECT_EQ(f.host.finished, 1);
         EXPECT_EQ(f.host.captions,
                   (std::vector<std::string>{"Flarecal - Schematic Diagram", "Flarecal - Acoustical Impedance",
                                             "Flarecal - SPL Response", "Flarecal - Electrical Impedance",
@@ -451,6 +452,7 @@ TEST(CalculationError, WhileDrawingHidesTheUnfinishedResults)
 
     EXPECT_EQ(f.dialogs.LastMessage(), "Invalid result.  Change input data.");
     EXPECT_EQ(f.host.calls, (std::vector<std::string>{"draw 2", "draw 3", "draw 4"}));
+    EXPECT_EQ(f.host.finished, 0) << "a failed run is no finished one";
     EXPECT_EQ(f.form->Frame().CurrentWindow(), 1);
     EXPECT_EQ(f.form->Frame().Caption(), "Flarecal - Input Parameters");
     for (int w = 2; w <= 6; ++w) {

@@ -55,6 +55,26 @@ TEST(ExportToFile, EachWindowOffersItsOwnTypes)
     EXPECT_TRUE(Formats(*f.form).empty());
 }
 
+// After File > Open the headings name the file open, not the data folder's FLARECAL.DAT.
+TEST(ExportToFile, TheHeadingNamesTheRecordFileOpen)
+{
+    FormFixture f;
+    f.StartWithLive(1, "010");
+    testsupport::TempFolder elsewhere;
+    const std::filesystem::path other = elsewhere / "horns.dat";
+    testsupport::WriteBytes(other, testsupport::Bytes({testsupport::RecordWithComment("X"),
+                                                       testsupport::RecordWithComment("Y")}));
+    ASSERT_TRUE(f.form->OpenFile(other));
+    f.form->Next();
+    f.Click(Kind::CmdCalculate, &InputForm::Calculate);
+    f.form->WindowMenu(4);
+    for (const ExchangeFormat format : {ExchangeFormat::Frd, ExchangeFormat::Zma}) {
+        const std::string text = ExchangeFile(*f.form, format);
+        EXPECT_NE(text.find("record 2 of " + other.string()), std::string::npos) << text.substr(0, 400);
+        EXPECT_EQ(text.find("FLARECAL.DAT"), std::string::npos) << text.substr(0, 400);
+    }
+}
+
 TEST(ExportToFile, ATypedExtensionChoosesItsType)
 {
     const std::vector<std::string_view> suffixes{"txt", "txt", "dxf", "svg"};

@@ -24,6 +24,7 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> captions;
     int refreshes = 0;
+    int finished = 0;  ///< calculations that ended with every page drawn
     InputForm *form = nullptr;
     std::function<void(int page)> onDraw;  ///< runs inside DrawPage, may throw
     std::function<void()> onRefresh;       ///< runs inside Refresh, may try to re-enter
@@ -43,6 +44,11 @@ public:
         if (onRefresh) {
             onRefresh();
         }
+    }
+    void CalculationFinished() override
+    {
+        ++finished;
+        EXPECT_FALSE(form && form->Busy()) << "a finished calculation leaves the form free";
     }
     void OpenWizard() override
     {

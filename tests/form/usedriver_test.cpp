@@ -113,12 +113,26 @@ INSTANTIATE_TEST_SUITE_P(
     Refused, UseDriverRefusedTest,
     ::testing::Values(RefusedCase{"ReBelowTheRange", Param::Re, "0.004", "RE cannot be less than 0.01."},
                       RefusedCase{"LeAboveTheRange", Param::Le, "123456", "LE cannot be greater than 99999.99."},
-                      RefusedCase{"NoLe", Param::Le, nullptr,
-                                  "The parameters of Sheet/10in do not give LE: add them to the driver in the library first."},
+                      RefusedCase{"NoRe", Param::Re, nullptr,
+                                  "The parameters of Sheet/10in do not give RE and BL: add them to the driver in the library first."},
                       RefusedCase{"Contradiction", Param::Qts, "0.9",
                                   "The parameters of Sheet/10in contradict each other:\nQts 0.9 disagrees with Qes "
                                   "0.5065 and Qms 10.648, which give Qts 0.4835."}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A sheet without Le could not be used anywhere: LE is taken as the least it can be, and the
+// user is told.
+TEST(UseDriverTest, ADriverWithoutLeIsUsedWithLeZero)
+{
+    FormFixture f;
+    EditSecondRecord(f);
+    Driver driver = SheetDriver();
+    driver.SetValue(Param::Le, "");
+    EXPECT_TRUE(f.form->UseDriver(driver));
+    EXPECT_EQ(Trim(f.Text(field::LE)), "0.01");
+    EXPECT_EQ(f.dialogs.LastMessage(), "The parameters of Sheet/10in do not give Le: LE is taken as 0.01, the least it "
+                                       "can be, so the voice coil's inductance is left out of the response.");
+}
 
 TEST(UseDriverTest, OnlyInEditMode)
 {

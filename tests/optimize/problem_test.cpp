@@ -134,6 +134,25 @@ INSTANTIATE_TEST_SUITE_P(
                         p.objective.curve = {{200, 2000}, {90, 90}};
                     },
                     "The target curve does not cover the band 100-1000 Hz"},
+        // The program's own chart data ends at the grid's last point; the whole sweep was refused.
+        ProblemCase{"CurveEndingAtTheLastGridPoint",
+                    [](OptimizeProblem &p, SearchSettings &) {
+                        const FrequencyGrid grid;
+                        p.objective.kind = ObjectiveKind::Curve;
+                        p.objective.band = {10, 20000};
+                        p.objective.curve = {{grid.FrequencyAt(0), grid.FrequencyAt((grid.count - 1) * grid.p)},
+                                             {90, 90}};
+                    },
+                    ""},
+        ProblemCase{"CurveShortOfTheLastGridPoint",
+                    [](OptimizeProblem &p, SearchSettings &) {
+                        const FrequencyGrid grid;
+                        p.objective.kind = ObjectiveKind::Curve;
+                        p.objective.band = {10, 20000};
+                        p.objective.curve = {{grid.FrequencyAt(0), grid.FrequencyAt((grid.count - 2) * grid.p)},
+                                             {90, 90}};
+                    },
+                    "The target curve does not cover the band 10-20000 Hz"},
         ProblemCase{"NoRipple",
                     [](OptimizeProblem &p, SearchSettings &) {
                         p.objective.kind = ObjectiveKind::MostSpl;
@@ -154,6 +173,31 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "The evaluations must be at least one more than the starts (9)"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Five of seven free fields ended on a bound and nothing said so.
+TEST(BoundsReachedTest, NamesEveryFieldOnABound)
+{
+    OptimizeProblem problem;
+    problem.start = DefaultRecord();
+    problem.free = {{field::S2, 150, 600}, {field::L23, 75, 300}, {field::S3, 1000, 9000}};
+    struct Case {
+        double s2, l23;
+        std::string text;
+    } cases[] = {
+        {300, 150, ""},
+        {600, 150, "S2 ended on its highest bound (600.00): wider bounds may give a better design"},
+        {150, 75, "S2 ended on its lowest bound (150.00) and L23 on its lowest (75.00): wider bounds may give a "
+                  "better design"},
+        {599.99, 75.01, ""},
+    };
+    for (const Case &c : cases) {
+        FieldSet design = problem.start;
+        design.SetText(field::S2, FormatField(c.s2, Pattern::Fixed2));
+        design.SetText(field::L23, FormatField(c.l23, Pattern::Fixed2));
+        design.SetText(field::S3, FormatField(4500, Pattern::Fixed2));
+        EXPECT_EQ(BoundsReached(problem, design), c.text) << c.s2 << " " << c.l23;
+    }
+}
 
 TEST(DesignCommentTest, NamesTheObjectiveWithinTheCommentField)
 {

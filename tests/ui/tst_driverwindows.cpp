@@ -198,6 +198,14 @@ void tst_DriverWindows::damagedLibraryAtStartUp()
     window.findChild<QAction *>(QStringLiteral("mnuToolsDriverLibrary"))->trigger();
     QTRY_COMPARE(boxes.size(), 2);
     QCOMPARE(boxes[1], boxes[0]);
+
+    // Once the file can be used (here: the user moved it away; a lock held at start-up goes away
+    // the same way) the library works without a restart; it stayed off until the program exited.
+    std::filesystem::remove(data / "DRIVERS.DB");
+    answer();
+    window.findChild<QAction *>(QStringLiteral("mnuToolsDriverLibrary"))->trigger();
+    QTRY_COMPARE(boxes.size(), 3);
+    QCOMPARE(boxes[2], QStringLiteral("frmDrivers"));
 }
 
 QTEST_MAIN(tst_DriverWindows)

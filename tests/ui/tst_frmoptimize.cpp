@@ -58,6 +58,7 @@ private slots:
     void cancelKeepsTheBestSoFar();
     void saysWhatStopsTheSearch();
     void limitsTheExcursionToAKnownXmax();
+    void returnStartsTheSearchAndNeverCloses();
 };
 
 void tst_FrmOptimize::searchesAndAddsTheChosenDesign()
@@ -121,6 +122,26 @@ void tst_FrmOptimize::cancelKeepsTheBestSoFar()
     QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("cmdAdd"))->isEnabled());
 }
 
+// Return with the focus outside the table closed the window and the set-up was lost.
+void tst_FrmOptimize::returnStartsTheSearchAndNeverCloses()
+{
+    FrmOptimize dialog(DefaultStart(), {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    Free(dialog, QStringLiteral("S3"));
+    dialog.findChild<QSpinBox *>(QStringLiteral("spnEvaluations"))->setValue(10000000);
+    for (const char *name : {"cmdClose", "txtBandLow"}) {
+        dialog.findChild<QWidget *>(QLatin1String(name))->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Return);
+        QVERIFY2(dialog.isVisible(), name);
+        QVERIFY2(dialog.Running(), name);
+        QTest::keyClick(&dialog, Qt::Key_Return);  // while it runs: nothing
+        QVERIFY2(dialog.isVisible() && dialog.Running(), name);
+        dialog.CancelSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 20000);
+    }
+}
+
 void tst_FrmOptimize::saysWhatStopsTheSearch()
 {
     FrmOptimize dialog(DefaultStart(), {});
@@ -133,7 +154,7 @@ void tst_FrmOptimize::saysWhatStopsTheSearch()
     dialog.findChild<QLineEdit *>(QStringLiteral("txtMaxMouth"))->setText(QStringLiteral("big"));
     dialog.StartSearch();
     QVERIFY(!dialog.Running());
-    QCOMPARE(Status(dialog), QStringLiteral("The largest mouth must be a number."));
+    QCOMPARE(Status(dialog), QStringLiteral("The largest mouth must be a number, not 'big'."));
     dialog.findChild<QCheckBox *>(QStringLiteral("chkMaxMouth"))->setChecked(false);
 
     // A target file: none chosen, one that is not a response, then a flat FRD over the band.

@@ -51,6 +51,7 @@ private slots:
     void windowSizeIsKeptBetweenRuns();
     void readoutShowsTheSweepAtItsFrequencies();
     void overlaysComeFromTheOverlaysMenu();
+    void overlayRecordListsTheFileOpen();
     void fileOverlaysAreOnScreenInImagesAndInPrint();
     void darkThemeCannotHideTheTexts();
     void printPreviewOpensOnTheResultPage();
@@ -267,6 +268,35 @@ void tst_ResultWindows::overlaysComeFromTheOverlaysMenu()
     Action(QStringLiteral("mnuOverlaysRemoveAll"))->trigger();
     QVERIFY(m_window->findChild<QAction *>(QStringLiteral("mnuOverlay1")) == nullptr);
     QCOMPARE(PixelsIn(Page(4)->Image(), colour), 0);
+}
+
+// A record file named at the start, not the data folder's FLARECAL.DAT, is the one listed.
+void tst_ResultWindows::overlayRecordListsTheFileOpen()
+{
+    m_window.reset();
+    const std::filesystem::path other = std::filesystem::path(m_root->path().toStdString()) / "horns.dat";
+    FieldSet quiet = DefaultRecord();
+    quiet.SetText(kCommentField, "Other file");
+    const RecordBytes first = EncodeRecord(RecordFromFields(DefaultRecord(), ' '));
+    const RecordBytes second = EncodeRecord(RecordFromFields(quiet, ' '));
+    std::ofstream(other, std::ios::binary).write(first.data(), first.size()).write(second.data(), second.size());
+    m_window = std::make_unique<FrmInput>(m_folder);
+    m_window->SetStartFile(other);
+    QVERIFY(m_window->Start());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    Calculate();
+    Action(QStringLiteral("mnuChild4"))->trigger();
+    auto *menus = m_window->findChild<ResultMenus *>();
+    QVERIFY(menus != nullptr);
+    std::vector<RecordListing> offered;
+    menus->chooseRecord = [&offered](QWidget *, const std::vector<RecordListing> &records, int) {
+        offered = records;
+        return std::optional<int>();
+    };
+    Action(QStringLiteral("mnuOverlaysRecord"))->trigger();
+    QCOMPARE(offered.size(), std::size_t(2));
+    QCOMPARE(offered[1].comment, std::string("Other file"));
 }
 
 void tst_ResultWindows::fileOverlaysAreOnScreenInImagesAndInPrint()

@@ -116,14 +116,15 @@ const std::vector<Command> &Commands()
          "--flattest [--slope S] | --max-spl --ripple R) [--data-file FILE] [--record N] "
          "[--bounds FIELD=LO:HI ...] [--max-length CM] [--max-mouth SQCM] [--min-throat SQCM] [--xmax MM] "
          "[--seed S] [--threads N] [--evaluations K] [--starts N] [--wavefront plane|isophase] "
-         "[--masking on|off] [--library FILE]",
+         "[--masking on|off] [--library FILE] [--force]",
          "search the free fields of a design for the response asked for",
          "Changes the free fields of the record within their bounds, each candidate typed in and checked by the "
          "horn segment rules as an edit would be, to reach the objective over the band F1 to F2. Prints one line "
          "of JSON per improvement and a last one with the objective value and the free fields' texts, and writes "
          "the best design as record 2 of a new record file whose record 1 is the default record. The same inputs "
-         "and seed give the same design whatever the number of threads. Exit status 4: no candidate kept every "
-         "limit (nothing is written).",
+         "and seed give the same design whatever the number of threads. Interrupted (Ctrl+C, SIGTERM), it writes "
+         "the best design so far, says so and exits with status 130 (143 for SIGTERM). Exit status 4: no candidate "
+         "kept every limit (nothing is written).",
          {{"--free FIELD[,FIELD...]", "The fields to change, by caption (S2, L23, VRC, FLA, ...) or index."},
           {"--bounds FIELD=LO:HI", "The range of a free field (default: half to twice its value, within its range)."},
           {"--band F1:F2", "The band in Hz over which the response is judged."},
@@ -142,7 +143,8 @@ const std::vector<Command> &Commands()
           {"--evaluations K", "The number of designs calculated."},
           {"--starts N", "The number of starts of the search."},
           kDataFile, kRecord, kWavefront, kMasking, kLibrary,
-          {"--out OUT.DAT", "The record file written."}},
+          {"--out OUT.DAT", "The record file written: a new one, never the --data-file, nor one open in Flarecal."},
+          {"--force", "Replace OUT.DAT when it exists."}},
          RunOptimize},
         {"drivers",
          "list|show|import|export [--library FILE] ...",

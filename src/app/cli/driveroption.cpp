@@ -1,5 +1,7 @@
 #include "app/cli/driveroption.h"
 
+#include <iostream>
+
 #include "drivers/recorddriver.h"
 #include "records/datadir.h"
 #include "io/fileio.h"
@@ -35,6 +37,14 @@ std::unique_ptr<DriverLibrary> OpenLibrary(const Args &args, bool create, std::s
     return nullptr;
 }
 
+DriverLimits KnownLimits(const Args &args, const FieldSet &fields)
+{
+    std::string ignored;  // no library, nothing known: the command goes on without
+    const auto air = AirOf(fields);
+    const auto library = air ? OpenLibrary(args, false, ignored) : nullptr;
+    return library ? library->LimitsFor(DriverFieldsOf(fields), *air) : DriverLimits{};
+}
+
 bool ApplyDriverOption(const Args &args, CheckedDesign &design, std::string &error)
 {
     const auto name = args.Get("driver");
@@ -55,16 +65,18 @@ bool ApplyDriverOption(const Args &args, CheckedDesign &design, std::string &err
         error = "the record's VEL and DEN are not numbers";
         return false;
     }
-    const auto fields = FieldsFor(*driver, *air, error);
+    auto fields = FieldsFor(*driver, *air, error);
     if (!fields) {
         return false;
     }
-    if (!fields->missing.empty()) {
-        error = "the parameters of " + driver->Name() + " do not give";
-        for (std::size_t i = 0; i < fields->missing.size(); ++i) {
-            error += (i == 0 ? " " : i + 1 == fields->missing.size() ? " and " : ", ") + fields->missing[i];
-        }
+    std::string note;
+    if (const std::string refusal = CompleteFields(*driver, *fields, note); !refusal.empty()) {
+        error = refusal;
+        error[0] = 't';  // within the sentence flarecal-cli begins
         return false;
+    }
+    if (!note.empty()) {
+        std::cerr << "flarecal-cli: " << note << '\n';
     }
     for (std::size_t i = 0; i < fields->texts.size(); ++i) {
         const int index = DriverFields::kIndices[i];

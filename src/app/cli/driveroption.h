@@ -19,6 +19,10 @@ inline const std::set<std::string> kDriverOptionNames = {"driver", "library"};
 /// its folder); without, a missing one is an error. Nothing, with `error` set, on failure.
 std::unique_ptr<DriverLibrary> OpenLibrary(const Args &args, bool create, std::string &error);
 
+/// Xmax and Pe that the library (of --library, or of the data folder) knows for the driver of
+/// `fields`; nothing known when there is no library or the record's VEL and DEN are no numbers.
+DriverLimits KnownLimits(const Args &args, const FieldSet &fields);
+
 /// With --driver, puts the seven driver fields of that library driver into `design` (range
 /// checked as if typed) and runs the rules again. False with `error` set when it cannot.
 bool ApplyDriverOption(const Args &args, CheckedDesign &design, std::string &error);

@@ -1,8 +1,6 @@
 // flarecal-cli drivers list|show|import|export: the driver library from the command line.
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include "app/cli/args.h"
@@ -10,6 +8,7 @@
 #include "app/cli/driveroption.h"
 #include "app/cli/output.h"
 #include "drivers/exchange.h"
+#include "drivers/report.h"
 #include "drivers/resolve.h"
 #include "model/fieldtext.h"
 
@@ -82,41 +81,19 @@ int Show(const std::string &name, const Args &args)
     if (!driver) {
         return Fail("the driver library has no driver " + name + " (MAKER/MODEL)");
     }
-    std::cout << DriverSheet(*driver);
-    const ResolvedDriver resolved = Resolve(*driver);
-    std::cout << "\nDerived with VEL 34400 cm/sec and DEN 0.001205 gm/cc:\n";
-    for (const ParamInfo &info : Params()) {
-        if (resolved.Derived(info.param)) {
-            std::cout << "  " << info.name << ' ' << Short(resolved.Value(info.param))
-                      << (info.unit.empty() ? "" : " ") << info.unit << '\n';
-        }
-    }
-    const auto fields = FieldsFor(*driver, Air{}, error);
-    if (!fields) {
-        std::cout << error << '\n';
-        return kOk;
-    }
-    static const char *kNames[] = {"SD", "CMS", "MMD", "RE", "BL", "RMS", "LE"};
-    std::cout << "\nDriver fields:";
-    for (std::size_t i = 0; i < fields->texts.size(); ++i) {
-        std::cout << ' ' << kNames[i] << ' ' << (fields->texts[i].empty() ? "-" : std::string(Trim(fields->texts[i])));
-    }
-    std::cout << '\n';
-    return kOk;
+    std::cout << DriverDetails(*driver);
+    return std::cout ? kOk : Fail("cannot write to standard output");
 }
 
 int Import(const std::string &source, const Args &args)
 {
-    std::string text;
-    if (source == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    } else {
-        std::ifstream in(source, std::ios::binary);
-        if (!in) {
-            return Fail("cannot read " + source);
-        }
-        text.assign(std::istreambuf_iterator<char>(in), {});
+    std::string readError;
+    const auto read = source == "-" ? ReadDriverStream(std::cin, "Standard input", readError)
+                                    : ReadDriverFile(source, readError);
+    if (!read) {
+        return Fail(readError);
     }
+    const std::string &text = *read;
     ImportError importError;
     auto drivers = ParseDrivers(text, importError);
     if (!drivers) {
@@ -138,13 +115,7 @@ int Import(const std::string &source, const Args &args)
         return Fail(error);
     }
     try {
-        const ImportSummary summary = library->Import(*drivers);
-        std::cout << summary.added + summary.replaced << (summary.added + summary.replaced == 1 ? " driver" : " drivers")
-                  << " imported into " << library->File().string();
-        if (summary.replaced > 0) {
-            std::cout << " (" << summary.replaced << " replaced)";
-        }
-        std::cout << ".\n";
+        std::cout << ImportReport(library->Import(*drivers), library->File().string()) << '\n';
     } catch (const LibraryError &e) {
         return Fail(e.what());
     }

@@ -59,14 +59,9 @@ int RunLimits(const std::vector<std::string> &words)
     }
     if (!values.xmax || !values.pe) {
         // What the library knows of this driver fills in what the options leave out.
-        std::string ignored;
-        const auto air = AirOf(run.design.fields);
-        const auto library = air ? OpenLibrary(*args, false, ignored) : nullptr;
-        if (library) {
-            const DriverLimits known = library->LimitsFor(DriverFieldsOf(run.design.fields), *air);
-            values.xmax = values.xmax ? values.xmax : DecimalValue(known.xmax);
-            values.pe = values.pe ? values.pe : DecimalValue(known.pe);
-        }
+        const DriverLimits known = KnownLimits(*args, run.design.fields);
+        values.xmax = values.xmax ? values.xmax : DecimalValue(known.xmax);
+        values.pe = values.pe ? values.pe : DecimalValue(known.pe);
     }
     if (!values.xmax && !values.pe) {
         return Fail("neither Xmax nor Pe of the driver is known: give --xmax MM and --pe W, or store them in the "

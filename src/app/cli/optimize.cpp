@@ -2,6 +2,14 @@
 // meets an objective within the limits given, print the progress as JSON lines and write the
 // best design as record 2 of a new record file.
 
+#include <signal.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -21,8 +29,10 @@
 #include "model/fieldtext.h"
 #include "model/parameterset.h"
 #include "optimize/search.h"
+#include "optimize/setup.h"
+#include "records/datadir.h"
 #include "records/record.h"
-#include "results/curvefile.h"
+#include "records/resultfile.h"
 
 namespace flarecal::cli {
 namespace {
@@ -31,7 +41,7 @@ namespace {
 constexpr int kNoDesignFound = 4;
 
 // Options that take no value, and the one that may be given more than once.
-const std::set<std::string> kFlags = {"max-spl", "flattest"};
+const std::set<std::string> kFlags = {"max-spl", "flattest", "force"};
 const std::set<std::string> kOptions = {"data-file", "record",  "free",      "bounds",       "band",
                                         "target-file", "target-level", "ripple", "max-length", "max-mouth",
                                         "min-throat", "xmax",    "seed",      "threads",      "evaluations",
@@ -96,25 +106,6 @@ std::vector<std::string> Split(const std::string &text, char separator)
     return parts;
 }
 
-double Number(const std::string &text, const std::string &option)
-{
-    const auto value = ParseNumber(text);
-    if (!value) {
-        throw OptionError{"--" + option + " takes a number, not '" + text + "'"};
-    }
-    return *value;
-}
-
-// "A:B" as two numbers.
-std::pair<double, double> Pair(const std::string &text, const std::string &option, const std::string &form)
-{
-    const std::vector<std::string> parts = Split(text, ':');
-    if (parts.size() != 2) {
-        throw OptionError{"--" + option + " takes " + form + ", not '" + text + "'"};
-    }
-    return {Number(parts[0], option), Number(parts[1], option)};
-}
-
 long Whole(const Words &words, const std::string &option, long fallback, long lo, long hi)
 {
     const auto text = words.Get(option);
@@ -129,30 +120,19 @@ long Whole(const Words &words, const std::string &option, long fallback, long lo
     return *value;
 }
 
-std::optional<double> Limit(const Words &words, const std::string &option)
+// The objective's options in the set-up; the numbers and the file are read by ReadSearchSetup.
+void ReadObjective(const Words &words, SearchSetup &setup)
 {
-    const auto text = words.Get(option);
-    return text ? std::optional<double>(Number(*text, option)) : std::nullopt;
-}
-
-int Field(const FieldSet &fields, const std::string &name, const std::string &option)
-{
-    const auto index = FindField(fields, name);
-    if (!index) {
-        throw OptionError{"--" + option + ": no field is called '" + name + "'"};
-    }
-    return *index;
-}
-
-Objective ReadObjective(const Words &words)
-{
-    Objective objective;
     const auto band = words.Get("band");
     if (!band) {
         throw OptionError{"--band F1:F2 is needed"};
     }
-    const auto [low, high] = Pair(*band, "band", "F1:F2");
-    objective.band = {low, high};
+    const std::vector<std::string> ends = Split(*band, ':');
+    if (ends.size() != 2) {
+        throw OptionError{"--band takes F1:F2, not '" + *band + "'"};
+    }
+    setup.bandLow = ends[0];
+    setup.bandHigh = ends[1];
     const int chosen = (words.Get("target-file") ? 1 : 0) + (words.Get("target-level") ? 1 : 0) +
                        static_cast<int>(words.flags.count("max-spl") + words.flags.count("flattest"));
     if (chosen != 1) {
@@ -165,115 +145,62 @@ Objective ReadObjective(const Words &words)
         throw OptionError{"--slope goes with --flattest; give a level's slope as --target-level DB:SLOPE"};
     }
     if (const auto file = words.Get("target-file")) {
-        // A chart data file, its CSV or an FRD file: its SPL column is the target.
-        std::string error;
-        const auto curve = ReadCurveFile(*file, error);
-        if (!curve) {
-            throw OptionError{error};
-        }
-        objective.kind = ObjectiveKind::Curve;
-        objective.curve = {curve->f, curve->magnitude};
+        setup.objective = ObjectiveKind::Curve;
+        setup.targetFile = *file;
     } else if (const auto level = words.Get("target-level")) {
-        objective.kind = ObjectiveKind::Level;
+        setup.objective = ObjectiveKind::Level;
         const std::vector<std::string> parts = Split(*level, ':');
         if (parts.empty() || parts.size() > 2) {
             throw OptionError{"--target-level takes DB or DB:SLOPE_DB_PER_OCTAVE, not '" + *level + "'"};
         }
-        objective.level = Number(parts[0], "target-level");
-        objective.slope = parts.size() == 2 ? Number(parts[1], "target-level") : 0;
+        setup.level = parts[0];
+        setup.slope = parts.size() == 2 ? parts[1] : std::string();
     } else if (words.flags.count("flattest")) {
-        objective.kind = ObjectiveKind::Flattest;
-        objective.slope = words.Get("slope") ? Number(*words.Get("slope"), "slope") : 0;
+        setup.objective = ObjectiveKind::Flattest;
+        setup.slope = words.Get("slope").value_or("");
     } else {
-        objective.kind = ObjectiveKind::MostSpl;
+        setup.objective = ObjectiveKind::MostSpl;
         const auto ripple = words.Get("ripple");
         if (!ripple) {
             throw OptionError{"--max-spl needs --ripple R (dB peak to peak)"};
         }
-        objective.ripple = Number(*ripple, "ripple");
+        setup.ripple = *ripple;
     }
-    return objective;
 }
 
-std::vector<FreeField> ReadFree(const Words &words, const FieldSet &fields)
+// --free and --bounds as the set-up's free fields: a field without --bounds takes the default ones.
+void ReadFree(const Words &words, const FieldSet &fields, SearchSetup &setup)
 {
     const auto free = words.Get("free");
     if (!free) {
         throw OptionError{"--free FIELD[,FIELD...] is needed"};
     }
-    std::vector<FreeField> fieldsFree;
     for (const std::string &name : Split(*free, ',')) {
-        const int index = Field(fields, name, "free");
-        if (const auto reason = NotFreeReason(fields, index)) {
-            throw OptionError{*reason};
-        }
-        FreeField bounds{index, 0, 0};
-        if (const auto defaults = DefaultBounds(fields, index)) {
-            bounds = *defaults;
-        }
-        fieldsFree.push_back(bounds);
+        setup.free.push_back({name, "", ""});
     }
-    std::set<int> bounded;
     for (const std::string &item : words.bounds) {
         for (const std::string &one : Split(item, ',')) {
             const auto equals = one.find('=');
-            if (equals == std::string::npos) {
+            const std::vector<std::string> ends =
+                equals == std::string::npos ? std::vector<std::string>() : Split(one.substr(equals + 1), ':');
+            if (ends.size() != 2) {
                 throw OptionError{"--bounds takes FIELD=LO:HI, not '" + one + "'"};
             }
-            const int index = Field(fields, one.substr(0, equals), "bounds");
-            if (Split(one.substr(equals + 1), ':').size() != 2) {
-                throw OptionError{"--bounds takes FIELD=LO:HI, not '" + one + "'"};
-            }
-            const auto [lo, hi] = Pair(one.substr(equals + 1), "bounds", "FIELD=LO:HI");
+            const auto index = FindField(fields, one.substr(0, equals));
             bool found = false;
-            for (FreeField &f : fieldsFree) {
-                if (f.index == index) {
-                    f.lowest = lo;
-                    f.highest = hi;
+            for (FreeFieldEntry &f : setup.free) {
+                if (index && FindField(fields, f.name) == index) {
+                    f.lowest = ends[0];
+                    f.highest = ends[1];
                     found = true;
                 }
             }
             if (!found) {
-                throw OptionError{"--bounds names " + FieldName(fields, index) + ", which is not free"};
+                throw OptionError{"--bounds names " + (index ? FieldName(fields, *index) : one.substr(0, equals)) +
+                                  ", which is not free"};
             }
-            bounded.insert(index);
         }
     }
-    for (const FreeField &f : fieldsFree) {
-        if (f.highest == 0 && bounded.count(f.index) == 0) {
-            const std::string name = FieldName(fields, f.index);
-            throw OptionError{name + " shows 0.00 in the start design, so it has no default bounds: give --bounds " + name +
-                             "=LO:HI"};
-        }
-    }
-    return fieldsFree;
-}
-
-RunOptions ReadRunOptions(const Words &words, const FieldSet &fields)
-{
-    RunOptions options;
-    const auto wavefront = words.Get("wavefront");
-    if (wavefront && *wavefront != "plane" && *wavefront != "isophase") {
-        throw OptionError{"--wavefront takes plane or isophase, not '" + *wavefront + "'"};
-    }
-    const std::string masking = words.Get("masking").value_or("off");
-    if (masking != "on" && masking != "off") {
-        throw OptionError{"--masking takes on or off, not '" + masking + "'"};
-    }
-    options.masking = masking == "on";
-    bool infinite = false;
-    try {
-        infinite = InfiniteCase(fields);
-    } catch (const CalculationError &) {
-        // The rules have accepted the design, so its ANG reads; the run reports any other fault.
-    }
-    if (fields.Caption(field::L12) == "HYP:" && !infinite) {
-        if (!wavefront) {
-            throw OptionError{"a finite hyperbolic-exponential horn needs --wavefront plane or --wavefront isophase"};
-        }
-        options.wavefront = *wavefront == "plane" ? "Plane" : "Isophase";
-    }
-    return options;
 }
 
 std::string JsonString(std::string_view text)
@@ -320,19 +247,77 @@ std::optional<double> LibraryXmax(const Words &words, const FieldSet &fields)
     if (const auto library = words.Get("library")) {
         libraryArgs.values["library"] = *library;
     }
-    const auto air = AirOf(fields);
-    std::string ignored;  // no library, no limit: the search goes on without one
-    const auto library = air ? OpenLibrary(libraryArgs, false, ignored) : nullptr;
-    if (!library) {
-        return std::nullopt;
-    }
-    const auto xmax = DecimalValue(library->LimitsFor(DriverFieldsOf(fields), *air).xmax);
+    const auto xmax = DecimalValue(KnownLimits(libraryArgs, fields).xmax);
     if (xmax) {
         std::cerr << "flarecal-cli optimize: the driver library gives this driver Xmax " << FormatFixed(*xmax, 2)
                   << " mm; the search keeps within it (--xmax MM sets another)\n";
     }
     return xmax;
 }
+
+// The record file the design is read from, when it is a file: --data-file, or the data
+// folder's record file without it.
+std::optional<std::filesystem::path> SourceFile(const Args &designArgs)
+{
+    if (const auto file = designArgs.Get("data-file")) {
+        return *file == "-" ? std::nullopt : std::optional<std::filesystem::path>(*file);
+    }
+    return DataDirectory() / kRecordFileName;
+}
+
+// A regular file, or none yet.
+bool IsRegularFile(const std::string &path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) || !std::filesystem::exists(path, ec);
+}
+
+// SIGINT and SIGTERM during the search: it stops after the candidates under way, and the best
+// design so far is written before the program ends.
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void NoteSignal(int signal) { g_signal = signal; }
+
+class Interruption {
+public:
+    explicit Interruption(Search &search) : m_search(search)
+    {
+        g_signal = 0;
+        struct sigaction action {};
+        action.sa_handler = NoteSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &m_oldInt);
+        ::sigaction(SIGTERM, &action, &m_oldTerm);
+        m_watch = std::thread([this] {
+            while (!m_done) {
+                if (g_signal != 0) {
+                    m_search.Cancel();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~Interruption()
+    {
+        m_done = true;
+        m_watch.join();
+        ::sigaction(SIGINT, &m_oldInt, nullptr);
+        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+    }
+    Interruption(const Interruption &) = delete;
+    Interruption &operator=(const Interruption &) = delete;
+
+    /// The signal that stopped the search, or 0.
+    int Signal() const { return g_signal; }
+
+private:
+    Search &m_search;
+    std::atomic<bool> m_done{false};
+    std::thread m_watch;
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldTerm {};
+};
 
 int Optimize(const std::vector<std::string> &arguments)
 {
@@ -355,35 +340,57 @@ int Optimize(const std::vector<std::string> &arguments)
     if (const int refused = RefuseBlockedDesign(*design); refused != kOk) {
         return refused;
     }
-
-    OptimizeProblem problem;
-    problem.start = design->fields;
-    problem.run = ReadRunOptions(words, design->fields);
-    problem.objective = ReadObjective(words);
-    problem.free = ReadFree(words, design->fields);
-    problem.constraints.maxLength = Limit(words, "max-length");
-    problem.constraints.maxMouth = Limit(words, "max-mouth");
-    problem.constraints.minThroat = Limit(words, "min-throat");
-    problem.constraints.xmax = Limit(words, "xmax");
-    if (!problem.constraints.xmax) {
-        problem.constraints.xmax = LibraryXmax(words, design->fields);
+    // Minutes of search are not spent on a result that cannot be written.
+    if (*out != "-") {
+        const ResultFileRefusal refusal = RefuseResultFile(*out, SourceFile(designArgs), words.flags.count("force") != 0);
+        if (!refusal.message.empty()) {
+            throw OptionError{refusal.message + (refusal.exists ? ": give --force to replace it" : "")};
+        }
     }
-    SearchSettings settings;
+
+    SearchSetup setup;
+    ReadFree(words, design->fields, setup);
+    ReadObjective(words, setup);
+    const auto wavefront = words.Get("wavefront");
+    if (wavefront && *wavefront != "plane" && *wavefront != "isophase") {
+        throw OptionError{"--wavefront takes plane or isophase, not '" + *wavefront + "'"};
+    }
+    setup.wavefront = wavefront.value_or("");
+    const std::string masking = words.Get("masking").value_or("off");
+    if (masking != "on" && masking != "off") {
+        throw OptionError{"--masking takes on or off, not '" + masking + "'"};
+    }
+    setup.masking = masking == "on";
+    setup.maxLength = words.Get("max-length");
+    setup.maxMouth = words.Get("max-mouth");
+    setup.minThroat = words.Get("min-throat");
+    setup.xmax = words.Get("xmax");
+    SearchSettings &settings = setup.settings;
     settings.seed = static_cast<std::uint64_t>(Whole(words, "seed", 1, 0, 2147483647));
     settings.threads = static_cast<int>(Whole(words, "threads", 0, 0, 1024));
     settings.evaluations = static_cast<int>(Whole(words, "evaluations", settings.evaluations, 2, 100000000));
     settings.starts = static_cast<int>(Whole(words, "starts", settings.starts, 1, 1024));
-    if (const std::string problemError = CheckProblem(problem, settings); !problemError.empty()) {
+    if (!setup.xmax) {
+        if (const auto xmax = LibraryXmax(words, design->fields)) {
+            char text[32];
+            setup.xmax = std::string(text, std::to_chars(text, text + sizeof text, *xmax).ptr);
+        }
+    }
+    OptimizeProblem problem;
+    if (const std::string problemError = ReadSearchSetup(setup, design->fields, FrequencyGrid{}, problem, settings);
+        !problemError.empty()) {
         throw OptionError{problemError};
     }
 
     const ObjectiveKind kind = problem.objective.kind;
     Search search(problem, settings);
+    const Interruption interruption(search);
     const SearchResult result = search.Run([&](const FoundDesign &found, const SearchCounts &counts, double seconds) {
         std::cout << "{" << JsonCounts(counts, seconds)
                   << ",\"objective\":" << FormatFixed(ReportedObjective(kind, found.measures), 6)
                   << ",\"fields\":" << JsonFields(found.fields, problem.free) << "}" << std::endl;
     });
+    const int signal = interruption.Signal();
 
     const SearchCounts &c = result.counts;
     std::cout << "{\"done\":true," << JsonCounts(c, result.seconds) << ",\"feasible\":" << c.feasible
@@ -399,10 +406,26 @@ int Optimize(const std::vector<std::string> &arguments)
     const double value = ReportedObjective(kind, result.best->measures);
     std::cout << ",\"objective\":" << FormatFixed(value, 6)
               << ",\"fields\":" << JsonFields(result.best->fields, problem.free) << "}" << std::endl;
+    if (const std::string bounds = BoundsReached(problem, result.best->fields); !bounds.empty()) {
+        std::cerr << "flarecal-cli optimize: " << bounds << '\n';
+    }
     FieldSet best = result.best->fields;
     best.SetText(kCommentField, DesignComment(problem.objective, value));
-    if (!WriteOutputFile(*out, RecordFileBytes(best), error)) {
-        throw OptionError{error};
+    if (*out == "-" || !IsRegularFile(*out)) {  // standard output, a device or a pipe
+        if (!WriteOutputFile(*out, RecordFileBytes(best), error)) {
+            throw OptionError{error};
+        }
+    } else {
+        try {
+            WriteResultFile(*out, RecordFileBytes(best));
+        } catch (const FileError &e) {
+            throw OptionError{e.what()};
+        }
+    }
+    if (signal != 0) {
+        std::cerr << "flarecal-cli optimize: interrupted after " << c.evaluations
+                  << " evaluations; the best design so far is written to " << *out << '\n';
+        return 128 + signal;
     }
     return std::cout ? kOk : kUsage;
 }

@@ -6,6 +6,7 @@
 
 #include "app/cli/args.h"
 #include "app/cli/commands.h"
+#include "app/cli/driveroption.h"
 #include "app/cli/output.h"
 #include "app/cli/pngpage.h"
 #include "app/cli/run.h"
@@ -58,7 +59,9 @@ int RunPlot(const std::vector<std::string> &words)
     const auto draw = [&](Canvas &canvas) {
         ChartGeometry geometry = ComputeChartGeometry(15, 15, canvas);
         SplComparison comparison;
-        const ChartSource source{run.tables, run.extremes, run.state.options, run.design.fields};
+        // The displacement chart draws the driver's Xmax, as the window does, when the library knows it.
+        const ChartSource source{run.tables, run.extremes, run.state.options, run.design.fields,
+                                 DecimalValue(KnownLimits(*args, run.design.fields).xmax)};
         DrawResultPage(canvas, static_cast<int>(*page), source, geometry, comparison);
     };
     std::string image;

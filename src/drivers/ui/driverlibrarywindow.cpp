@@ -3,10 +3,6 @@
 
 #include "drivers/ui/driverwindows.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "drivers/exchange.h"
+#include "drivers/report.h"
 #include "drivers/resolve.h"
 #include "drivers/ui/utf8text.h"
 #include "model/fieldtext.h"
@@ -28,51 +25,6 @@
 namespace flarecal {
 
 using utf8text::Utf8;
-
-namespace {
-
-std::string Short(const std::optional<double> &value) { return value ? ShortNumber(*value) : ""; }
-
-// What the library knows of a driver beyond its given values: the derived ones, the seven
-// fields with the default air and any contradiction.
-std::string Details(const Driver &driver)
-{
-    std::string text = DriverSheet(driver);
-    const ResolvedDriver resolved = Resolve(driver);
-    std::string derived;
-    for (const ParamInfo &info : Params()) {
-        if (resolved.Derived(info.param)) {
-            derived += "  " + std::string(info.name) + " " + Short(resolved.Value(info.param)) +
-                       (info.unit.empty() ? "" : " " + std::string(info.unit)) + "\n";
-        }
-    }
-    if (!derived.empty()) {
-        text += "\nDerived (VEL 34400, DEN 0.001205):\n" + derived;
-    }
-    std::string error;
-    const auto fields = FieldsFor(driver, Air{}, error);
-    if (!fields) {
-        return text + "\n" + error + "\n";
-    }
-    static const char *kNames[] = {"SD", "CMS", "MMD", "RE", "BL", "RMS", "LE"};
-    text += "\nDriver fields:";
-    for (std::size_t i = 0; i < fields->texts.size(); ++i) {
-        text += std::string("\n  ") + kNames[i] + std::string(5 - std::string_view(kNames[i]).size(), ' ') +
-                (fields->texts[i].empty() ? "-" : std::string(Trim(fields->texts[i])));
-    }
-    return text + "\n";
-}
-
-std::optional<std::string> ReadWhole(const QString &path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
 
 DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialogs, Use use, QWidget *parent)
     : QDialog(parent), m_library(library), m_dialogs(dialogs), m_use(std::move(use))
@@ -195,7 +147,7 @@ void DriverLibraryWindow::ShowSelected()
     m_edit->setEnabled(driver.has_value());
     m_delete->setEnabled(driver.has_value());
     m_useButton->setEnabled(driver.has_value());
-    m_details->setPlainText(driver ? Utf8(Details(*driver))
+    m_details->setPlainText(driver ? Utf8(DriverDetails(*driver))
                                    : m_sorted->rowCount() == 0 ? QStringLiteral("No driver yet: Add, Import or Paste Data Sheet.")
                                                      : QString());
 }
@@ -262,9 +214,10 @@ void DriverLibraryWindow::Import()
     if (path.isEmpty()) {
         return;
     }
-    const auto text = ReadWhole(path);
+    std::string readError;
+    const auto text = ReadDriverFile(path.toStdString(), readError);
     if (!text) {
-        m_dialogs.Error(Latin1Text("The file " + Utf8(path) + " cannot be read."));
+        m_dialogs.Error(Latin1Text(readError));
         return;
     }
     ImportError error;
@@ -278,13 +231,7 @@ void DriverLibraryWindow::Import()
         return;
     }
     try {
-        const ImportSummary summary = m_library.Import(*drivers);
-        std::string report = std::to_string(summary.added + summary.replaced) +
-                              (summary.added + summary.replaced == 1 ? " driver" : " drivers") + " imported";
-        if (summary.replaced > 0) {
-            report += " (" + std::to_string(summary.replaced) + " replaced)";
-        }
-        Report(report + ".");
+        Report(ImportReport(m_library.Import(*drivers)));
     } catch (const LibraryError &e) {
         m_dialogs.Error(Latin1Text(e.what()));
     }

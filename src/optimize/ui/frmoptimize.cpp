@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +123,7 @@ void FrmOptimize::BuildProgress(QWidget *area)
     m_cmdClose = new QPushButton(QStringLiteral("Close"), area);
     m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
     for (QPushButton *button : {m_cmdStart, m_cmdCancel, m_cmdAdd, m_cmdClose}) {
+        button->setAutoDefault(false);  // Return starts the search, whichever button has the focus
         buttons->addWidget(button);
     }
     column->addLayout(buttons);
@@ -129,6 +131,20 @@ void FrmOptimize::BuildProgress(QWidget *area)
     connect(m_cmdCancel, &QPushButton::clicked, this, &FrmOptimize::CancelSearch);
     connect(m_cmdAdd, &QPushButton::clicked, this, &FrmOptimize::AddSelected);
     connect(m_cmdClose, &QPushButton::clicked, this, &FrmOptimize::close);
+}
+
+void FrmOptimize::keyPressEvent(QKeyEvent *event)
+{
+    // Return starts the search, or does nothing while one runs: it never closes the window, so
+    // the set-up typed in is not lost.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (!Running()) {
+            StartSearch();
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FrmOptimize::Preview()
@@ -243,6 +259,8 @@ void FrmOptimize::Finished()
             text += QStringLiteral("; the start design: ") + ToQString(result.start.reason);
         }
         text += QLatin1Char('.');
+    } else if (const std::string bounds = BoundsReached(problem, result.best->fields); !bounds.empty()) {
+        text += QLatin1Char(' ') + ToQString(bounds + ".");
     }
     m_status->setText(text);
     m_counts->setText(CountsText(c));
@@ -336,7 +354,7 @@ void FrmOptimize::SetRunning(bool running)
              m_xmax.value, m_evaluations, m_starts, m_seed, m_threads, m_masking}) {
         setting->setEnabled(!running);
     }
-    m_wavefront->setEnabled(!running && FiniteHyperbolic(m_start.fields));
+    m_wavefront->setEnabled(!running && WavefrontChoice(m_start.fields));
     for (QAbstractButton *button : m_objective->buttons()) {
         button->setEnabled(!running);
     }

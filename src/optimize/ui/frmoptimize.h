@@ -17,6 +17,7 @@
 #include "model/fieldset.h"
 #include "model/resulttables.h"
 #include "optimize/search.h"
+#include "optimize/setup.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -59,6 +60,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
 private:
@@ -66,6 +68,8 @@ private:
     void BuildProgress(QWidget *area);
     /// The problem and settings the window shows; `forSearch` also checks them with CheckProblem.
     bool ReadProblem(OptimizeProblem &problem, SearchSettings &settings, std::string &error, bool forSearch) const;
+    /// The set-up as the widgets show it, in words.
+    SearchSetup Setup() const;
     /// Shows the start design's response over the band and its reference before a search.
     void Preview();
     void Poll();
@@ -74,9 +78,6 @@ private:
     void DrawChart(const std::vector<double> *best);
     void AddSelected();
     void SetRunning(bool running);
-    /// Whether the wavefront can be chosen for `fields`: a hyperbolic-exponential horn that is
-    /// not the infinite one (an ANG that is no number counts as finite).
-    static bool FiniteHyperbolic(const FieldSet &fields);
 
     Start m_start;
     AddRecord m_addRecord;

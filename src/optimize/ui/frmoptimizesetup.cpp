@@ -22,9 +22,8 @@
 #include <QVBoxLayout>
 
 #include "model/fieldtext.h"
-#include "model/checked.h"
 #include "model/parameterset.h"
-#include "results/curvefile.h"
+#include "optimize/setup.h"
 #include "window/ui/qtsupport.h"
 
 namespace flarecal {
@@ -44,21 +43,7 @@ QLineEdit *NumberEdit(const QString &name, const QString &text, QWidget *parent)
 
 QString Fixed2(double value) { return ToQString(FormatFixed(value, 2)); }
 
-std::optional<double> NumberIn(const QLineEdit *edit) { return ParseNumber(FromQString(edit->text())); }
-
 }  // namespace
-
-bool FrmOptimize::FiniteHyperbolic(const FieldSet &fields)
-{
-    if (fields.Caption(field::L12) != "HYP:") {
-        return false;
-    }
-    try {
-        return !InfiniteCase(fields);
-    } catch (const CalculationError &) {
-        return true;
-    }
-}
 
 void FrmOptimize::BuildSetup(QWidget *area)
 {
@@ -216,7 +201,7 @@ void FrmOptimize::BuildSetup(QWidget *area)
     m_wavefront->setObjectName(QStringLiteral("cboWavefront"));
     m_wavefront->addItems({QStringLiteral("Isophase"), QStringLiteral("Plane")});
     m_wavefront->setCurrentIndex(m_start.run.wavefront == "Plane" ? 1 : 0);
-    m_wavefront->setEnabled(FiniteHyperbolic(m_start.fields));
+    m_wavefront->setEnabled(WavefrontChoice(m_start.fields));
     search->addWidget(new QLabel(QStringLiteral("Wavefront"), searchBox), 2, 0);
     search->addWidget(m_wavefront, 2, 1);
     m_masking = new QCheckBox(QStringLiteral("Mask chamber resonances"), searchBox);
@@ -229,87 +214,55 @@ void FrmOptimize::BuildSetup(QWidget *area)
 bool FrmOptimize::ReadProblem(OptimizeProblem &problem, SearchSettings &settings, std::string &error,
                               bool forSearch) const
 {
-    problem.start = m_start.fields;
-    problem.grid = m_start.grid;
-    problem.run.masking = m_masking->isChecked();
-    problem.run.wavefront = m_wavefront->isEnabled() ? FromQString(m_wavefront->currentText()) : std::string();
+    error = ReadSearchSetup(Setup(), m_start.fields, m_start.grid, problem, settings, forSearch);
+    return error.empty();
+}
+
+SearchSetup FrmOptimize::Setup() const
+{
+    SearchSetup setup;
     for (int row = 0; row < m_fieldTable->rowCount(); ++row) {
-        if (m_fieldTable->item(row, kFree)->checkState() != Qt::Checked) {
-            continue;
+        if (m_fieldTable->item(row, kFree)->checkState() == Qt::Checked) {
+            setup.free.push_back({FromQString(m_fieldTable->item(row, kName)->text()),
+                                  FromQString(m_fieldTable->item(row, kLowest)->text()),
+                                  FromQString(m_fieldTable->item(row, kHighest)->text())});
         }
-        const std::string name = FromQString(m_fieldTable->item(row, kName)->text());
-        const auto lowest = ParseNumber(FromQString(m_fieldTable->item(row, kLowest)->text()));
-        const auto highest = ParseNumber(FromQString(m_fieldTable->item(row, kHighest)->text()));
-        if (!lowest || !highest) {
-            error = "The lowest and highest values of " + name + " must be numbers";
-            return false;
-        }
-        problem.free.push_back({m_choices[static_cast<std::size_t>(row)], *lowest, *highest});
     }
-    const auto number = [&error](const QLineEdit *edit, const std::string &what) {
-        const auto value = NumberIn(edit);
-        if (!value) {
-            error = what + " must be a number";
-        }
-        return value.value_or(0);
-    };
-    Objective &objective = problem.objective;
-    objective.band = {number(m_bandLow, "The band's start"), number(m_bandHigh, "The band's end")};
+    setup.bandLow = FromQString(m_bandLow->text());
+    setup.bandHigh = FromQString(m_bandHigh->text());
     switch (m_objective->checkedId()) {
     case kLevel:
-        objective.kind = ObjectiveKind::Level;
-        objective.level = number(m_level, "The level");
-        objective.slope = number(m_levelSlope, "The level's slope");
+        setup.objective = ObjectiveKind::Level;
+        setup.level = FromQString(m_level->text());
+        setup.slope = FromQString(m_levelSlope->text());
         break;
     case kMostSpl:
-        objective.kind = ObjectiveKind::MostSpl;
-        objective.ripple = number(m_ripple, "The ripple");
+        setup.objective = ObjectiveKind::MostSpl;
+        setup.ripple = FromQString(m_ripple->text());
         break;
-    case kFile: {
-        objective.kind = ObjectiveKind::Curve;
-        if (m_targetFile->text().trimmed().isEmpty()) {
-            error = "Choose the target file";
-            break;
-        }
-        std::string readError;
-        const auto curve = ReadCurveFile(FromQString(m_targetFile->text().trimmed()), readError);
-        if (!curve) {
-            // The window adds the full stop itself.
-            if (!readError.empty() && readError.back() == '.') {
-                readError.pop_back();
-            }
-            error = readError;
-            break;
-        }
-        objective.curve = {curve->f, curve->magnitude};
+    case kFile:
+        setup.objective = ObjectiveKind::Curve;
+        setup.targetFile = FromQString(m_targetFile->text());
         break;
-    }
     default:
-        objective.kind = ObjectiveKind::Flattest;
-        objective.slope = number(m_flatSlope, "The slope");
+        setup.objective = ObjectiveKind::Flattest;
+        setup.slope = FromQString(m_flatSlope->text());
         break;
     }
-    const auto limit = [&](const LimitRow &row, const std::string &what) -> std::optional<double> {
-        if (!row.check->isChecked()) {
-            return std::nullopt;
-        }
-        return number(row.value, what);
+    const auto limit = [](const LimitRow &row) {
+        return row.check->isChecked() ? std::optional<std::string>(FromQString(row.value->text())) : std::nullopt;
     };
-    problem.constraints.maxLength = limit(m_maxLength, "The longest horn");
-    problem.constraints.maxMouth = limit(m_maxMouth, "The largest mouth");
-    problem.constraints.minThroat = limit(m_minThroat, "The smallest throat");
-    problem.constraints.xmax = limit(m_xmax, "Xmax");
-    if (!error.empty()) {
-        return false;
-    }
-    settings.evaluations = m_evaluations->value();
-    settings.starts = m_starts->value();
-    settings.seed = static_cast<std::uint64_t>(m_seed->value());
-    settings.threads = m_threads->value();
-    if (forSearch) {
-        error = CheckProblem(problem, settings);
-    }
-    return error.empty();
+    setup.maxLength = limit(m_maxLength);
+    setup.maxMouth = limit(m_maxMouth);
+    setup.minThroat = limit(m_minThroat);
+    setup.xmax = limit(m_xmax);
+    setup.wavefront = FromQString(m_wavefront->currentText());
+    setup.masking = m_masking->isChecked();
+    setup.settings.evaluations = m_evaluations->value();
+    setup.settings.starts = m_starts->value();
+    setup.settings.seed = static_cast<std::uint64_t>(m_seed->value());
+    setup.settings.threads = m_threads->value();
+    return setup;
 }
 
 }  // namespace flarecal
