@@ -284,8 +284,9 @@ void ExchangeCommands::SavePageImage(const std::string &name, int width, int hei
             draw(canvas);
             bytes = canvas.Document();
         } else {
-            // A page of the screen page's size, at the screen's resolution, so that it is laid
-            // out as shown; lines and text stay vectors.
+            // A page of the screen page's size, laid out as shown; drawn at 16 times the
+            // screen's resolution, so that the grid keeps whole pixels of the screen while
+            // the curves keep their points (lines and text stay vectors).
             QByteArray pdf;
             QBuffer buffer(&pdf);
             buffer.open(QIODevice::WriteOnly);
@@ -295,8 +296,9 @@ void ExchangeCommands::SavePageImage(const std::string &name, int width, int hei
                 writer.setTitle(QStringLiteral("Flarecal - ") + ToQString(name));
                 writer.setPageSize(QPageSize(QSizeF(width / 1440.0, height / 1440.0), QPageSize::Inch));
                 writer.setPageMargins(QMarginsF());
-                writer.setResolution(static_cast<int>(std::lround(1440 / screen.twipsPerPixelX)));
-                QtCanvas canvas(writer);
+                constexpr int kFiner = 16;
+                writer.setResolution(kFiner * static_cast<int>(std::lround(1440 / screen.twipsPerPixelX)));
+                QtCanvas canvas(writer, kFiner);
                 draw(canvas);
             }
             bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "results/linepixels.h"
+
 namespace flarecal {
 namespace {
 
@@ -78,7 +80,39 @@ SvgCanvas::SvgCanvas(int width, int height, int twipsPerPixel)
 {
 }
 
-double SvgCanvas::Pixel(double twips) const { return std::floor(twips / m_twipsPerPixel); }
+// The pixel a screen page puts `twips` in (ToPixel), so that grid and frame fall where it shows them.
+double SvgCanvas::Pixel(double twips) const { return ToPixel(twips, m_twipsPerPixel); }
+
+void SvgCanvas::Curve(std::span<const Point> points, Rgb colour)
+{
+    if (points.size() < 2) {
+        return;
+    }
+    // A vector drawing keeps the curve's own points, not the pixels a screen would set; the
+    // path runs through the middle of the pixel each point starts, as a one-pixel line does.
+    const auto at = [this](Point p) { return Fine(p.x) + "," + Fine(p.y); };
+    std::string path = "M" + at(points[0]);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        path += " L" + at(points[i]);
+    }
+    m_body += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + Colour(colour) +
+              "\" stroke-width=\"1\" stroke-linejoin=\"round\" shape-rendering=\"geometricPrecision\"/>\n";
+}
+
+std::string SvgCanvas::Fine(double twips) const
+{
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, twips / m_twipsPerPixel + 0.5, std::chars_format::fixed, 4);
+    std::string text(buffer, result.ptr);
+    while (text.back() == '0') {
+        text.pop_back();
+    }
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
+}
 
 void SvgCanvas::Clear(Rgb background)
 {

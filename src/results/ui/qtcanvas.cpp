@@ -56,6 +56,26 @@ void QtCanvas::Fill(const std::vector<PixelRect> &blocks, const QColor &colour)
     }
 }
 
+QPointF QtCanvas::Centre(double x, double y) const
+{
+    // The middle of the pixel the drawing puts (x, y) in.
+    return {ToPixel(x, m_twipsPerPixelX) + 0.5, ToPixel(y, m_twipsPerPixelY) + 0.5};
+}
+
+void QtCanvas::CosmeticPath(const QPainterPath &path, const QColor &colour, LineStyle style)
+{
+    QPen pen(colour, 0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    if (style != LineStyle::Solid) {
+        pen.setDashPattern(style == LineStyle::Dot ? QList<qreal>{3, 3} : QList<qreal>{9, 6, 3, 6});
+    }
+    m_painter->save();
+    m_painter->setRenderHint(QPainter::Antialiasing, true);
+    m_painter->setPen(pen);
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawPath(path);
+    m_painter->restore();
+}
+
 int QtCanvas::Width() const
 {
     const QPaintDevice *device = m_painter->device();
@@ -78,6 +98,12 @@ void QtCanvas::Clear(Rgb background)
 void QtCanvas::Line(double x1, double y1, double x2, double y2, Rgb colour, LineStyle style)
 {
     const QColor color = ToQColor(colour);
+    if (m_cosmetic && !m_fine) {
+        QPainterPath path(Centre(x1, y1));
+        path.lineTo(Centre(x2, y2));
+        CosmeticPath(path, color, style);
+        return;
+    }
     if (!m_fine) {
         Fill(LinePixels(ToPixel(x1, m_twipsPerPixelX), ToPixel(y1, m_twipsPerPixelY), ToPixel(x2, m_twipsPerPixelX),
                         ToPixel(y2, m_twipsPerPixelY), style),
@@ -105,6 +131,16 @@ void QtCanvas::Line(double x1, double y1, double x2, double y2, Rgb colour, Line
 
 void QtCanvas::Curve(std::span<const Point> points, Rgb colour)
 {
+    if (m_cosmetic && !m_fine) {
+        if (points.size() >= 2) {
+            QPainterPath path(Centre(points[0].x, points[0].y));
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                path.lineTo(Centre(points[i].x, points[i].y));
+            }
+            CosmeticPath(path, ToQColor(colour));
+        }
+        return;
+    }
     if (!m_fine) {
         Canvas::Curve(points, colour);
         return;
@@ -132,6 +168,13 @@ void QtCanvas::Dot(double x, double y, Rgb colour)
         m_painter->fillRect(QRect(DeviceX(x), DeviceY(y), m_bandWidth, m_bandWidth), ToQColor(colour));
         return;
     }
+    if (m_cosmetic) {
+        m_painter->save();
+        m_painter->setPen(QPen(ToQColor(colour), 0));
+        m_painter->drawPoint(Centre(x, y));
+        m_painter->restore();
+        return;
+    }
     m_painter->fillRect(QRect(ToPixel(x, m_twipsPerPixelX), ToPixel(y, m_twipsPerPixelY), 1, 1), ToQColor(colour));
 }
 
@@ -140,6 +183,12 @@ void QtCanvas::Rect(double x1, double y1, double x2, double y2, Rgb colour, bool
     const QColor color = ToQColor(colour);
     if (m_fine) {
         Fill(RectPixels(DeviceX(x1), DeviceY(y1), DeviceX(x2), DeviceY(y2), filled, m_bandWidth), color);
+        return;
+    }
+    if (m_cosmetic && !filled) {
+        QPainterPath path;
+        path.addRect(QRectF(Centre(std::min(x1, x2), std::min(y1, y2)), Centre(std::max(x1, x2), std::max(y1, y2))));
+        CosmeticPath(path, color);
         return;
     }
     Fill(RectPixels(ToPixel(x1, m_twipsPerPixelX), ToPixel(y1, m_twipsPerPixelY), ToPixel(x2, m_twipsPerPixelX),
