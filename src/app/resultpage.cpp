@@ -27,10 +27,11 @@ QString ReadoutText(const ChartReadout &readout)
         if (colour.lightness() > 110) {
             colour = colour.darker(140);
         }
-        parts << QStringLiteral("<span style=\"color:%1\">%2</span>")
+        // A value is never broken; the line wraps between values.
+        parts << QStringLiteral("<span style=\"color:%1; white-space:nowrap\">%2</span>")
                      .arg(colour.name(), ToQString(value.text).toHtmlEscaped());
     }
-    return parts.join(QStringLiteral("&nbsp;&nbsp;&nbsp;"));
+    return parts.join(QStringLiteral("&nbsp;&nbsp; "));
 }
 
 }  // namespace
@@ -81,6 +82,7 @@ void ResultPage::AddReadout(const QString &name)
     m_lblReadout->setAutoFillBackground(true);
     m_lblReadout->setPalette(FixedPalette(Qt::white));
     m_lblReadout->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_lblReadout->setWordWrap(true);  // as many lines as the values need at the page's width
     m_lblReadout->hide();
 }
 
@@ -239,11 +241,16 @@ void ResultPage::ShowReadout(const std::optional<ChartReadout> &readout, const P
     font.points *= Transform().scale;
     m_lblReadout->setFont(QtFont(font));
     m_lblReadout->setText(ReadoutText(*readout));
-    const int height = std::max(m_lblReadout->sizeHint().height(),
-                                m_metrics.PixelsY(kReadoutHeight * Transform().scale));
-    m_lblReadout->setGeometry(0, this->height() - height, width(), height);
+    PlaceReadout();
     m_lblReadout->show();
     update();
+}
+
+void ResultPage::PlaceReadout()
+{
+    const int height = std::max(m_lblReadout->heightForWidth(width()),
+                                m_metrics.PixelsY(kReadoutHeight * Transform().scale));
+    m_lblReadout->setGeometry(0, this->height() - height, width(), height);
 }
 
 void ResultPage::paintEvent(QPaintEvent *)
@@ -290,7 +297,7 @@ void ResultPage::resizeEvent(QResizeEvent *event)
     PlaceComponent();
     PlaceMarker();
     if (m_lblReadout != nullptr && m_lblReadout->isVisible()) {
-        m_lblReadout->setGeometry(0, height() - m_lblReadout->height(), width(), m_lblReadout->height());
+        PlaceReadout();
     }
 }
 

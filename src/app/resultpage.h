@@ -59,7 +59,8 @@ public:
     /// The marker's column on the screen (global pixels) while it is shown.
     std::optional<int> MarkerScreenX() const;
     /// The cursor readout of a chart page over `plot` (page twips): the crosshair at the readout's
-    /// point and its values in the status line lblReadout, or neither.
+    /// point and its values in the status line lblReadout, or neither. The line wraps between
+    /// values and grows upwards when they do not fit the page's width.
     void ShowReadout(const std::optional<ChartReadout> &readout, const PlotArea &plot);
 
     /// Called with the pointer's position in page twips when it moves over the page, and when it
@@ -78,6 +79,7 @@ private:
     bool Due() const;
     void PlaceComponent();
     void PlaceMarker();
+    void PlaceReadout();
     QPointF ToWidget(double x, double y) const;
 
     ScreenMetrics m_metrics;

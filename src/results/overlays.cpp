@@ -65,10 +65,12 @@ std::string Fitted(const Canvas &canvas, std::string text, const Font &font, dou
     if (canvas.TextWidth(text, font) <= width) {
         return text;
     }
-    while (!text.empty() && canvas.TextWidth(text + "...", font) > width) {
-        text.pop_back();
+    // Cut by characters: a name kept in UTF-8 loses whole characters.
+    std::u32string characters = TextCharacters(text);
+    while (!characters.empty() && canvas.TextWidth(TextOf(characters) + "...", font) > width) {
+        characters.pop_back();
     }
-    return text + "...";
+    return TextOf(characters) + "...";
 }
 
 }  // namespace

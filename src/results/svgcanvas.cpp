@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 
+#include "model/fieldtext.h"
 #include "results/linepixels.h"
 
 namespace flarecal {
@@ -55,20 +57,19 @@ std::string Colour(Rgb c)
 std::string SvgEscaped(std::string_view text)
 {
     std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (const char32_t c : TextCharacters(text)) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         default:
-            if (byte >= 128) {
-                out += "&#" + std::to_string(byte) + ";";
-            } else if (byte < 32) {
+            if (c >= 128) {
+                out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
+            } else if (c < 32) {
                 out += ' ';
             } else {
-                out += c;
+                out += static_cast<char>(c);
             }
         }
     }
@@ -175,12 +176,11 @@ void SvgCanvas::Text(double x, double y, std::string_view text, const Font &font
 double SvgCanvas::TextWidth(std::string_view text, const Font &font) const
 {
     if (IsMono(font)) {
-        return kMonoWidth * EmTwips(font) * static_cast<double>(text.size());
+        return kMonoWidth * EmTwips(font) * static_cast<double>(TextCharacters(text).size());
     }
     int units = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        units += byte >= 32 && byte <= 126 ? kSansWidths[byte - 32] : kSansDefaultWidth;
+    for (const char32_t c : TextCharacters(text)) {
+        units += c >= 32 && c <= 126 ? kSansWidths[c - 32] : kSansDefaultWidth;
     }
     return units / 1000.0 * EmTwips(font);
 }

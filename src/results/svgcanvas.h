@@ -12,8 +12,8 @@
 
 namespace flarecal {
 
-/// `text` (single-byte, ISO 8859-1) as SVG character data or attribute value: markup characters
-/// and bytes above 127 as references, control characters as blanks.
+/// `text` (its TextCharacters) as SVG character data or attribute value: markup characters and
+/// characters above 127 as references, control characters as blanks.
 std::string SvgEscaped(std::string_view text);
 
 class SvgCanvas : public Canvas {

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "model/fieldtext.h"
 #include "results/linepixels.h"
 
 namespace flarecal {
@@ -113,7 +114,17 @@ void CentreOnScreen(QWidget &window, int raiseTwips)
     window.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height() - raise) / 2);
 }
 
-QString ToQString(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQString(std::string_view text)
+{
+    const std::u32string characters = TextCharacters(text);
+    return QString::fromUcs4(characters.data(), static_cast<qsizetype>(characters.size()));
+}
+
+std::string FromQStringName(const QString &name)
+{
+    const bool latin1 = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    return latin1 ? name.toLatin1().toStdString() : name.toUtf8().toStdString();
+}
 
 std::string FromQString(const QString &text) { return text.toLatin1().toStdString(); }
 
