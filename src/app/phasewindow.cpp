@@ -133,7 +133,7 @@ void PhaseWindow::SaveImage()
 {
     if (m_run) {
         m_images.SavePageImage("Phase and Group Delay", kPhasePageWidth, kPhasePageHeight,
-                               [this](Canvas &canvas) { Draw(canvas); });
+                               [this](Canvas &canvas) { Draw(canvas); }, m_page);
     }
 }
 

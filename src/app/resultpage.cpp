@@ -116,7 +116,7 @@ bool ResultPage::Due() const
     return m_dirty || m_image.size() != pixels || m_image.devicePixelRatio() != ratio;
 }
 
-void ResultPage::Render(const std::function<void(Canvas &)> &draw)
+QImage ResultPage::Picture(const std::function<void(Canvas &)> &draw) const
 {
     const ScreenMetrics metrics = Metrics();
     const PageTransform transform = Transform();
@@ -130,7 +130,12 @@ void ResultPage::Render(const std::function<void(Canvas &)> &draw)
             draw(page);
         }
     }
-    m_image = std::move(image);
+    return image;
+}
+
+void ResultPage::Render(const std::function<void(Canvas &)> &draw)
+{
+    m_image = Picture(draw);
     m_dirty = false;
     update();
 }

@@ -42,6 +42,8 @@ public:
     /// Draws the page now with `draw` on a new image of the page's size. The image takes the old
     /// one's place when `draw` returns; an exception leaves the page as it was and goes on.
     void Render(const std::function<void(Canvas &)> &draw);
+    /// What `draw` draws as the page would show it now: at the page's size and density.
+    QImage Picture(const std::function<void(Canvas &)> &draw) const;
     /// Draws with `draw` over the image shown (Compare).
     void DrawOver(const std::function<void(Canvas &)> &draw);
     /// Draws the page again with its painter before it is next shown.

@@ -53,6 +53,7 @@ private slots:
     void overlaysComeFromTheOverlaysMenu();
     void fileOverlaysAreOnScreenInImagesAndInPrint();
     void eightOverlaysAreReadAndNamedInFull();
+    void saveImageOffersThePictureTheScreenShows();
     void darkThemeCannotHideTheTexts();
     void printPreviewOpensOnTheResultPage();
     void pdfDialogOpensWhereItWasLastUsed();
@@ -411,6 +412,32 @@ void tst_ResultWindows::eightOverlaysAreReadAndNamedInFull()
     menus->chooseCurveFile = [&file](QWidget *, const QString &) { return file.fileName(); };
     Action(QStringLiteral("mnuOverlaysFile"))->trigger();
     QCOMPARE(Action(QStringLiteral("mnuOverlay1"))->text(), QStringLiteral("&1  ") + name);
+}
+
+void tst_ResultWindows::saveImageOffersThePictureTheScreenShows()
+{
+    Calculate();
+    Action(QStringLiteral("mnuChild4"))->trigger();
+    ResizePages(QSize(1394, 1000));
+    QTemporaryDir images;
+    const QString file = images.filePath(QStringLiteral("chart.png"));
+    auto *commands = m_window->findChild<ExchangeCommands *>();
+    commands->chooseFile = [file](const QString &, const QStringList &, const QString &, int) {
+        return std::optional<ExchangeCommands::Choice>({file, 0});
+    };
+    QStringList offered;
+    commands->chooseScale = [&] {
+        for (const ImageSizeChoice &choice : commands->ImageSizes()) {
+            offered << ToQString(choice.caption);
+        }
+        return std::optional<int>(1);
+    };
+    Action(QStringLiteral("mnuToolsSaveImage"))->trigger();
+    QCOMPARE(offered.value(0), QStringLiteral("1394 x 1000 pixels (as on the screen)"));
+    QCOMPARE(offered.value(1), QStringLiteral("%1 x %2 pixels (the page's own size)").arg(Designed().width()).arg(Designed().height()));
+    const QImage saved(file);
+    QCOMPARE(saved.size(), QSize(1394, 1000));
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), Page(4)->Image().convertToFormat(QImage::Format_RGB32));
 }
 
 void tst_ResultWindows::darkThemeCannotHideTheTexts()
