@@ -16,7 +16,7 @@
 #include <QStringList>
 
 #include "results/imagesizes.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 
 class QAction;
 class QMenu;

@@ -8,6 +8,7 @@
 #include "model/axisscale.h"
 #include "model/fieldtext.h"
 #include "results/exchangefiles.h"
+#include "window/text.h"
 
 namespace flarecal {
 namespace {

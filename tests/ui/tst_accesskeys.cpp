@@ -29,7 +29,7 @@
 #include "records/datadir.h"
 #include "records/record.h"
 #include "tools/defaultrecord.h"
-#include "tools/ui/frminputbox.h"
+#include "window/ui/frminputbox.h"
 #include "tools/ui/optionsdialog.h"
 
 using namespace flarecal;
