@@ -1,3 +1,4 @@
+#include <cmath>
 #include <set>
 #include <vector>
 #include <utility>
@@ -53,6 +54,7 @@ private slots:
     void primitivesCoverWholePixels();
     void finePagesDrawEvenBandsAndSmoothCurves_data();
     void finePagesDrawEvenBandsAndSmoothCurves();
+    void piecesOfAWallAreDrawnAsTheCurveTheyMake();
     void textMetricsInTwips();
     void textStaysInItsBox();
 };
@@ -190,6 +192,39 @@ void tst_QtCanvas::finePagesDrawEvenBandsAndSmoothCurves()
         }
     }
     QVERIFY(blended > 20);
+}
+
+// The schematic draws a flared wall as short lines, a piece of the upper and of the lower wall
+// in turn; on a fine page they come out as the two smooth curves they make, without the
+// texture of pieces drawn one over the end of the other.
+void tst_QtCanvas::piecesOfAWallAreDrawnAsTheCurveTheyMake()
+{
+    std::vector<Point> upper, lower;
+    for (int i = 0; i <= 200; ++i) {
+        const double x = 300 + 12.5 * i;
+        const double r = 400 * std::exp(i / 150.0);
+        upper.push_back({x, 2000 - r});
+        lower.push_back({x, 2000 + r});
+    }
+    for (const double ratio : {2.0, 4.0}) {
+        QImage pieces = NewPageImage(3000, 4000, {15, 15, ratio});
+        QImage curves = pieces.copy();
+        {
+            QtCanvas canvas(pieces);
+            for (std::size_t i = 1; i < upper.size(); ++i) {
+                canvas.Line(upper[i - 1].x, upper[i - 1].y, upper[i].x, upper[i].y, palette::Blue, LineStyle::Solid);
+                canvas.Line(lower[i - 1].x, lower[i - 1].y, lower[i].x, lower[i].y, palette::Blue, LineStyle::Solid);
+            }
+            canvas.Rect(100, 100, 200, 200, palette::LightRed, true);  // drawn after the walls, over them
+        }
+        {
+            QtCanvas canvas(curves);
+            canvas.Curve(upper, palette::Blue);
+            canvas.Curve(lower, palette::Blue);
+            canvas.Rect(100, 100, 200, 200, palette::LightRed, true);
+        }
+        QVERIFY2(pieces == curves, qPrintable(QStringLiteral("density %1").arg(ratio)));
+    }
 }
 
 void tst_QtCanvas::textMetricsInTwips()

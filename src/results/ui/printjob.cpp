@@ -55,6 +55,7 @@ public:
     double PixelTwips() const override { return m_canvas.TwipsPerPixelX(); }
     void NewPage() override
     {
+        m_canvas.Flush();
         if (!m_device.newPage()) {
             throw DeviceFault(m_fault);
         }
