@@ -3,6 +3,7 @@
 #include <vector>
 #include <utility>
 
+#include <QPicture>
 #include <QtTest>
 
 #include "window/ui/qtcanvas.h"
@@ -55,6 +56,7 @@ private slots:
     void finePagesDrawEvenBandsAndSmoothCurves_data();
     void finePagesDrawEvenBandsAndSmoothCurves();
     void piecesOfAWallAreDrawnAsTheCurveTheyMake();
+    void aPreviewShownSmallerKeepsEveryLine();
     void textMetricsInTwips();
     void textStaysInItsBox();
 };
@@ -224,6 +226,42 @@ void tst_QtCanvas::piecesOfAWallAreDrawnAsTheCurveTheyMake()
             canvas.Rect(100, 100, 200, 200, palette::LightRed, true);
         }
         QVERIFY2(pieces == curves, qPrintable(QStringLiteral("density %1").arg(ratio)));
+    }
+}
+
+// A print preview records the page at the printer's resolution and shows it scaled down to
+// the window: one-pixel lines must not fall between the pixels of the smaller picture.
+void tst_QtCanvas::aPreviewShownSmallerKeepsEveryLine()
+{
+    const auto shown = [](bool cosmetic) {
+        QPicture picture;
+        {
+            QPainter painter(&picture);
+            QtCanvas canvas(painter);
+            canvas.SetCosmetic(cosmetic);
+            for (int i = 0; i < 20; ++i) {  // rows of a grid, 7 pixels apart
+                canvas.Line(0, 1500 + i * 105, 15000, 1500 + i * 105, palette::Black, LineStyle::Solid);
+            }
+            const std::vector<Point> curve = {{0, 6000}, {7500, 6600}, {15000, 6000}};
+            canvas.Curve(curve, palette::Black);
+        }
+        QImage small(100, 100, QImage::Format_RGB32);
+        small.fill(Qt::white);
+        QPainter painter(&small);
+        painter.scale(0.1, 0.1);
+        painter.drawPicture(0, 0, picture);
+        painter.end();
+        return small;
+    };
+    // Each of the 100 columns shows every row of the grid (they lie less than a pixel apart,
+    // so they meet) and the curve.
+    const QImage image = shown(true);
+    for (int x = 0; x < 100; ++x) {
+        int dark = 0;
+        for (int y = 0; y < 100; ++y) {
+            dark += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+        }
+        QVERIFY2(dark >= 10, qPrintable(QStringLiteral("column %1: %2").arg(x).arg(dark)));
     }
 }
 
