@@ -22,6 +22,14 @@ for page in "$source"/man/*.[1-9]; do
     name=$(basename "$page")
     expect "share/man/man${name##*.}/$name.gz"
 done
+if [[ -e "$build/src/flarecal-png.so" ]]; then
+    # flarecal-cli's painting module, found by the installed program where it was put.
+    module=$(cd "$prefix" && find . -path '*/flarecal/flarecal-png.so' | sed 's|^\./||')
+    [[ -n $module ]] || fail "the painting module flarecal-png.so is not installed"
+    FLARECAL_HOME="$prefix/home" "$prefix/bin/flarecal-cli" plot --page 4 --out "$prefix/spl.png" ||
+        fail "the installed flarecal-cli writes no PNG image"
+    [[ "$(head -c 4 "$prefix/spl.png" | tail -c 3)" == PNG ]] || fail "the installed flarecal-cli writes no PNG image"
+fi
 if [[ -e "$build/src/flarecal" ]]; then
     expect bin/flarecal
     expect share/applications/org.flarecal.Flarecal.desktop
