@@ -47,4 +47,14 @@ if [[ -e "$build/src/flarecal" ]]; then
     [[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/flarecal" --version)" == "Flarecal 1.00" ]] ||
         fail "flarecal --version"
 fi
+# The Python module, when the build has one, imports from where it was installed and answers as
+# the CLI does.
+if compgen -G "$build/python/flarecal/_flarecal*.so" >/dev/null; then
+    site=$(find "$prefix/lib" -path '*-packages/flarecal/__init__.py' -printf '%h\n' | head -n 1)
+    [[ -n "$site" ]] || fail "the Python module is not installed"
+    first=$(cd / && PYTHONPATH=$(dirname "$site") /usr/bin/python3 -c \
+        "import flarecal; print(flarecal.sweep(flarecal.Design.default()).spl[0])")
+    [[ "$first" == "62.014929" ]] || fail "the installed Python module gives $first"
+    expect "${site#"$prefix/"}/__init__.pyi"
+fi
 echo "installed and valid"
