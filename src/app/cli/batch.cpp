@@ -104,12 +104,20 @@ std::string Line(const Item &item, const RunChoices &choices)
         if (!options) {
             return finish("error", ",\"error\":" + Json(error));
         }
-        CalculationState state = PrepareRun(fields, *options, rules.hypCutoff);
-        const FrequencyGrid grid;
-        ResultTables tables(grid.count);
-        ChartExtremes extremes;
-        Sweep(state, fields, grid, tables, extremes);
-        const ResponseSummary s = SummarizeResponse(tables);
+        const CalculationState state = PrepareRun(fields, *options, rules.hypCutoff);
+        const std::vector<double> grid = FrequencyGrid().Frequencies();
+        // The summary reads numbers only: no text is formed for them.
+        const auto held = SweepHeld(state, fields, grid,
+                                    ColumnBit(ResultTables::Frequency) | ColumnBit(ResultTables::Spl) |
+                                        ColumnBit(ResultTables::Xd),
+                                    0);
+        std::vector<double> f, spl, xd;
+        for (const auto &point : held) {
+            f.push_back(point[ResultTables::Frequency]);
+            spl.push_back(point[ResultTables::Spl]);
+            xd.push_back(point[ResultTables::Xd]);
+        }
+        const ResponseSummary s = SummarizeResponse(f, spl, xd);
         return finish("ok", ",\"wavefront\":" + Json(IsophaseWavefront(*options, fields) ? "Isophase" : "Plane") +
                                 ",\"masked\":" + (options->masking ? "true" : "false") +
                                 ",\"f3Low\":" + Number(s.f3Low, 1) + ",\"f3High\":" + Number(s.f3High, 1) +
