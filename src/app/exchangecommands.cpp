@@ -22,6 +22,7 @@
 #include "form/inputform.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
+#include "app/resultpage.h"
 #include "results/exchangefiles.h"
 #include "results/resultpages.h"
 #include "results/resultviews.h"
@@ -111,19 +112,20 @@ std::optional<ExchangeCommands::Choice> AskForFile(QWidget *parent, const QStrin
                                     static_cast<int>(types.indexOf(dialog.selectedNameFilter()))};
 }
 
-std::optional<int> AskForScale(QWidget *parent, QSize pixels)
+std::optional<int> AskForScale(QWidget *parent, const std::vector<ImageSizeChoice> &choices)
 {
     QStringList sizes;
-    for (int scale = 1; scale <= 4; ++scale) {
-        sizes << QStringLiteral("%1 x %2 pixels%3")
-                     .arg(scale * pixels.width())
-                     .arg(scale * pixels.height())
-                     .arg(scale == 1 ? QStringLiteral(" (as on the screen)") : QStringLiteral(" (%1 times)").arg(scale));
+    int start = 0;
+    const int last = Preferences::Value(kImageScaleKey, 2).toInt();  // the scale, 0 for the screen's
+    for (const ImageSizeChoice &choice : choices) {
+        if (choice.scale == last) {
+            start = static_cast<int>(sizes.size());
+        }
+        sizes << ToQString(choice.caption);
     }
-    const int last = std::clamp(Preferences::Value(kImageScaleKey, 2).toInt(), 1, 4);
     bool ok = false;
     const QString size = QInputDialog::getItem(parent, QStringLiteral("Image Size"), QStringLiteral("Size of the PNG image:"),
-                                               sizes, last - 1, false, &ok);
+                                               sizes, start, false, &ok);
     if (!ok) {
         return std::nullopt;
     }
@@ -177,7 +179,7 @@ ExchangeCommands::ExchangeCommands(QWidget &window, InputForm &form, const Resul
     chooseFile = [this](const QString &title, const QStringList &types, const QString &folder, int type) {
         return AskForFile(&m_window, title, types, folder, type);
     };
-    chooseScale = [this] { return AskForScale(&m_window, m_imageSize); };
+    chooseScale = [this] { return AskForScale(&m_window, m_imageSizes); };
     Update();
 }
 
@@ -237,11 +239,12 @@ void ExchangeCommands::SaveImage()
     }
     const std::string title(WindowFrame::Title(window));
     SavePageImage(title.substr(title.find(" - ") + 3), kPageWidth, kPageHeight,
-                  [this, window](Canvas &canvas) { m_views.DrawShown(canvas, window); });
+                  [this, window](Canvas &canvas) { m_views.DrawShown(canvas, window); },
+                  m_window.findChild<ResultPage *>(QStringLiteral("picChild%1").arg(window)));
 }
 
 void ExchangeCommands::SavePageImage(const std::string &name, int width, int height,
-                                     const std::function<void(Canvas &)> &draw)
+                                     const std::function<void(Canvas &)> &draw, const ResultPage *shown)
 {
     QStringList filters;
     for (const ImageFormat &format : kImageFormats) {
@@ -265,26 +268,36 @@ void ExchangeCommands::SavePageImage(const std::string &name, int width, int hei
     try {
         if (choice->type == Png) {
             m_imageSize = QSize(screen.PixelsX(width), screen.PixelsY(height));
-            const auto scale = chooseScale();
-            if (!scale) {
+            const double ratio = shown != nullptr ? shown->devicePixelRatioF() : 1;
+            const QSize picture = shown != nullptr ? QSize(static_cast<int>(std::lround(shown->width() * ratio)),
+                                                           static_cast<int>(std::lround(shown->height() * ratio)))
+                                                   : QSize();
+            m_imageSizes = ImageSizeChoices(m_imageSize.width(), m_imageSize.height(), picture.width(), picture.height());
+            const auto number = chooseScale();
+            if (!number || *number < 1 || *number > static_cast<int>(m_imageSizes.size())) {
                 return;
             }
-            QImage image = NewPageImage(width, height,
-                                        ScreenMetrics{screen.twipsPerPixelX, screen.twipsPerPixelY, double(*scale)});
-            {
+            const int scale = m_imageSizes[static_cast<std::size_t>(*number - 1)].scale;
+            QImage image;
+            if (scale == 0) {
+                image = shown->Picture(draw);  // pixel for pixel what the screen shows
+            } else {
+                image = NewPageImage(width, height,
+                                     ScreenMetrics{screen.twipsPerPixelX, screen.twipsPerPixelY, double(scale)});
                 QtCanvas canvas(image);
                 draw(canvas);
             }
             const QByteArray png = PngBytes(image);
             bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
-            Preferences::SetValue(kImageScaleKey, *scale);
+            Preferences::SetValue(kImageScaleKey, scale);
         } else if (choice->type == Svg) {
             SvgCanvas canvas(width, height, static_cast<int>(std::lround(screen.twipsPerPixelX)));
             draw(canvas);
             bytes = canvas.Document();
         } else {
-            // A page of the screen page's size, at the screen's resolution, so that it is laid
-            // out as shown; lines and text stay vectors.
+            // A page of the screen page's size, laid out as shown; drawn at 16 times the
+            // screen's resolution, so that the grid keeps whole pixels of the screen while
+            // the curves keep their points (lines and text stay vectors).
             QByteArray pdf;
             QBuffer buffer(&pdf);
             buffer.open(QIODevice::WriteOnly);
@@ -294,8 +307,9 @@ void ExchangeCommands::SavePageImage(const std::string &name, int width, int hei
                 writer.setTitle(QStringLiteral("Flarecal - ") + ToQString(name));
                 writer.setPageSize(QPageSize(QSizeF(width / 1440.0, height / 1440.0), QPageSize::Inch));
                 writer.setPageMargins(QMarginsF());
-                writer.setResolution(static_cast<int>(std::lround(1440 / screen.twipsPerPixelX)));
-                QtCanvas canvas(writer);
+                constexpr int kFiner = 16;
+                writer.setResolution(kFiner * static_cast<int>(std::lround(1440 / screen.twipsPerPixelX)));
+                QtCanvas canvas(writer, kFiner);
                 draw(canvas);
             }
             bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));

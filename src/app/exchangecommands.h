@@ -8,12 +8,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include "results/imagesizes.h"
 #include "window/ui/qtsupport.h"
 
 class QAction;
@@ -23,6 +25,7 @@ class QWidget;
 namespace flarecal {
 
 class Dialogs;
+class ResultPage;
 class InputForm;
 class ResultViews;
 
@@ -44,7 +47,7 @@ public:
     std::function<std::optional<Choice>(const QString &title, const QStringList &types, const QString &folder,
                                         int type)>
         chooseFile;
-    /// Asks for the size of a PNG image: the scale (1 to 4) of the page as shown, or nothing.
+    /// Asks for the size of a PNG image: the number (from 1) of one of ImageSizes(), or nothing.
     /// The page's size at scale 1 is ImageSize().
     std::function<std::optional<int>()> chooseScale;
 
@@ -55,9 +58,13 @@ public:
     /// Save Image... of any page `width` by `height` twips that `draw` draws: asks for the file
     /// (PNG, SVG or PDF, `name` and the type last used proposed) and for a PNG its size, draws
     /// the page again at that size and writes it. The folder and the type are remembered.
-    void SavePageImage(const std::string &name, int width, int height, const std::function<void(Canvas &)> &draw);
+    /// `shown` is the page on the screen, whose picture is offered as it is.
+    void SavePageImage(const std::string &name, int width, int height, const std::function<void(Canvas &)> &draw,
+                       const ResultPage *shown = nullptr);
     /// The size in pixels at scale 1 of the PNG image being saved.
     QSize ImageSize() const { return m_imageSize; }
+    /// The sizes offered for the PNG image being saved.
+    const std::vector<ImageSizeChoice> &ImageSizes() const { return m_imageSizes; }
 
 private:
     void Update();
@@ -71,6 +78,7 @@ private:
     QAction *m_saveImage = nullptr;
     QAction *m_copyData = nullptr;
     QSize m_imageSize;
+    std::vector<ImageSizeChoice> m_imageSizes;
 };
 
 }  // namespace flarecal

@@ -1,5 +1,6 @@
 #include "app/phasewindow.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include "form/inputform.h"
 #include "form/ui/logo.h"
 #include "results/resultviews.h"
+#include "results/windowfit.h"
 
 namespace flarecal {
 namespace {
@@ -70,16 +72,26 @@ PhaseWindow::PhaseWindow(const ResultViews &views, ExchangeCommands &images, QWi
     m_page->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_page->addActions({save, print, preview});
 
-    // As large as the page at its own size, or as it was when last closed.
-    const QSize designed(metrics.PixelsX(kPhasePageWidth),
-                         menuBar()->sizeHint().height() + metrics.PixelsY(kPhasePageHeight));
-    setMinimumSize(designed / 2);
-    resize(designed);
+    // As large as the page at its own size, or as it was when last closed, within the screen.
+    const QScreen *display =
+        parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize room = display != nullptr ? display->availableSize() : QSize();
+    const WindowFit fit =
+        FitWindow({metrics.PixelsX(kPhasePageWidth), metrics.PixelsY(kPhasePageHeight)},
+                  {0, menuBar()->sizeHint().height()}, {room.width(), room.height()});
+    setMinimumSize(fit.minimum.width, fit.minimum.height);
+    resize(fit.size.width, fit.size.height);
     const QSize stored = Preferences::Value(kSizeKey).toSize();
     if (stored.isValid()) {
-        const QScreen *display =
-            parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
-        resize(display != nullptr ? stored.boundedTo(display->availableSize()).expandedTo(minimumSize()) : stored);
+        resize(room.isValid() ? stored.boundedTo(room).expandedTo(minimumSize()) : stored);
+    }
+    if (display != nullptr) {
+        // Beside the main window where there is room, always wholly on its screen.
+        const QRect area = display->availableGeometry();
+        QPoint at = parent != nullptr ? parent->window()->geometry().topRight() + QPoint(8, 0) : area.topLeft();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+        move(at);
     }
 }
 
@@ -121,7 +133,7 @@ void PhaseWindow::SaveImage()
 {
     if (m_run) {
         m_images.SavePageImage("Phase and Group Delay", kPhasePageWidth, kPhasePageHeight,
-                               [this](Canvas &canvas) { Draw(canvas); });
+                               [this](Canvas &canvas) { Draw(canvas); }, m_page);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,11 +30,24 @@
 namespace flarecal {
 namespace {
 
-QIcon Swatch(Rgb colour)
+// The overlay's colour with a check mark on it when it is shown: a menu entry with an icon
+// shows its check state only as a frame around the icon, which is easily missed.
+QIcon Swatch(Rgb colour, bool shown)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(ToQColor(colour));
-    return QIcon(pixmap);
+    if (shown) {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const QColor mark = ToQColor(colour).lightness() > 140 ? Qt::black : Qt::white;
+        painter.setPen(QPen(mark, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF({QPointF(3.5, 8.5), QPointF(6.5, 11.5), QPointF(12.5, 4.5)}));
+    }
+    QIcon icon;
+    // The same picture when the entry is checked: the mark is the check.
+    icon.addPixmap(pixmap, QIcon::Normal, QIcon::On);
+    icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+    return icon;
 }
 
 const QString kCurveFolderKey = QStringLiteral("overlays/fileFolder");
@@ -172,6 +186,7 @@ void ResultMenus::RebuildEntries()
             connect(entry, &QAction::toggled, this, [this, i](bool shown) {
                 if (i < m_views.Overlays().Items().size() && m_views.Overlays().Items()[i].visible != shown) {
                     m_views.Overlays().SetVisible(i, shown);
+                    m_entries[i]->setIcon(Swatch(m_views.Overlays().Items()[i].colour, shown));
                     m_chartsChanged();
                 }
             });
@@ -180,7 +195,7 @@ void ResultMenus::RebuildEntries()
         }
         QAction *entry = m_entries[i];
         entry->setText(caption);
-        entry->setIcon(Swatch(items[i].colour));
+        entry->setIcon(Swatch(items[i].colour, items[i].visible));
         entry->setChecked(items[i].visible);
     }
     while (m_entries.size() > items.size()) {
@@ -243,7 +258,7 @@ void ResultMenus::OverlayFile()
     Preferences::SetValue(kCurveFolderKey, QFileInfo(file).absolutePath());
     std::string error;
     std::optional<Overlay> overlay = FileOverlay(QFile::encodeName(file).toStdString(),
-                                                 FromQString(QFileInfo(file).fileName()), m_dialogs, error,
+                                                 FromQStringName(QFileInfo(file).fileName()), m_dialogs, error,
                                                  m_form.Grid().p);
     if (!overlay) {
         if (!error.empty()) {

@@ -27,10 +27,11 @@ QString ReadoutText(const ChartReadout &readout)
         if (colour.lightness() > 110) {
             colour = colour.darker(140);
         }
-        parts << QStringLiteral("<span style=\"color:%1\">%2</span>")
+        // A value is never broken; the line wraps between values.
+        parts << QStringLiteral("<span style=\"color:%1; white-space:nowrap\">%2</span>")
                      .arg(colour.name(), ToQString(value.text).toHtmlEscaped());
     }
-    return parts.join(QStringLiteral("&nbsp;&nbsp;&nbsp;"));
+    return parts.join(QStringLiteral("&nbsp;&nbsp; "));
 }
 
 }  // namespace
@@ -81,6 +82,7 @@ void ResultPage::AddReadout(const QString &name)
     m_lblReadout->setAutoFillBackground(true);
     m_lblReadout->setPalette(FixedPalette(Qt::white));
     m_lblReadout->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_lblReadout->setWordWrap(true);  // as many lines as the values need at the page's width
     m_lblReadout->hide();
 }
 
@@ -114,7 +116,7 @@ bool ResultPage::Due() const
     return m_dirty || m_image.size() != pixels || m_image.devicePixelRatio() != ratio;
 }
 
-void ResultPage::Render(const std::function<void(Canvas &)> &draw)
+QImage ResultPage::Picture(const std::function<void(Canvas &)> &draw) const
 {
     const ScreenMetrics metrics = Metrics();
     const PageTransform transform = Transform();
@@ -128,7 +130,12 @@ void ResultPage::Render(const std::function<void(Canvas &)> &draw)
             draw(page);
         }
     }
-    m_image = std::move(image);
+    return image;
+}
+
+void ResultPage::Render(const std::function<void(Canvas &)> &draw)
+{
+    m_image = Picture(draw);
     m_dirty = false;
     update();
 }
@@ -239,11 +246,16 @@ void ResultPage::ShowReadout(const std::optional<ChartReadout> &readout, const P
     font.points *= Transform().scale;
     m_lblReadout->setFont(QtFont(font));
     m_lblReadout->setText(ReadoutText(*readout));
-    const int height = std::max(m_lblReadout->sizeHint().height(),
-                                m_metrics.PixelsY(kReadoutHeight * Transform().scale));
-    m_lblReadout->setGeometry(0, this->height() - height, width(), height);
+    PlaceReadout();
     m_lblReadout->show();
     update();
+}
+
+void ResultPage::PlaceReadout()
+{
+    const int height = std::max(m_lblReadout->heightForWidth(width()),
+                                m_metrics.PixelsY(kReadoutHeight * Transform().scale));
+    m_lblReadout->setGeometry(0, this->height() - height, width(), height);
 }
 
 void ResultPage::paintEvent(QPaintEvent *)
@@ -290,7 +302,7 @@ void ResultPage::resizeEvent(QResizeEvent *event)
     PlaceComponent();
     PlaceMarker();
     if (m_lblReadout != nullptr && m_lblReadout->isVisible()) {
-        m_lblReadout->setGeometry(0, height() - m_lblReadout->height(), width(), m_lblReadout->height());
+        PlaceReadout();
     }
 }
 

@@ -42,6 +42,8 @@ public:
     /// Draws the page now with `draw` on a new image of the page's size. The image takes the old
     /// one's place when `draw` returns; an exception leaves the page as it was and goes on.
     void Render(const std::function<void(Canvas &)> &draw);
+    /// What `draw` draws as the page would show it now: at the page's size and density.
+    QImage Picture(const std::function<void(Canvas &)> &draw) const;
     /// Draws with `draw` over the image shown (Compare).
     void DrawOver(const std::function<void(Canvas &)> &draw);
     /// Draws the page again with its painter before it is next shown.
@@ -59,7 +61,8 @@ public:
     /// The marker's column on the screen (global pixels) while it is shown.
     std::optional<int> MarkerScreenX() const;
     /// The cursor readout of a chart page over `plot` (page twips): the crosshair at the readout's
-    /// point and its values in the status line lblReadout, or neither.
+    /// point and its values in the status line lblReadout, or neither. The line wraps between
+    /// values and grows upwards when they do not fit the page's width.
     void ShowReadout(const std::optional<ChartReadout> &readout, const PlotArea &plot);
 
     /// Called with the pointer's position in page twips when it moves over the page, and when it
@@ -78,6 +81,7 @@ private:
     bool Due() const;
     void PlaceComponent();
     void PlaceMarker();
+    void PlaceReadout();
     QPointF ToWidget(double x, double y) const;
 
     ScreenMetrics m_metrics;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 
@@ -59,8 +60,31 @@ ToolWindows StandardToolWindows(Dialogs &dialogs)
         PrintResultWindow(parent, form.MessageDialogs(), ResultPrintSource(form, views, window, overlays), environment);
     };
     auto help = std::make_shared<HelpWindowOwner>(&dialogs, environment);
-    tools.help = [help](QWidget *) { help->Show(); };
+    tools.help = [help](QWidget *parent) { help->Show(HelpKeysOf(parent)); };
     return tools;
+}
+
+HelpKeys HelpKeysOf(const QWidget *window)
+{
+    HelpKeys keys;
+    if (window == nullptr) {
+        return keys;
+    }
+    // The keys of the menu entries themselves: whatever table is in force.
+    const auto key = [window](const char *name) {
+        const auto *action = window->window()->findChild<QAction *>(QLatin1String(name));
+        return action != nullptr ? action->shortcut().toString(QKeySequence::NativeText).toStdString() : std::string();
+    };
+    keys.sample = key("mnuToolsSample");
+    keys.compare = key("mnuToolsCompare");
+    keys.open = key("mnuFileOpen");
+    keys.saveAs = key("mnuFileSaveAs");
+    keys.undo = key("mnuEditUndo");
+    keys.redo = key("mnuEditRedo");
+    keys.exportToFile = key("mnuToolsExportToFile");
+    keys.saveImage = key("mnuToolsSaveImage");
+    keys.copyData = key("mnuToolsCopyData");
+    return keys;
 }
 
 }  // namespace flarecal

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "results/printlayout.h"
+#include "help/helppages.h"
 #include "results/ui/printjob.h"
 
 class QWidget;
@@ -42,5 +43,9 @@ PrintEnvironment ProgramPrintEnvironment();
 /// and frmHelp. Messages of the print jobs and the help window go to `dialogs`, which must
 /// outlive the returned functions.
 ToolWindows StandardToolWindows(Dialogs &dialogs);
+
+/// The keys the help pages name, read from the menu entries of `window` (the main window):
+/// those of the shortcut table in force.
+HelpKeys HelpKeysOf(const QWidget *window);
 
 }  // namespace flarecal

@@ -168,16 +168,22 @@ HelpPage DesignTools()
                         "parameters in edit mode."}}})}};
 }
 
-HelpPage ResultTools()
+// "Press Ctrl+Z to select", or no tip for a command without a key.
+std::vector<std::string> KeyTip(const std::string &key)
+{
+    return key.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Press " + key + " to select"};
+}
+
+HelpPage ResultTools(const HelpKeys &keys)
 {
     return {"TOOLS", 22, 19,
             {Entries({{"Sample",
                        {"Calculates the acoustical impedance, SPL response, electrical impedance or",
                         "diaphragm displacement at any given frequency between 1 and 20,000 hertz."},
-                       {"Press F3 to select"}}}),
+                       KeyTip(keys.sample)}}),
              Entries({{"Compare",
                        {"Displays current and previous SPL responses on the same chart."},
-                       {"Press F4 to select"}}}),
+                       KeyTip(keys.compare)}}),
              Entries({{"Export",
                        {"When selected from a chart window, saves frequency, acoustical resistance,",
                         "acoustical reactance, SPL response, electrical impedance and diaphragm",
@@ -196,13 +202,130 @@ HelpPage ResultTools()
                        {}}})}};
 }
 
+HelpPage FilesAndEditing(const HelpKeys &keys)
+{
+    return {"FILES AND EDITING", 22, 19,
+            {Entries({{"Open",
+                       {"Opens another record file; the record file of the data folder is the one the",
+                        "program starts with.  Recent Files lists the files opened last."},
+                       KeyTip(keys.open)}}),
+             Entries({{"Save As",
+                       {"Writes the records of the file in use to a new file, which is then the one in",
+                        "use."},
+                       KeyTip(keys.saveAs)}}),
+             Entries({{"Import Records",
+                       {"Adds the records of another record file at the end of the file in use."},
+                       {}}}),
+             Entries({{"Undo",
+                       {"Takes back the last change of a record: an entry once committed (a text being",
+                        "typed goes first), a flare, the angle, what a tool wrote, a discarded edit,",
+                        "Add, Delete and Import Records.  Redo makes it again."},
+                       KeyTip(keys.undo)},
+                      {"Redo", {"Makes again the last change Undo took back."}, KeyTip(keys.redo)}}),
+             Entries({{"Options",
+                       {"Also chooses the shortcut table: the program's own, or the desktop",
+                        "standard one, which leaves Ctrl+C, Ctrl+V and Ctrl+X to the fields."},
+                       {}}})}};
+}
+
+HelpPage OverlaysAndImages(const HelpKeys &keys)
+{
+    return {"OVERLAYS AND IMAGES", 26, 24,
+            {Entries({{"Overlay Record",
+                       {"Calculates another record with the options of the last calculation and lays",
+                        "it over the charts in a colour of its own, up to eight overlays.  The legend",
+                        "names its wavefront and masking where they differ from the chart's."},
+                       {}},
+                      {"Overlay File",
+                       {"Lays a frequency response (FRD) or impedance (ZMA) file over its chart.",
+                        "The Overlays menu shows or hides each overlay and removes them all."},
+                       {}}}),
+             Entries({{"Save Image",
+                       {"Saves the page shown as a PNG image (as on the screen, or 1 to 4 times its",
+                        "own size), an SVG drawing or a PDF document."},
+                       KeyTip(keys.saveImage)},
+                      {"Export to File",
+                       {"Writes the window in front as an exchange file to any folder."},
+                       KeyTip(keys.exportToFile)},
+                      {"Copy Data",
+                       {"Puts the chart's columns on the clipboard, to paste into a spreadsheet."},
+                       KeyTip(keys.copyData)}}),
+             Entries({{"Print Preview", {"Shows the page Print would print."}, {}},
+                      {"Phase and Group Delay",
+                       {"Shows the electrical impedance phase, the SPL minimum phase and its group",
+                        "delay of the last calculation in a window of its own."},
+                       {}}}),
+             Paragraph({"Over a chart the pointer shows a crosshair, and the line at the bottom of the",
+                        "page reads the frequency and the value of every curve there."},
+                       true)}};
+}
+
+HelpPage DriversAndSearch()
+{
+    return {"DRIVERS AND DESIGN SEARCH", 22, 19,
+            {Entries({{"Driver Library",
+                       {"Keeps drivers by maker and model with their parameters: searched, added,",
+                        "edited, imported and exported, and pasted from a data sheet."},
+                       {}},
+                      {"Use Driver",
+                       {"In edit mode, writes the chosen driver's parameters into the record."},
+                       {}},
+                      {"Add Current Driver",
+                       {"Adds the driver parameters of the record shown to the library."},
+                       {}},
+                      {"Driver Limits",
+                       {"Gives at each frequency the SPL at which the diaphragm reaches Xmax, the",
+                        "SPL at which the voice coil takes its rated power, and the voltage of the",
+                        "lower of the two."},
+                       {}}}),
+             Paragraph({"A message with more to say has a Show Details button, which opens the whole",
+                        "text, such as every line of an import report."}),
+             Entries({{"Optimize",
+                       {"Searches for the values of the chosen fields that give the flattest response,",
+                        "follow a level or a target file, or give the most SPL with a ripple allowed,",
+                        "within the limits given; the chosen design is added as a new record."},
+                       {}}})}};
+}
+
 }  // namespace
+
+HelpPage HelpPageContent(int page, const HelpKeys &keys)
+{
+    switch (page) {
+    case 1:
+        return Introduction();
+    case 2:
+        return InputParametersGeneral();
+    case 3:
+        return InputParametersHorn();
+    case 4:
+        return InputParametersDriver();
+    case 5:
+        return ResultWindows();
+    case 6:
+        return DesignTools();
+    case 7:
+        return ResultTools(keys);
+    case 8:
+        return FilesAndEditing(keys);
+    case 9:
+        return OverlaysAndImages(keys);
+    case 10:
+        return DriversAndSearch();
+    default:
+        throw std::out_of_range("help page " + std::to_string(page));
+    }
+}
 
 const HelpPage &HelpPageContent(int page)
 {
-    static const std::array<HelpPage, kHelpPageCount> pages = {
-        Introduction(),  InputParametersGeneral(), InputParametersHorn(), InputParametersDriver(),
-        ResultWindows(), DesignTools(),            ResultTools()};
+    static const std::array<HelpPage, kHelpPageCount> pages = [] {
+        std::array<HelpPage, kHelpPageCount> all;
+        for (int p = 1; p <= kHelpPageCount; ++p) {
+            all[static_cast<std::size_t>(p - 1)] = HelpPageContent(p, HelpKeys{});
+        }
+        return all;
+    }();
     if (page < 1 || page > kHelpPageCount) {
         throw std::out_of_range("help page " + std::to_string(page));
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The seven pages of the help window as data: titles, paragraphs, entries with their highlighted
+// The pages of the help window as data: titles, paragraphs, entries with their highlighted
 // tips, and the segment diagram of page 3. The screen drawing and the printed layout both read
 // them, so the two never tell the user different things.
 
@@ -8,7 +8,22 @@
 
 namespace flarecal {
 
-inline constexpr int kHelpPageCount = 7;
+inline constexpr int kHelpPageCount = 10;
+
+/// The keys of the commands the pages name, as the menus show them ("Ctrl+Shift+Z"); empty for
+/// a command without one. The defaults are those of the program's own shortcut table; the
+/// help window is given the table in force.
+struct HelpKeys {
+    std::string sample = "F3";
+    std::string compare = "F4";
+    std::string open;
+    std::string saveAs = "Ctrl+Shift+S";
+    std::string undo = "Ctrl+Z";
+    std::string redo = "Ctrl+Shift+Z";
+    std::string exportToFile = "Ctrl+Shift+E";
+    std::string saveImage = "Ctrl+Shift+I";
+    std::string copyData = "Ctrl+Shift+C";
+};
 
 /// A parameter, result window or tool explained on a page: the name in bold, the description in
 /// normal type from the page's description column, then any highlighted tip lines in the same
@@ -34,10 +49,13 @@ struct HelpPage {
     std::vector<HelpBlock> blocks;
 };
 
-/// Page 1 to 7; throws std::out_of_range for any other number.
+/// Page 1 to kHelpPageCount with the commands' `keys`; throws std::out_of_range for any other
+/// number.
+HelpPage HelpPageContent(int page, const HelpKeys &keys);
+/// The same with the keys of the program's own shortcut table, kept for the program's run.
 const HelpPage &HelpPageContent(int page);
 
-/// "Page 1 of 7" to "Page 7 of 7".
+/// "Page 1 of 10" to "Page 10 of 10".
 std::string HelpPageNumberText(int page);
 
 }  // namespace flarecal

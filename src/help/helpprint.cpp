@@ -104,9 +104,9 @@ std::optional<HelpPrintExtent> HelpPrintExtentFromAnswer(std::string_view answer
 
 Font HelpPrintFont() { return CourierFont(10); }
 
-std::vector<HelpPrintLine> HelpPrintPage(int page)
+std::vector<HelpPrintLine> HelpPrintPage(int page, const HelpKeys &keys)
 {
-    const HelpPage &content = HelpPageContent(page);
+    const HelpPage content = HelpPageContent(page, keys);
     std::vector<HelpPrintLine> out;
     out.push_back(Rule());
     const std::string number = HelpPageNumberText(page) + " ";
@@ -148,12 +148,12 @@ std::vector<HelpPrintLine> HelpPrintPage(int page)
     return out;
 }
 
-std::vector<HelpPrintSheet> HelpPrintSheets(HelpPrintExtent extent, int currentPage)
+std::vector<HelpPrintSheet> HelpPrintSheets(HelpPrintExtent extent, int currentPage, const HelpKeys &keys)
 {
-    const auto sheetOf = [](std::initializer_list<int> pages) {
+    const auto sheetOf = [&keys](std::initializer_list<int> pages) {
         HelpPrintSheet sheet(kSheetTopLines, Blank());
         for (auto page = pages.begin(); page != pages.end(); ++page) {
-            std::vector<HelpPrintLine> lines = HelpPrintPage(*page);
+            std::vector<HelpPrintLine> lines = HelpPrintPage(*page, keys);
             if (page + 1 != pages.end()) {
                 lines.pop_back();  // the next page's opening rule separates the two
             }
@@ -164,7 +164,7 @@ std::vector<HelpPrintSheet> HelpPrintSheets(HelpPrintExtent extent, int currentP
     if (extent == HelpPrintExtent::CurrentPage) {
         return {sheetOf({currentPage})};
     }
-    return {sheetOf({1, 2}), sheetOf({3, 4}), sheetOf({5, 6}), sheetOf({7})};
+    return {sheetOf({1, 2}), sheetOf({3, 4}), sheetOf({5, 6}), sheetOf({7}), sheetOf({8, 9}), sheetOf({10})};
 }
 
 void DrawHelpSheet(Canvas &canvas, const HelpPrintSheet &sheet)

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "help/helppages.h"
 #include "window/canvas.h"
 
 namespace flarecal {
@@ -34,14 +35,15 @@ std::optional<HelpPrintExtent> HelpPrintExtentFromAnswer(std::string_view answer
 Font HelpPrintFont();
 
 /// Every line of printed page `page` (1 to 7): a rule of hyphens, the header
-/// " FLARECAL HELP - TITLE" ... "Page n of 7 ", another rule, an empty line, the content re-broken
+/// " FLARECAL HELP - TITLE" ... "Page n of 10 ", another rule, an empty line, the content re-broken
 /// into lines of at most 78 characters after one leading blank, and the closing rule.
-std::vector<HelpPrintLine> HelpPrintPage(int page);
+std::vector<HelpPrintLine> HelpPrintPage(int page, const HelpKeys &keys = {});
 
-/// The sheets to print. All pages: pages 1 and 2, 3 and 4, 5 and 6 in pairs and page 7 alone,
-/// where the first page of a pair leaves out its closing rule; Current page: `currentPage`
-/// alone, closing rule included. Every sheet starts with six empty lines.
-std::vector<HelpPrintSheet> HelpPrintSheets(HelpPrintExtent extent, int currentPage);
+/// The sheets to print. All pages: pages 1 and 2, 3 and 4, 5 and 6 in pairs, page 7 alone,
+/// 8 and 9 in a pair and page 10 alone, where the first page of a pair leaves out its closing
+/// rule; Current page: `currentPage` alone, closing rule included. Every sheet starts with six
+/// empty lines.
+std::vector<HelpPrintSheet> HelpPrintSheets(HelpPrintExtent extent, int currentPage, const HelpKeys &keys = {});
 
 /// Puts the lines of `sheet` on a printer page, one below the other from the top, in the
 /// printer font (bold where marked), with the 80-column block centred across the page.

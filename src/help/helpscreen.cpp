@@ -9,9 +9,9 @@ namespace flarecal {
 
 Font HelpFont() { return {"MS Sans Serif", 8.25, false}; }
 
-void DrawHelpPage(Canvas &canvas, int page)
+void DrawHelpPage(Canvas &canvas, int page, const HelpKeys &keys)
 {
-    const HelpPage &content = HelpPageContent(page);
+    const HelpPage content = HelpPageContent(page, keys);
     const Font normal = HelpFont();
     const Font bold{normal.name, normal.points, true};
     const Font fixed{"Courier New", normal.points, false};

@@ -2,6 +2,7 @@
 // The help window's drawing of one page: a bold title line with the page number, a rule, and the
 // page's paragraphs, entries and diagram below it, all above the row of buttons.
 
+#include "help/helppages.h"
 #include "window/canvas.h"
 
 namespace flarecal {
@@ -24,6 +25,6 @@ Font HelpFont();
 /// Clears `canvas` and draws help page `page` (1 to 7) on it. Paragraphs are indented by four
 /// spaces, entry names by three, and descriptions start at the page's character column, a column
 /// being the width of "0" in the window's font. Highlighted text is green, the rest black.
-void DrawHelpPage(Canvas &canvas, int page);
+void DrawHelpPage(Canvas &canvas, int page, const HelpKeys &keys = {});
 
 }  // namespace flarecal

@@ -53,6 +53,11 @@ EntryPosition EntryAt(const PlotArea &area, int entries, double x, double snap)
         const double below = std::clamp(std::floor(steps), 0.0, static_cast<double>(entries - 1));
         at.k = static_cast<int>(below) + 1;
         at.fraction = at.k < entries ? std::clamp(steps - below, 0.0, 1.0) : 0;
+        if (at.k == entries) {
+            // Beyond the last entry drawn nothing is known: the reading stays on that entry.
+            at.exact = true;
+            at.x = area.X0 + (entries - 1) * area.step;
+        }
     }
     return at;
 }
@@ -87,6 +92,7 @@ std::optional<ChartReadout> ReadChart(int n, const ChartSource &source, const Pl
     readout.y = y;
 
     const EntryPosition at = EntryAt(area, entries, x, snap);
+    readout.x = at.x.value_or(x);
     readout.frequency = at.exact ? tables.Value(ResultTables::Frequency, at.k)
                                  : 10 * std::pow(10.0, (x - area.X0) / area.D);
     const auto tableValue = [&](ResultTables::Column column) {
@@ -113,8 +119,9 @@ std::optional<ChartReadout> ReadChart(int n, const ChartSource &source, const Pl
             std::string text;
             for (const ResultTables::Column column : columns) {
                 const OverlayCurve *curve = overlay->CurveOf(column);
-                const std::optional<double> value = curve != nullptr ? ValueAt(*curve, readout.frequency) : std::nullopt;
+                std::optional<double> value = curve != nullptr ? ValueAt(*curve, readout.frequency) : std::nullopt;
                 if (value) {
+                    *value *= OverlayScale(*overlay, column, source.fields);
                     // The impedance chart's two curves are told apart by name; the others need none.
                     const std::string name = columns.size() > 1 ? Name(column) + " = " : std::string();
                     text += (text.empty() ? "" : ", ") + name + FormatFixed(*value, 4) + unit;

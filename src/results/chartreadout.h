@@ -29,11 +29,13 @@ struct ChartReadout {
 
 /// Where page position `x` falls among `entries` table entries (at least one) drawn one per
 /// `area.step` from `area.X0`: entry `k` (from 1), read exactly when it is drawn within `snap`
-/// twips of x; otherwise between entry k and k + 1, `fraction` of the way.
+/// twips of x; otherwise between entry k and k + 1, `fraction` of the way. Beyond the last
+/// entry, the last entry read exactly, with the position it is drawn at in `x`.
 struct EntryPosition {
     int k = 1;
     double fraction = 0;
     bool exact = false;
+    std::optional<double> x = std::nullopt;  ///< where the readout stands when not at the pointer
 };
 EntryPosition EntryAt(const PlotArea &area, int entries, double x, double snap);
 

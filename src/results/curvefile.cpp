@@ -91,11 +91,19 @@ public:
         }
         if (!IsNumber(columns.front())) {
             if (!m_curve.f.empty()) {
-                return Fail(number, "words after the lines of numbers, " + Quoted(line) + ".");
+                // A footer, as some programs write: skipped, unless numbers follow it.
+                if (m_footer.empty()) {
+                    m_footerLine = number;
+                }
+                m_footer.emplace_back(line);
+                return true;
             }
             m_heading = HeadingNames(line);
             Keep(line);
             return true;
+        }
+        if (!m_footer.empty()) {
+            return Fail(m_footerLine, "words between the lines of numbers, " + Quoted(m_footer.front()) + ".");
         }
         std::vector<double> values;
         for (const std::string_view column : columns) {
@@ -108,17 +116,16 @@ public:
         if (m_curve.f.empty() && !Layout(number, values.size())) {
             return false;
         }
-        if (values.size() != m_columns) {
+        if (values.size() < m_columns) {
             return Fail(number, Numbers(values.size()) + ", but the lines before have " + std::to_string(m_columns) +
                                     ".");
+        }
+        if (values.size() > m_columns && m_wider == 0) {
+            m_wider = number;
         }
         const double f = values[0];
         if (!(f > 0)) {
             return Fail(number, "the frequency " + std::string(columns[0]) + " is not above 0 Hz.");
-        }
-        if (!m_curve.f.empty() && !(f > m_curve.f.back())) {
-            return Fail(number, "the frequency " + std::string(columns[0]) +
-                                    " Hz does not follow the one before in ascending order.");
         }
         m_curve.f.push_back(f);
         m_curve.magnitude.push_back(values[m_magnitude]);
@@ -138,6 +145,23 @@ public:
             error = "there is no line of numbers (frequency, magnitude and optionally phase).";
             return std::nullopt;
         }
+        if (m_wider != 0) {
+            m_curve.notes.push_back("Line " + std::to_string(m_wider) + " has more than " + Numbers(m_columns) +
+                                    "; only the first " + std::to_string(m_columns) + " of each line were read.");
+        }
+        SortAndMerge();
+        if (!m_footer.empty()) {
+            m_curve.notes.push_back(
+                (m_footer.size() == 1 ? "Line " + std::to_string(m_footerLine) + ", " + Quoted(m_footer.front()) +
+                                            ", was skipped: it is not numbers."
+                                      : "Lines " + std::to_string(m_footerLine) + " to " +
+                                            std::to_string(m_footerLine + static_cast<int>(m_footer.size()) - 1) +
+                                            " after the numbers, from " + Quoted(m_footer.front()) +
+                                            ", were skipped: they are not numbers."));
+            for (const std::string &line : m_footer) {
+                Keep(line);
+            }
+        }
         return std::move(m_curve);
     }
 
@@ -148,6 +172,60 @@ private:
         if (!comment.empty()) {
             m_curve.comments.emplace_back(comment);
         }
+    }
+
+    // Points in ascending order of frequency, each frequency once: measurement programs write
+    // sweeps downwards or repeat the frequency where two ranges meet.
+    void SortAndMerge()
+    {
+        Curve &c = m_curve;
+        std::vector<std::size_t> order(c.f.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        const bool sorted = std::is_sorted(c.f.begin(), c.f.end());
+        std::stable_sort(order.begin(), order.end(), [&c](std::size_t a, std::size_t b) { return c.f[a] < c.f[b]; });
+        Curve merged;
+        std::size_t repeated = 0;
+        for (std::size_t first = 0; first < order.size();) {
+            std::size_t last = first;
+            double magnitude = 0, sine = 0, cosine = 0;
+            for (; last < order.size() && c.f[order[last]] == c.f[order[first]]; ++last) {
+                magnitude += c.magnitude[order[last]];
+                if (c.hasPhase) {
+                    constexpr double kRadians = 3.14159265358979323846 / 180;
+                    sine += std::sin(c.phase[order[last]] * kRadians);
+                    cosine += std::cos(c.phase[order[last]] * kRadians);
+                }
+            }
+            const auto count = static_cast<double>(last - first);
+            merged.f.push_back(c.f[order[first]]);
+            if (last - first == 1) {
+                merged.magnitude.push_back(c.magnitude[order[first]]);
+                if (c.hasPhase) {
+                    merged.phase.push_back(c.phase[order[first]]);
+                }
+            } else {
+                ++repeated;
+                merged.magnitude.push_back(magnitude / count);
+                if (c.hasPhase) {
+                    // The mean direction, so that 179 and -179 degrees give 180, not 0.
+                    merged.phase.push_back(std::atan2(sine, cosine) * 180 / 3.14159265358979323846);
+                }
+            }
+            first = last;
+        }
+        if (!sorted) {
+            c.notes.push_back("The frequencies were not in ascending order; the points were sorted by frequency.");
+        }
+        if (repeated > 0) {
+            c.notes.push_back(std::string(repeated == 1 ? "One frequency appears" : std::to_string(repeated) +
+                                                                                       " frequencies appear") +
+                              " more than once; the values of each were averaged.");
+        }
+        c.f = std::move(merged.f);
+        c.magnitude = std::move(merged.magnitude);
+        c.phase = std::move(merged.phase);
     }
 
     bool Fail(int number, const std::string &why)
@@ -179,6 +257,17 @@ private:
             m_curve.magnitudeName = m_heading[m_magnitude];
             return true;
         }
+        if (columns > 3) {
+            // Further columns (a coherence, a second channel) are not the curve's.
+            m_columns = 3;
+            m_magnitude = 1;
+            m_phase = 2;
+            m_curve.hasPhase = true;
+            if (m_heading.size() >= columns) {
+                m_curve.magnitudeName = m_heading[m_magnitude];
+            }
+            return true;
+        }
         return Fail(number, Numbers(columns) +
                                 "; a curve has two columns (frequency, magnitude) or three (frequency, "
                                 "magnitude, phase).");
@@ -190,6 +279,9 @@ private:
     std::size_t m_magnitude = 1;
     std::size_t m_phase = 2;
     std::string m_error;
+    int m_wider = 0;                  // the first line with more numbers than are read
+    std::vector<std::string> m_footer;  // lines of words after the numbers
+    int m_footerLine = 0;
 };
 
 }  // namespace

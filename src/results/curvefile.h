@@ -27,6 +27,9 @@ struct Curve {
     /// The heading's name of the column the magnitude came from, in lower case ("spl (db)"), when
     /// a heading names every column; empty otherwise.
     std::string magnitudeName;
+    /// What the reading did to the file's lines to make a curve of them, one sentence each:
+    /// points sorted, repeated frequencies averaged, a footer skipped, columns left unread.
+    std::vector<std::string> notes;
 };
 
 /// The curve in `text`. Accepted:
@@ -35,9 +38,13 @@ struct Curve {
 /// - heading lines of words before the first line of numbers;
 /// - columns separated by tabs, blanks, commas or semicolons; a decimal comma where the columns
 ///   are separated by semicolons, tabs or blanks ("100,5;85,2" or "100,5 85,2");
-/// - two columns (frequency, magnitude) or three (and phase), the same on every line;
-/// - the program's chart data file and its CSV file, whose heading names the columns: their
-///   "SPL (dB)" column (and the CSV's "SPL minimum phase (deg)") make the curve.
+/// - two columns (frequency, magnitude) or three (and phase); more, and the first three are
+///   read, except that the program's chart data file and its CSV file, whose heading names the
+///   columns, give their "SPL (dB)" column (and the CSV's "SPL minimum phase (deg)");
+/// - frequencies in any order, and repeated: the points are sorted, and the values at one
+///   frequency averaged (the phases as directions);
+/// - lines of words after the numbers (a footer), which are skipped and kept as comments.
+/// Whatever of this was done is said in the curve's `notes`.
 /// Returns nothing and sets `error` to a sentence naming the line ("line 7: 'abc' is not a
 /// number.") for anything else, and when there is no line of numbers.
 std::optional<Curve> ReadCurve(std::string_view text, std::string &error);

@@ -88,6 +88,15 @@ OptionRequest CurveQuantityQuestion(const std::string &fileName, int twipsPerPix
             left};
 }
 
+MessageRequest CurveNotesMessage(const std::string &fileName, const std::vector<std::string> &notes)
+{
+    std::string text = fileName + " was read as follows:";
+    for (const std::string &note : notes) {
+        text += "\n\n" + note;
+    }
+    return {text, "Overlay File", Icon::Information, Buttons::Ok, Answer::Ok};
+}
+
 std::optional<Overlay> FileOverlay(const std::filesystem::path &path, std::string name, Dialogs &dialogs,
                                    std::string &error, int twipsPerPixel)
 {
@@ -110,8 +119,12 @@ std::optional<Overlay> FileOverlay(const std::filesystem::path &path, std::strin
         return std::nullopt;
     }
     try {
-        return MeasuredOverlay(std::move(name), *quantity, std::move(curve->f), std::move(curve->magnitude),
-                               std::move(curve->phase));
+        Overlay overlay = MeasuredOverlay(name, *quantity, std::move(curve->f), std::move(curve->magnitude),
+                                          std::move(curve->phase));
+        if (!curve->notes.empty()) {
+            dialogs.Message(CurveNotesMessage(name, curve->notes));
+        }
+        return overlay;
     } catch (const std::invalid_argument &refused) {
         error = path.string() + ": " + refused.what() + ".";
         return std::nullopt;

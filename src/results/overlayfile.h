@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/resulttables.h"
 #include "results/curvefile.h"
@@ -27,9 +28,13 @@ std::optional<ResultTables::Column> CurveFileQuantity(const Curve &curve, std::s
 /// <fileName>", the SPL response or the electrical impedance; the codes are "SPL" and "Ze".
 OptionRequest CurveQuantityQuestion(const std::string &fileName, int twipsPerPixel = 15);
 
+/// What reading the file named `fileName` did to make a curve of it (the curve's notes), as an
+/// information message titled "Overlay File".
+MessageRequest CurveNotesMessage(const std::string &fileName, const std::vector<std::string> &notes);
+
 /// The curve file at `path` as an overlay named `name`: read by ReadCurveFile, laid over the
 /// chart CurveFileQuantity finds or, when the file does not tell, the one chosen through
-/// `dialogs`. Nothing when the question is cancelled (`error` empty), or when the file cannot be
+/// `dialogs`; what the reading did to the file's lines is said through `dialogs` too. Nothing when the question is cancelled (`error` empty), or when the file cannot be
 /// read or shows nothing between 10 Hz and 20 kHz (`error` says why, naming the file).
 std::optional<Overlay> FileOverlay(const std::filesystem::path &path, std::string name, Dialogs &dialogs,
                                    std::string &error, int twipsPerPixel = 15);

@@ -1,11 +1,14 @@
 #include "results/overlays.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
 #include "model/axisscale.h"
+#include "model/fieldtext.h"
 #include "results/exchangefiles.h"
+#include "window/text.h"
 
 namespace flarecal {
 namespace {
@@ -19,15 +22,28 @@ bool OnChart(ResultTables::Column quantity, int n)
     return std::find(columns.begin(), columns.end(), quantity) != columns.end();
 }
 
-// The points of `curve` within the chart's frequencies, where the chart puts them.
-std::vector<Point> CurvePoints(const OverlayCurve &curve, const PlotArea &area, const ChartAxis &axis)
+// Columns this much narrower than a pixel of the page keep every pixel of a curve on a
+// surface up to this many times finer (a large window on a dense screen, a 4x image).
+constexpr double kColumnsPerPixel = 8;
+
+// The points of `curve` within the chart's frequencies, where the chart puts them, `scale`
+// applied; as many as the chart's pixels can show.
+std::vector<Point> CurvePoints(const OverlayCurve &curve, const PlotArea &area, const ChartAxis &axis,
+                               double scale = 1)
 {
     const OverlayCurve span = ChartSpan(curve);
     std::vector<Point> points;
+    points.reserve(span.frequency.size());
     for (std::size_t i = 0; i < span.frequency.size(); ++i) {
-        points.push_back({area.FrequencyX(span.frequency[i]), ChartY(span.value[i], axis, area)});
+        points.push_back({area.FrequencyX(span.frequency[i]), ChartY(span.value[i] * scale, axis, area)});
     }
-    return points;
+    return area.step > 0 ? DecimatedPoints(points, area.step / kColumnsPerPixel) : points;
+}
+
+double RunImpedanceFactor(const FieldSet &fields)
+{
+    return ValueOr(fields.Text(field::VEL), 0) * ValueOr(fields.Text(field::DEN), 0) /
+           ValueOr(fields.Text(field::S1), 0);
 }
 
 // The points of the chart's own curve of `column`, where DrawCurve puts them.
@@ -50,13 +66,22 @@ std::string Fitted(const Canvas &canvas, std::string text, const Font &font, dou
     if (canvas.TextWidth(text, font) <= width) {
         return text;
     }
-    while (!text.empty() && canvas.TextWidth(text + "...", font) > width) {
-        text.pop_back();
+    // Cut by characters: a name kept in UTF-8 loses whole characters.
+    std::u32string characters = TextCharacters(text);
+    while (!characters.empty() && canvas.TextWidth(TextOf(characters) + "...", font) > width) {
+        characters.pop_back();
     }
-    return text + "...";
+    return TextOf(characters) + "...";
 }
 
 }  // namespace
+
+void DrawPointMarker(Canvas &canvas, Point at, double step, Rgb colour)
+{
+    const double arm = 3 * step;
+    canvas.Line(at.x - arm, at.y, at.x + arm + step, at.y, colour);
+    canvas.Line(at.x, at.y - arm, at.x, at.y + arm + step, colour);
+}
 
 const OverlayCurve *Overlay::CurveOf(ResultTables::Column quantity) const
 {
@@ -97,6 +122,47 @@ Overlay CalculatedOverlay(std::string name, const ResultTables &tables)
         overlay.curves.push_back(std::move(curve));
     }
     return overlay;
+}
+
+Overlay CalculatedOverlay(std::string name, const ResultTables &tables, const RunOptions &run, const FieldSet &fields)
+{
+    Overlay overlay = CalculatedOverlay(std::move(name), tables);
+    overlay.calculation = OverlayCalculation{RunImpedanceFactor(fields), IsophaseWavefront(run, fields), run.masking};
+    return overlay;
+}
+
+double OverlayScale(const Overlay &overlay, ResultTables::Column quantity, const FieldSet &fields)
+{
+    if (!overlay.calculation || (quantity != ResultTables::Ra && quantity != ResultTables::Xa)) {
+        return 1;
+    }
+    const double scale = overlay.calculation->impedanceFactor / RunImpedanceFactor(fields);
+    return std::isfinite(scale) && scale > 0 ? scale : 1;
+}
+
+std::vector<Point> DecimatedPoints(const std::vector<Point> &points, double column)
+{
+    if (!(column > 0) || points.size() <= 4) {
+        return points;
+    }
+    std::vector<Point> kept;
+    std::size_t first = 0;
+    while (first < points.size()) {
+        const double edge = (std::floor(points[first].x / column) + 1) * column;
+        std::size_t last = first, low = first, high = first;
+        while (last + 1 < points.size() && points[last + 1].x < edge) {
+            ++last;
+            low = points[last].y < points[low].y ? last : low;
+            high = points[last].y > points[high].y ? last : high;
+        }
+        std::array<std::size_t, 4> chosen = {first, std::min(low, high), std::max(low, high), last};
+        const auto end = std::unique(chosen.begin(), chosen.end());
+        for (auto i = chosen.begin(); i != end; ++i) {
+            kept.push_back(points[*i]);
+        }
+        first = last + 1;
+    }
+    return kept;
 }
 
 Overlay MeasuredOverlay(std::string name, ResultTables::Column quantity, std::vector<double> frequency,
@@ -245,7 +311,9 @@ void SizeLegend(const Canvas &canvas, LegendLayout &legend, double room)
 {
     double textWidth = 0;
     for (LegendEntry &entry : legend.entries) {
-        entry.text = Fitted(canvas, entry.text, legend.font, room);
+        const double note = entry.note.empty() ? 0 : canvas.TextWidth(entry.note, legend.font);
+        entry.text = Fitted(canvas, entry.text, legend.font, std::max(room - note, room / 3)) + entry.note;
+        entry.note.clear();
         textWidth = std::max(textWidth, canvas.TextWidth(entry.text, legend.font));
     }
     legend.width = 3 * legend.padding + legend.swatch + textWidth;
@@ -318,6 +386,29 @@ std::string OverlayLegendText(const OverlaySet &set, const Overlay &overlay)
     return std::to_string(number) + "  " + overlay.name;
 }
 
+std::string OverlayOptionsNote(const Overlay &overlay, const RunOptions &run, const FieldSet &fields, bool masking)
+{
+    if (!overlay.calculation) {
+        return {};
+    }
+    std::string note;
+    const auto add = [&note](const char *part) { note += (note.empty() ? " (" : ", ") + std::string(part); };
+    if (overlay.calculation->isophase != IsophaseWavefront(run, fields)) {
+        add(overlay.calculation->isophase ? "Isophase" : "Plane");
+    }
+    if (masking && overlay.calculation->masked != run.masking) {
+        add(overlay.calculation->masked ? "Masked" : "Not Masked");
+    }
+    return note.empty() ? note : note + ")";
+}
+
+LegendEntry OverlayLegendEntry(const OverlaySet &set, const Overlay &overlay, const RunOptions &run,
+                               const FieldSet &fields, bool masking)
+{
+    return {overlay.colour, OverlayLegendText(set, overlay), std::nullopt,
+            OverlayOptionsNote(overlay, run, fields, masking)};
+}
+
 std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const ChartSource &source,
                                          const ChartFrame &frame, const ChartAxis &axis)
 {
@@ -338,8 +429,11 @@ std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const Char
     } else {
         legend.entries.push_back({frame.printed ? palette::Black : palette::Blue, calculation});
     }
+    if (n == 4 && source.overlays->previous) {
+        legend.entries.push_back({frame.printed ? palette::Black : palette::LightGrey, kPreviousLegendText});
+    }
     for (const Overlay *overlay : shown) {
-        legend.entries.push_back({overlay->colour, OverlayLegendText(source.overlays->set, *overlay)});
+        legend.entries.push_back(OverlayLegendEntry(source.overlays->set, *overlay, source.run, source.fields, n != 3));
     }
     SizeLegend(canvas, legend, 0.45 * a.W);
 
@@ -351,7 +445,9 @@ std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const Char
         for (const Overlay *overlay : shown) {
             if (const OverlayCurve *curve = overlay->CurveOf(column)) {
                 // A measurement's points may lie far apart: the lines between them count too.
-                const std::vector<Point> along = PointsAlong(CurvePoints(*curve, a, axis), 4 * a.step);
+                const std::vector<Point> along = PointsAlong(
+                    DecimatedPoints(CurvePoints(*curve, a, axis, OverlayScale(*overlay, column, source.fields)), a.step),
+                    4 * a.step);
                 drawn.insert(drawn.end(), along.begin(), along.end());
             }
         }
@@ -371,8 +467,13 @@ void DrawOverlays(Canvas &canvas, int n, const ChartSource &source, const ChartF
             if (curve == nullptr) {
                 continue;
             }
-            const std::vector<Point> points = CurvePoints(*curve, frame.area, axis);
+            const std::vector<Point> points =
+                CurvePoints(*curve, frame.area, axis, OverlayScale(*overlay, column, source.fields));
             if (points.empty()) {
+                continue;
+            }
+            if (points.size() == 1) {
+                DrawPointMarker(canvas, points.front(), frame.area.step, overlay->colour);
                 continue;
             }
             canvas.Curve(points, overlay->colour);

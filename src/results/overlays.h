@@ -26,11 +26,20 @@ struct OverlayCurve {
     std::vector<double> phase;      ///< degrees, one per frequency; empty when the source has none
 };
 
+/// What a calculated overlay was calculated with, which the run shown may not share.
+struct OverlayCalculation {
+    /// VEL x DEN / S1 of its record: the acoustical ohms of one unit of its normalised Ra and Xa.
+    double impedanceFactor = 0;
+    bool isophase = false;  ///< its curves belong to an isophase wavefront
+    bool masked = false;    ///< its chamber resonances were masked
+};
+
 struct Overlay {
     std::string name;  ///< the legend's text, such as "Record 3 - Long horn"
     std::vector<OverlayCurve> curves;
     Rgb colour;        ///< given by the OverlaySet
     bool visible = true;
+    std::optional<OverlayCalculation> calculation;  ///< none for a measurement
 
     /// The curve of `quantity`, or null when the overlay has none.
     const OverlayCurve *CurveOf(ResultTables::Column quantity) const;
@@ -39,6 +48,8 @@ struct Overlay {
 /// A calculation as an overlay: its Ra, Xa, SPL, Ze and Xd at the tables' frequencies, Ze with
 /// its phase and the SPL with its minimum phase (as the exchange files carry them).
 Overlay CalculatedOverlay(std::string name, const ResultTables &tables);
+/// The same, remembering what it was calculated with: the record's `fields` and the `run`.
+Overlay CalculatedOverlay(std::string name, const ResultTables &tables, const RunOptions &run, const FieldSet &fields);
 
 /// A measurement as an overlay: one quantity (Spl for a frequency response, Ze for an impedance
 /// magnitude) at the measured frequencies, with the phase when the file has one.
@@ -50,6 +61,17 @@ Overlay MeasuredOverlay(std::string name, ResultTables::Column quantity, std::ve
 /// The value of `curve` at `f` Hz, linear in log f between its points (the charts' axis);
 /// nothing outside the frequencies it covers.
 std::optional<double> ValueAt(const OverlayCurve &curve, double f);
+
+/// The factor chart values of `overlay`'s `quantity` are drawn and read with on a chart of the
+/// run whose input fields are `fields`: the Ra and Xa of a calculated overlay go into the run's
+/// normalisation (its VEL x DEN / S1 over the run's), so that the title's multiplier holds for
+/// every curve; everything else is 1.
+double OverlayScale(const Overlay &overlay, ResultTables::Column quantity, const FieldSet &fields);
+
+/// `points` (rising in x) as drawn through columns `column` twips wide: of each column the first
+/// point, the lowest, the highest and the last, in their order. A line through them covers the
+/// pixels of the line through all points wherever a column is no wider than a pixel.
+std::vector<Point> DecimatedPoints(const std::vector<Point> &points, double column);
 
 /// The part of `curve` the charts show, 10 Hz to 20 kHz: its points there, and a point at each
 /// edge it runs on beyond (ValueAt); no point when it lies wholly outside. No phase.
@@ -86,7 +108,11 @@ private:
 struct ChartOverlays {
     const OverlaySet &set;
     std::string calculation;  ///< such as "Record 2 - Default horn loudspeaker parameters"
+    bool previous = false;    ///< Compare's previous response is drawn too: the legend names it
 };
+
+/// The legend's text of Compare's previous response.
+inline constexpr const char *kPreviousLegendText = "Previous calculation";
 
 /// The table columns chart `n` (3 to 6) plots: Ra and Xa, Spl, Ze or Xd.
 std::vector<ResultTables::Column> ChartColumns(int n);
@@ -97,6 +123,7 @@ struct LegendEntry {
     Rgb colour;
     std::string text;
     std::optional<Rgb> second = std::nullopt;  ///< the right half of the sample
+    std::string note = std::string();  ///< after the text, never cut: what sets the curve apart
 };
 
 /// Where the legend goes: a box inside a corner of the plot area, and its lines.
@@ -112,7 +139,8 @@ struct LegendLayout {
 /// A legend in `font` with no entries yet: line height, padding and colour sample measured.
 LegendLayout StartLegend(const Canvas &canvas, const Font &font);
 
-/// The legend's width and height for its entries, each text cut with "..." to `room` twips.
+/// The legend's width and height for its entries, each text cut with "..." to `room` twips
+/// with its note after it.
 void SizeLegend(const Canvas &canvas, LegendLayout &legend, double room);
 
 /// Puts the legend, sized, in the corner of one of `areas` that hides the fewest of `drawn`:
@@ -123,12 +151,24 @@ void PlaceLegend(LegendLayout &legend, std::span<const PlotArea> areas, const st
 /// box should not hide (a measurement's points may lie far apart).
 std::vector<Point> PointsAlong(const std::vector<Point> &points, double spacing);
 
+/// A curve of one point: a cross of lines three pixels (`step` twips) long each way at `at`.
+void DrawPointMarker(Canvas &canvas, Point at, double step, Rgb colour);
+
 /// Draws the legend: a white box framed dark grey (black on paper), and per entry its colour
 /// sample, a band at least `step` high, and its text in black.
 void DrawLegend(Canvas &canvas, const LegendLayout &legend, bool printed, double step);
 
 /// The legend's text of `overlay`, one of `set`: its number in the set and its name, "2  Record 3".
 std::string OverlayLegendText(const OverlaySet &set, const Overlay &overlay);
+
+/// What sets a calculated `overlay` apart from the run shown (`run` with the input `fields`) on
+/// a chart that shows the masking or not (`masking`): " (Isophase, Masked)" for its wavefront
+/// and its resonances, naming only what differs; empty when nothing does, and for a measurement.
+std::string OverlayOptionsNote(const Overlay &overlay, const RunOptions &run, const FieldSet &fields, bool masking);
+
+/// The legend line of `overlay`, one of `set`, on a chart of the run `run` with `fields`.
+LegendEntry OverlayLegendEntry(const OverlaySet &set, const Overlay &overlay, const RunOptions &run,
+                               const FieldSet &fields, bool masking);
 
 /// The legend of chart `n` in `frame`: the calculation's curves, then each overlay shown, or
 /// nothing when no overlay is shown on the chart. Of the four corners of the plot area it takes

@@ -353,7 +353,7 @@ void DrawPhasePlots(Canvas &canvas, const PhaseLayout &layout, const PhaseRun &r
         legend.entries.push_back({frame.printed ? palette::Black : palette::Blue,
                                   run.calculation.empty() ? std::string("This calculation") : run.calculation});
         for (const Overlay *overlay : shown) {
-            legend.entries.push_back({overlay->colour, OverlayLegendText(overlays->set, *overlay)});
+            legend.entries.push_back(OverlayLegendEntry(overlays->set, *overlay, run.options, run.fields, true));
         }
         SizeLegend(canvas, legend, 0.45 * frame.area.W);
         PlaceLegend(legend, areas, drawn);
@@ -391,9 +391,9 @@ std::optional<PhaseReadout> ReadPhasePage(const PhaseLayout &layout, const Phase
         const PlotText &text = kPlotTexts[plot];
         PhaseReadout result{plot, a, {}};
         ChartReadout &readout = result.readout;
-        readout.x = x;
         readout.y = y;
         const EntryPosition at = EntryAt(a, entries, x, snap);
+        readout.x = at.x.value_or(x);
         const auto k = static_cast<std::size_t>(at.k - 1);
         readout.frequency = at.exact ? run.frequency[k] : 10 * std::pow(10.0, (x - a.X0) / a.D);
         readout.values.push_back({FormatFixed(readout.frequency, 1) + " Hz", palette::Black});

@@ -67,7 +67,7 @@ void ResultViews::OverlaysAboveCompare(Canvas &page, const ShownPage &shown) con
     if (m_overlays.ShownOn(WindowFrame::kSpl).empty()) {
         return;
     }
-    const ChartOverlays overlays{m_overlays, shown.calculation};
+    const ChartOverlays overlays{m_overlays, shown.calculation, true};
     const PlotArea area = PlotArea::Screen(m_geometry);
     DrawOverlays(page, WindowFrame::kSpl, SourceOf(shown, overlays), ChartFrame::Screen(m_geometry),
                  ChartScale(WindowFrame::kSpl, shown.extremes));

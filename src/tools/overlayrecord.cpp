@@ -98,7 +98,7 @@ std::optional<Overlay> RecordOverlay(const std::filesystem::path &recordFile, in
         ResultTables tables(run.grid.count);
         ChartExtremes extremes;
         Sweep(state, fields, run.grid, tables, extremes);
-        return CalculatedOverlay(Named(number, fields.Text(kCommentField)), tables);
+        return CalculatedOverlay(Named(number, fields.Text(kCommentField)), tables, options, fields);
     } catch (const CalculationError &) {
         dialogs.Error("Invalid result.  " + record + " cannot be calculated.");
         return std::nullopt;

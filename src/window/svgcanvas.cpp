@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
+
+#include "window/text.h"
+#include "window/linepixels.h"
 
 namespace flarecal {
 namespace {
@@ -53,20 +57,19 @@ std::string Colour(Rgb c)
 std::string SvgEscaped(std::string_view text)
 {
     std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (const char32_t c : TextCharacters(text)) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         default:
-            if (byte >= 128) {
-                out += "&#" + std::to_string(byte) + ";";
-            } else if (byte < 32) {
+            if (c >= 128) {
+                out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
+            } else if (c < 32) {
                 out += ' ';
             } else {
-                out += c;
+                out += static_cast<char>(c);
             }
         }
     }
@@ -78,7 +81,39 @@ SvgCanvas::SvgCanvas(int width, int height, int twipsPerPixel)
 {
 }
 
-double SvgCanvas::Pixel(double twips) const { return std::floor(twips / m_twipsPerPixel); }
+// The pixel a screen page puts `twips` in (ToPixel), so that grid and frame fall where it shows them.
+double SvgCanvas::Pixel(double twips) const { return ToPixel(twips, m_twipsPerPixel); }
+
+void SvgCanvas::Curve(std::span<const Point> points, Rgb colour)
+{
+    if (points.size() < 2) {
+        return;
+    }
+    // A vector drawing keeps the curve's own points, not the pixels a screen would set; the
+    // path runs through the middle of the pixel each point starts, as a one-pixel line does.
+    const auto at = [this](Point p) { return Fine(p.x) + "," + Fine(p.y); };
+    std::string path = "M" + at(points[0]);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        path += " L" + at(points[i]);
+    }
+    m_body += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + Colour(colour) +
+              "\" stroke-width=\"1\" stroke-linejoin=\"round\" shape-rendering=\"geometricPrecision\"/>\n";
+}
+
+std::string SvgCanvas::Fine(double twips) const
+{
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, twips / m_twipsPerPixel + 0.5, std::chars_format::fixed, 4);
+    std::string text(buffer, result.ptr);
+    while (text.back() == '0') {
+        text.pop_back();
+    }
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
+}
 
 void SvgCanvas::Clear(Rgb background)
 {
@@ -141,12 +176,11 @@ void SvgCanvas::Text(double x, double y, std::string_view text, const Font &font
 double SvgCanvas::TextWidth(std::string_view text, const Font &font) const
 {
     if (IsMono(font)) {
-        return kMonoWidth * EmTwips(font) * static_cast<double>(text.size());
+        return kMonoWidth * EmTwips(font) * static_cast<double>(TextCharacters(text).size());
     }
     int units = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        units += byte >= 32 && byte <= 126 ? kSansWidths[byte - 32] : kSansDefaultWidth;
+    for (const char32_t c : TextCharacters(text)) {
+        units += c >= 32 && c <= 126 ? kSansWidths[c - 32] : kSansDefaultWidth;
     }
     return units / 1000.0 * EmTwips(font);
 }

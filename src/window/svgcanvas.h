@@ -1,8 +1,8 @@
 #pragma once
 // A Canvas that writes an SVG document, so that result pages can be produced without a window
 // system (the command-line front end, and anyone checking a drawing by eye). Twips map to
-// pixels at a fixed number of twips per pixel; a coordinate v falls in pixel floor(v / tpp), as
-// on the screen. "Courier New" is rendered in Liberation Mono and every other font in
+// pixels at a fixed number of twips per pixel; a coordinate falls in the pixel the screen puts
+// it in (ToPixel), and curves keep their points at full precision. "Courier New" is rendered in Liberation Mono and every other font in
 // Liberation Sans, whose metrics match; text widths come from their character widths.
 
 #include <ostream>
@@ -12,8 +12,8 @@
 
 namespace flarecal {
 
-/// `text` (single-byte, ISO 8859-1) as SVG character data or attribute value: markup characters
-/// and bytes above 127 as references, control characters as blanks.
+/// `text` (its TextCharacters) as SVG character data or attribute value: markup characters and
+/// characters above 127 as references, control characters as blanks.
 std::string SvgEscaped(std::string_view text);
 
 class SvgCanvas : public Canvas {
@@ -26,6 +26,8 @@ public:
     void Clear(Rgb background) override;
     void Line(double x1, double y1, double x2, double y2, Rgb colour, LineStyle style) override;
     void Dot(double x, double y, Rgb colour) override;
+    /// A path through the points as they are, to four decimals of a pixel.
+    void Curve(std::span<const Point> points, Rgb colour) override;
     void Rect(double x1, double y1, double x2, double y2, Rgb colour, bool filled) override;
     void Text(double x, double y, std::string_view text, const Font &font, Rgb colour) override;
     double TextWidth(std::string_view text, const Font &font) const override;
@@ -37,6 +39,7 @@ public:
 
 private:
     double Pixel(double twips) const;
+    std::string Fine(double twips) const;
 
     int m_width;
     int m_height;

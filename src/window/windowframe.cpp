@@ -34,7 +34,7 @@ struct ToolInfo {
 
 constexpr std::array<ToolInfo, static_cast<std::size_t>(Tool::Count)> kTools = {{
     {"Horn Segment &Wizard...", "Ctrl+W"},
-    {"C&onvert Parameter...", "Ctrl+O"},
+    {"Co&nvert Parameter...", "Ctrl+O"},
     {"&Sample...", "F3"},
     {"&Compare", "F4"},
     {"&Export...", "Ctrl+E"},

@@ -50,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "Diaphragm Displacement"}},
         PageCase{"DesignTools", 6, "TOOLS", 28, 24, {"Horn Segment Wizard", "Convert Parameter"}},
         PageCase{"ResultTools", 7, "TOOLS", 22, 19,
-                 {"Sample", "Compare", "Export", "Print", "View Schematic", "Options"}}),
+                 {"Sample", "Compare", "Export", "Print", "View Schematic", "Options"}},
+        PageCase{"Files", 8, "FILES AND EDITING", 22, 19, {"Open", "Save As", "Import Records", "Undo", "Redo", "Options"}},
+        PageCase{"Overlays", 9, "OVERLAYS AND IMAGES", 26, 24,
+                 {"Overlay Record", "Overlay File", "Save Image", "Export to File", "Copy Data", "Print Preview",
+                  "Phase and Group Delay"}},
+        PageCase{"Drivers", 10, "DRIVERS AND DESIGN SEARCH", 22, 19,
+                 {"Driver Library", "Use Driver", "Add Current Driver", "Driver Limits", "Optimize"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Whether `line` is on `page` and, if so, whether it is highlighted.
@@ -138,16 +144,39 @@ TEST(HelpPageContent, BackLoadedTipStartsWithTheQuotedAdvice)
     EXPECT_EQ(lrc->tip[0].rfind("Enter zero for VRC and/or LRC if back-loaded horn or no rear chamber", 0), 0u);
 }
 
-TEST(HelpPageContent, NumbersPagesOneToSeven)
+TEST(HelpPageContent, NumbersPagesOneToTen)
 {
-    EXPECT_EQ(HelpPageNumberText(1), "Page 1 of 7");
-    EXPECT_EQ(HelpPageNumberText(7), "Page 7 of 7");
+    EXPECT_EQ(HelpPageNumberText(1), "Page 1 of 10");
+    EXPECT_EQ(HelpPageNumberText(10), "Page 10 of 10");
     EXPECT_THROW(HelpPageContent(0), std::out_of_range);
-    EXPECT_THROW(HelpPageContent(8), std::out_of_range);
+    EXPECT_THROW(HelpPageContent(11), std::out_of_range);
 }
 
 // The diagram is drawn by hand in a fixed-pitch font: the bars must line up from their labels
 // down to the segment row, and each length must sit under its own segment.
+// The keys the pages name are those of the shortcut table in force.
+TEST(HelpPageContent, TipsNameTheKeysGiven)
+{
+    const auto tips = [](int page, const HelpKeys &keys) {
+        std::vector<std::string> all;
+        for (const HelpBlock &block : HelpPageContent(page, keys).blocks) {
+            for (const HelpEntry &entry : block.entries) {
+                all.insert(all.end(), entry.tip.begin(), entry.tip.end());
+            }
+        }
+        return all;
+    };
+    EXPECT_EQ(tips(8, {}), (std::vector<std::string>{"Press Ctrl+Shift+S to select", "Press Ctrl+Z to select",
+                                                      "Press Ctrl+Shift+Z to select"}));
+    HelpKeys desktop;
+    desktop.open = "Ctrl+O";
+    desktop.sample = "Shift+F3";
+    EXPECT_EQ(tips(8, desktop).front(), "Press Ctrl+O to select");
+    EXPECT_EQ(tips(7, desktop).front(), "Press Shift+F3 to select");
+    desktop.compare.clear();
+    EXPECT_EQ(tips(7, desktop).size(), 1u) << "no tip for a command without a key";
+}
+
 TEST(HelpPageContent, SegmentDiagramLinesUp)
 {
     const HelpBlock &diagram = HelpPageContent(3).blocks.back();

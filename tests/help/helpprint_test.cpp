@@ -39,8 +39,9 @@ TEST_P(HelpPrintPageTest, FramesEightyColumnLines)
     EXPECT_EQ(lines[0].text, kRule);
     const std::string header = " FLARECAL HELP - " + HelpPageContent(page).title;
     EXPECT_EQ(lines[1].text.substr(0, header.size()), header);
-    EXPECT_EQ(lines[1].text.substr(68), "Page " + std::to_string(page) + " of 7 ");
-    EXPECT_EQ(WithoutBlanks(lines[1].text), WithoutBlanks(header + "Page " + std::to_string(page) + "of7"));
+    const std::string number = "Page " + std::to_string(page) + " of " + std::to_string(kHelpPageCount) + " ";
+    EXPECT_TRUE(lines[1].text.ends_with(number)) << lines[1].text;
+    EXPECT_EQ(WithoutBlanks(lines[1].text), WithoutBlanks(header + number));
     EXPECT_EQ(lines[2].text, kRule);
     EXPECT_EQ(lines[3].text, kBlank);
     EXPECT_EQ(lines.back().text, kRule);
@@ -154,7 +155,7 @@ HelpPrintSheet SheetOf(const std::vector<std::vector<HelpPrintLine>> &pages)
     return sheet;
 }
 
-TEST(HelpPrint, PairsPagesOnFourSheets)
+TEST(HelpPrint, PairsPagesOnSixSheets)
 {
     const auto without = [](std::vector<HelpPrintLine> lines) {
         EXPECT_EQ(lines.back().text, kRule);
@@ -162,11 +163,13 @@ TEST(HelpPrint, PairsPagesOnFourSheets)
         return lines;
     };
     const std::vector<HelpPrintSheet> sheets = HelpPrintSheets(HelpPrintExtent::AllPages, 5);
-    ASSERT_EQ(sheets.size(), 4u);
+    ASSERT_EQ(sheets.size(), 6u);
     EXPECT_EQ(sheets[0], SheetOf({without(HelpPrintPage(1)), HelpPrintPage(2)}));
     EXPECT_EQ(sheets[1], SheetOf({without(HelpPrintPage(3)), HelpPrintPage(4)}));
     EXPECT_EQ(sheets[2], SheetOf({without(HelpPrintPage(5)), HelpPrintPage(6)}));
     EXPECT_EQ(sheets[3], SheetOf({HelpPrintPage(7)}));
+    EXPECT_EQ(sheets[4], SheetOf({without(HelpPrintPage(8)), HelpPrintPage(9)}));
+    EXPECT_EQ(sheets[5], SheetOf({HelpPrintPage(10)}));
 }
 
 TEST(HelpPrint, PrintsTheCurrentPageAloneWithItsClosingRule)

@@ -96,6 +96,21 @@ TEST_F(ChartReadoutTest, NothingOutsideThePlot)
     EXPECT_TRUE(Read(4, area.X0, area.Y0 + area.H));
 }
 
+TEST_F(ChartReadoutTest, BeyondTheLastPointReadsTheLastPointWhereItIsDrawn)
+{
+    // The sweep's last point falls short of the right edge, as 19867 Hz does of 20 kHz.
+    const int entries = tables.Points();
+    area.W = (entries - 1 + 0.8) * area.step;
+    const double last = area.X0 + (entries - 1) * area.step;
+    for (const double x : {last + area.step / 2, area.X0 + area.W}) {
+        const auto readout = Read(4, x, area.Y0 + 10);
+        ASSERT_TRUE(readout) << x;
+        EXPECT_EQ(readout->values[0].text, FormatFixed(tables.Value(ResultTables::Frequency, entries), 1) + " Hz");
+        EXPECT_EQ(readout->values[1].text, "SPL = " + Value(ResultTables::Spl, entries) + " dB");
+        EXPECT_DOUBLE_EQ(readout->x, last);
+    }
+}
+
 TEST_F(ChartReadoutTest, ReadsThePreviousResponseAndTheOverlaysShown)
 {
     overlays.Add(MeasuredOverlay("Near", ResultTables::Spl, {50, 500}, {80, 90}));

@@ -88,13 +88,9 @@ TEST(ReadCurve, RefusesWithTheLineThatIsWrong)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"10 80\n20 x\n", "line 2: 'x' is not a number."},
-        {"10 80\n\nFreq SPL\n", "line 3: words after the lines of numbers, 'Freq SPL'."},
+        {"10 80\n\nFreq SPL\n20 85\n", "line 3: words between the lines of numbers, 'Freq SPL'."},
         {"10 80 1\n* note\n20 85\n", "line 3: 2 numbers, but the lines before have 3."},
-        {"20 80\n10 85\n", "line 2: the frequency 10 Hz does not follow the one before in ascending order."},
-        {"10 80\n10 81\n", "line 2: the frequency 10 Hz does not follow the one before in ascending order."},
         {"0 80\n", "line 1: the frequency 0 is not above 0 Hz."},
-        {"10 1 2 3\n", "line 1: 4 numbers; a curve has two columns (frequency, magnitude) or three (frequency, "
-                       "magnitude, phase)."},
         {"Freq SPL\n10\n", "line 2: one number; a curve has two columns (frequency, magnitude) or three "
                            "(frequency, magnitude, phase)."},
         {"* only a comment\n\n", "there is no line of numbers (frequency, magnitude and optionally phase)."},
@@ -104,6 +100,43 @@ TEST(ReadCurve, RefusesWithTheLineThatIsWrong)
         std::string error;
         EXPECT_FALSE(ReadCurve(text, error)) << text;
         EXPECT_EQ(error, message) << text;
+    }
+}
+
+TEST(ReadCurve, MendsWhatMeasurementProgramsWriteAndSaysSo)
+{
+    struct Case {
+        std::string text;
+        std::vector<double> f, magnitude, phase;
+        std::vector<std::string> notes;
+    };
+    const std::vector<Case> cases{
+        {"30 83 10\n20 82 20\n10 81 30\n", {10, 20, 30}, {81, 82, 83}, {30, 20, 10},
+         {"The frequencies were not in ascending order; the points were sorted by frequency."}},
+        // Where two sweeps meet: the values averaged, the phases as directions (170 and -172 give 179).
+        {"10 80 179\n20 84 -172\n20 86 170\n30 90 0\n", {10, 20, 30}, {80, 85, 90}, {179, 179, 0},
+         {"One frequency appears more than once; the values of each were averaged."}},
+        {"10 80\n20 85\nEnd of data\n", {10, 20}, {80, 85}, {},
+         {"Line 3, 'End of data', was skipped: it is not numbers."}},
+        {"10 80\n20 85\n\nSamples 2\nRate 48000\n", {10, 20}, {80, 85}, {},
+         {"Lines 4 to 5 after the numbers, from 'Samples 2', were skipped: they are not numbers."}},
+        {"Freq SPL Phase Coherence\n10 80 1 0.9\n20 85 2 0.8 7\n", {10, 20}, {80, 85}, {1, 2},
+         {"Line 2 has more than 3 numbers; only the first 3 of each line were read."}},
+        {"10 80\n20 85 1\n", {10, 20}, {80, 85}, {},
+         {"Line 2 has more than 2 numbers; only the first 2 of each line were read."}},
+        {"10 80\n20 85\n", {10, 20}, {80, 85}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        std::string error;
+        const auto curve = ReadCurve(c.text, error);
+        ASSERT_TRUE(curve) << c.text << error;
+        EXPECT_EQ(curve->f, c.f) << c.text;
+        EXPECT_EQ(curve->magnitude, c.magnitude) << c.text;
+        ASSERT_EQ(curve->phase.size(), c.phase.size()) << c.text;
+        for (std::size_t i = 0; i < c.phase.size(); ++i) {
+            EXPECT_NEAR(curve->phase[i], c.phase[i], 1e-9) << c.text;
+        }
+        EXPECT_EQ(curve->notes, c.notes) << c.text;
     }
 }
 

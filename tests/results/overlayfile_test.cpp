@@ -77,6 +77,25 @@ TEST(FileOverlayTest, AMeasurementOverlaysTheChartOfItsQuantityWithItsPhase)
     EXPECT_TRUE(dialogs.AskedList().empty());  // both files said what they hold
 }
 
+TEST(FileOverlayTest, AFileMendedToACurveIsOverlaidAndWhatWasDoneIsSaid)
+{
+    const TempFolder folder;
+    ScriptedDialogs dialogs;
+    std::string error;
+    const std::optional<Overlay> overlay =
+        FileOverlay(Write(folder, "down.frd", "1000 90\n100 85\n100 87\nEnd\n"), "down.frd", dialogs, error);
+    ASSERT_TRUE(overlay) << error;
+    EXPECT_EQ(overlay->curves.front().frequency, (std::vector<double>{100, 1000}));
+    EXPECT_EQ(overlay->curves.front().value, (std::vector<double>{86, 90}));
+    ASSERT_EQ(dialogs.MessageTexts().size(), 1u);
+    EXPECT_EQ(dialogs.LastMessage(),
+              "down.frd was read as follows:\n\n"
+              "The frequencies were not in ascending order; the points were sorted by frequency.\n\n"
+              "One frequency appears more than once; the values of each were averaged.\n\n"
+              "Line 4, 'End', was skipped: it is not numbers.");
+    EXPECT_EQ(dialogs.AskedList().front().message.icon, Icon::Information);
+}
+
 TEST(FileOverlayTest, AFileThatDoesNotTellIsAskedAbout)
 {
     TempFolder folder;

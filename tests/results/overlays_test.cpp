@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/calculation.h"
+#include "model/fieldtext.h"
 #include "records/record.h"
 #include "results/printlayout.h"
 #include "results/testpages.h"
@@ -243,6 +244,98 @@ TEST_F(OverlayChartTest, ImpedanceLegendTellsResistanceFromReactance)
                                 return call.kind == DrawCall::Dot && call.colour == overlays.Items().front().colour;
                             }),
               2);
+}
+
+TEST_F(OverlayChartTest, ACalculatedOverlayIsDrawnInTheRunsNormalisationAndNamesWhatItWasCalculatedWith)
+{
+    // Record 3 has twice the run's throat area: its normalised Ra and Xa are twice the run's
+    // for the same acoustical impedance, so on the run's chart they are drawn at half.
+    FieldSet other = fields;
+    other.SetText(field::S1, FormatFixed(2 * ValueOr(fields.Text(field::S1), 0), 4));
+    const RunOptions masked{"Isophase", true, 2};
+    overlays.Clear();
+    overlays.Add(CalculatedOverlay("Record 3", tables, masked, other));
+    const Overlay &overlay = overlays.Items().front();
+    EXPECT_NEAR(OverlayScale(overlay, ResultTables::Ra, fields), 0.5, 1e-4);
+    EXPECT_NEAR(OverlayScale(overlay, ResultTables::Xa, fields), 0.5, 1e-4);
+    EXPECT_EQ(OverlayScale(overlay, ResultTables::Spl, fields), 1);
+    EXPECT_EQ(OverlayScale(MeasuredOverlay("m", ResultTables::Spl, {100}, {90}), ResultTables::Ra, fields), 1);
+
+    // The run shown is plane and not masked: the legend says how the overlay differs, on the
+    // impedance chart only the wavefront (masking leaves the throat impedance alone).
+    EXPECT_EQ(Draw(4).TextsEqual("1  Record 3 (Isophase, Masked)").size(), 1u);
+    EXPECT_EQ(Draw(3).TextsEqual("1  Record 3 (Isophase)").size(), 1u);
+    run = masked;
+    EXPECT_EQ(Draw(4).TextsEqual("1  Record 3").size(), 1u);
+    // A long name is cut, the note never.
+    overlays.Clear();
+    overlays.Add(CalculatedOverlay("Record 3 - " + std::string(200, 'x'), tables, RunOptions{"Plane", false, 2}, other));
+    const RecordingCanvas page = Draw(4);
+    const auto cut = std::find_if(page.Calls().begin(), page.Calls().end(), [](const DrawCall &call) {
+        return call.kind == DrawCall::Text && call.text.starts_with("1  Record 3 - x");
+    });
+    ASSERT_NE(cut, page.Calls().end());
+    EXPECT_TRUE(cut->text.ends_with("x... (Plane, Not Masked)")) << cut->text;
+}
+
+TEST_F(OverlayChartTest, PreviousResponseHasItsLegendLineAndAOnePointFileAMarker)
+{
+    overlays.Clear();
+    overlays.Add(MeasuredOverlay("One point", ResultTables::Spl, {1000}, {90}));
+    ChartOverlays compared{overlays, "Record 2 - Test", true};
+    RecordingCanvas page(kPageWidth, kPageHeight);
+    ChartSource source{tables, extremes, run, fields};
+    source.overlays = &compared;
+    DrawChart(page, 4, source, ChartFrame::Screen(geometry));
+    ASSERT_EQ(page.TextsEqual(kPreviousLegendText).size(), 1u);
+    EXPECT_GT(page.TextsEqual(kPreviousLegendText).front().y1, page.TextsEqual("Record 2 - Test").front().y1);
+    // The point is marked with a cross of lines through it.
+    const PlotArea area = PlotArea::Screen(geometry);
+    const double x = area.FrequencyX(1000);
+    std::size_t through = 0;
+    for (const DrawCall &call : page.CallsOf(DrawCall::Line)) {
+        if (call.colour == overlays.Items().front().colour && std::min(call.x1, call.x2) <= x &&
+            std::max(call.x1, call.x2) >= x) {
+            ++through;
+        }
+    }
+    EXPECT_EQ(through, 2u);
+}
+
+TEST(DecimatedPointsTest, KeepsTheFirstLowestHighestAndLastOfEachColumnInOrder)
+{
+    std::vector<Point> points;
+    for (int i = 0; i < 1000; ++i) {
+        points.push_back({1000 + i * 0.01, std::sin(i * 0.7) * 100});  // 10 twips, a column and a half
+    }
+    const std::vector<Point> kept = DecimatedPoints(points, 7.5);
+    ASSERT_LE(kept.size(), 8u);
+    EXPECT_EQ(kept.front(), points.front());
+    EXPECT_EQ(kept.back(), points.back());
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end(), [](Point a, Point b) { return a.x < b.x; }));
+    // Every extreme of a column is kept, so the line reaches as high and as low as all points do.
+    const auto [low, high] = std::minmax_element(points.begin(), points.end(), [](Point a, Point b) { return a.y < b.y; });
+    EXPECT_NE(std::find(kept.begin(), kept.end(), *low), kept.end());
+    EXPECT_NE(std::find(kept.begin(), kept.end(), *high), kept.end());
+    // Points a column apart or more are all kept.
+    const std::vector<Point> sparse{{0, 1}, {10, 2}, {20, 0}, {30, 5}, {40, 4}};
+    EXPECT_EQ(DecimatedPoints(sparse, 7.5), sparse);
+}
+
+TEST_F(OverlayChartTest, AMillionPointMeasurementIsDrawnThroughNoMorePointsThanThePixelsShow)
+{
+    std::vector<double> f, level;
+    for (int i = 0; i < 1000000; ++i) {
+        f.push_back(10 * std::pow(2000.0, i / 999999.0));
+        level.push_back(90 + 10 * std::sin(i * 0.01));
+    }
+    overlays.Clear();
+    overlays.Add(MeasuredOverlay("Dense", ResultTables::Spl, std::move(f), std::move(level)));
+    const RecordingCanvas page = Draw(4);
+    const std::size_t lines = CallsIn(page, overlays.Items().front().colour).size();
+    const PlotArea area = PlotArea::Screen(geometry);
+    EXPECT_LE(static_cast<double>(lines), 4 * 8 * area.W / area.step + 8);
+    EXPECT_GT(lines, static_cast<std::size_t>(area.W / area.step));
 }
 
 TEST(OverlayPrintTest, PrintedChartCarriesTheOverlaysAndTheirLegend)

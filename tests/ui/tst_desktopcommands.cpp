@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/frminput.h"
+#include "app/toolwindows.h"
 #include "app/preferences.h"
 #include "records/datadir.h"
 #include "records/record.h"
@@ -271,6 +272,9 @@ void tst_DesktopCommands::clipboardKeysFollowTheShortcutTable()
     QVERIFY(flarecal::Preferences::Value(QStringLiteral("keyboard/desktopShortcuts")).toBool());
     QCOMPARE(Action("mnuToolsSchematic")->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
     QCOMPARE(Action("mnuFileOpen")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    // The help pages name the keys of the table in force.
+    QCOMPARE(flarecal::HelpKeysOf(m_window.get()).open, std::string("Ctrl+O"));
+    QCOMPARE(flarecal::HelpKeysOf(m_window.get()).undo, std::string("Ctrl+Z"));
 
     Type(24, QString());
     Field(24)->selectAll();

@@ -37,7 +37,7 @@ QImage Drawn(const QWidget &window, int page)
 // The header line of printed page `page`: the title, then the page number at the right.
 QRegularExpression HeaderOf(int page, const char *title)
 {
-    return QRegularExpression(QStringLiteral("^ *FLARECAL HELP - %1 {2,}Page %2 of 7 *$").arg(QString::fromLatin1(title)).arg(page),
+    return QRegularExpression(QStringLiteral("^ *FLARECAL HELP - %1 {2,}Page %2 of %3 *$").arg(QString::fromLatin1(title)).arg(page).arg(flarecal::kHelpPageCount),
                               QRegularExpression::MultilineOption);
 }
 
@@ -91,12 +91,12 @@ void tst_FrmHelp::pagingWithButtonsAndKeys_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("focus");
     QTest::newRow("next") << "n" << 2 << "cmdNext";
-    QTest::newRow("next to the last page") << "nnnnnn" << 7 << "cmdPrevious";
+    QTest::newRow("next to the last page") << QString(flarecal::kHelpPageCount - 1, QLatin1Char('n')) << flarecal::kHelpPageCount << "cmdPrevious";
     QTest::newRow("next and back to the first") << "np" << 1 << "cmdNext";
     QTest::newRow("page down, page up") << "DDU" << 2 << "cmdPrevious";
-    QTest::newRow("end, then page down does nothing") << "ED" << 7 << "cmdPrevious";
+    QTest::newRow("end, then page down does nothing") << "ED" << flarecal::kHelpPageCount << "cmdPrevious";
     QTest::newRow("home on page 1") << "H" << 1 << "cmdNext";
-    QTest::newRow("ctrl page down goes to 7") << "^D" << 7 << "cmdPrevious";
+    QTest::newRow("ctrl page down goes to the last") << "^D" << flarecal::kHelpPageCount << "cmdPrevious";
     QTest::newRow("shift page up goes to 1") << "DD+U" << 1 << "cmdNext";
     QTest::newRow("home from the middle") << "DDDH" << 1 << "cmdNext";
 }
@@ -177,7 +177,8 @@ void tst_FrmHelp::printsPages_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("onPage");
     QTest::addColumn<QStringList>("sheets");  // the page numbers on each printed sheet
-    QTest::newRow("all pages") << "All pages" << 3 << QStringList{"12", "34", "56", "7"};
+    // Pages by digit, page 10 as A.
+    QTest::newRow("all pages") << "All pages" << 3 << QStringList{"12", "34", "56", "7", "89", "A"};
     QTest::newRow("current page") << "Current page" << 5 << QStringList{"5"};
 }
 
@@ -187,7 +188,8 @@ void tst_FrmHelp::printsPages()
     QFETCH(int, onPage);
     QFETCH(QStringList, sheets);
     static const char *const kTitles[] = {"INTRODUCTION", "INPUT PARAMETERS WINDOW", "INPUT PARAMETERS WINDOW",
-                                          "INPUT PARAMETERS WINDOW", "RESULT WINDOWS", "TOOLS", "TOOLS"};
+                                          "INPUT PARAMETERS WINDOW", "RESULT WINDOWS", "TOOLS", "TOOLS",
+                                          "FILES AND EDITING", "OVERLAYS AND IMAGES", "DRIVERS AND DESIGN SEARCH"};
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("help.pdf"));
     ScriptedDialogs dialogs;
@@ -214,7 +216,7 @@ void tst_FrmHelp::printsPages()
     for (int s = 0; s < sheets.size(); ++s) {
         const QString &text = printed[s];
         for (const QChar number : sheets[s]) {
-            const int page = number.digitValue();
+            const int page = number == QLatin1Char('A') ? 10 : number.digitValue();
             QVERIFY2(text.contains(HeaderOf(page, kTitles[page - 1])), qPrintable(text));
         }
         // Opening rule, header, rule for each page and one closing rule: pairs share the rule

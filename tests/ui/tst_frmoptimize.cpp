@@ -165,12 +165,12 @@ void tst_FrmOptimize::saysWhatStopsTheSearch()
     const QString path = folder.filePath(QStringLiteral("target.frd"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("* flat\n50 95\nhigh 95\n");
+    file.write("* flat\n50 95\nhigh 95\n60 95\n");
     file.close();
     dialog.findChild<QLineEdit *>(QStringLiteral("txtTargetFile"))->setText(path);
     dialog.StartSearch();
     QVERIFY(!dialog.Running());
-    QVERIFY2(Status(dialog).endsWith(QStringLiteral("line 3: words after the lines of numbers, 'high 95'.")), qPrintable(Status(dialog)));
+    QVERIFY2(Status(dialog).endsWith(QStringLiteral("line 3: words between the lines of numbers, 'high 95'.")), qPrintable(Status(dialog)));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("* flat\n50 95\n5000 95\n");
     file.close();

@@ -1,7 +1,9 @@
+#include <cmath>
 #include <set>
 #include <vector>
 #include <utility>
 
+#include <QPicture>
 #include <QtTest>
 
 #include "window/ui/qtcanvas.h"
@@ -53,6 +55,8 @@ private slots:
     void primitivesCoverWholePixels();
     void finePagesDrawEvenBandsAndSmoothCurves_data();
     void finePagesDrawEvenBandsAndSmoothCurves();
+    void piecesOfAWallAreDrawnAsTheCurveTheyMake();
+    void aPreviewShownSmallerKeepsEveryLine();
     void textMetricsInTwips();
     void textStaysInItsBox();
 };
@@ -190,6 +194,75 @@ void tst_QtCanvas::finePagesDrawEvenBandsAndSmoothCurves()
         }
     }
     QVERIFY(blended > 20);
+}
+
+// The schematic draws a flared wall as short lines, a piece of the upper and of the lower wall
+// in turn; on a fine page they come out as the two smooth curves they make, without the
+// texture of pieces drawn one over the end of the other.
+void tst_QtCanvas::piecesOfAWallAreDrawnAsTheCurveTheyMake()
+{
+    std::vector<Point> upper, lower;
+    for (int i = 0; i <= 200; ++i) {
+        const double x = 300 + 12.5 * i;
+        const double r = 400 * std::exp(i / 150.0);
+        upper.push_back({x, 2000 - r});
+        lower.push_back({x, 2000 + r});
+    }
+    for (const double ratio : {2.0, 4.0}) {
+        QImage pieces = NewPageImage(3000, 4000, {15, 15, ratio});
+        QImage curves = pieces.copy();
+        {
+            QtCanvas canvas(pieces);
+            for (std::size_t i = 1; i < upper.size(); ++i) {
+                canvas.Line(upper[i - 1].x, upper[i - 1].y, upper[i].x, upper[i].y, palette::Blue, LineStyle::Solid);
+                canvas.Line(lower[i - 1].x, lower[i - 1].y, lower[i].x, lower[i].y, palette::Blue, LineStyle::Solid);
+            }
+            canvas.Rect(100, 100, 200, 200, palette::LightRed, true);  // drawn after the walls, over them
+        }
+        {
+            QtCanvas canvas(curves);
+            canvas.Curve(upper, palette::Blue);
+            canvas.Curve(lower, palette::Blue);
+            canvas.Rect(100, 100, 200, 200, palette::LightRed, true);
+        }
+        QVERIFY2(pieces == curves, qPrintable(QStringLiteral("density %1").arg(ratio)));
+    }
+}
+
+// A print preview records the page at the printer's resolution and shows it scaled down to
+// the window: one-pixel lines must not fall between the pixels of the smaller picture.
+void tst_QtCanvas::aPreviewShownSmallerKeepsEveryLine()
+{
+    const auto shown = [](bool cosmetic) {
+        QPicture picture;
+        {
+            QPainter painter(&picture);
+            QtCanvas canvas(painter);
+            canvas.SetCosmetic(cosmetic);
+            for (int i = 0; i < 20; ++i) {  // rows of a grid, 7 pixels apart
+                canvas.Line(0, 1500 + i * 105, 15000, 1500 + i * 105, palette::Black, LineStyle::Solid);
+            }
+            const std::vector<Point> curve = {{0, 6000}, {7500, 6600}, {15000, 6000}};
+            canvas.Curve(curve, palette::Black);
+        }
+        QImage small(100, 100, QImage::Format_RGB32);
+        small.fill(Qt::white);
+        QPainter painter(&small);
+        painter.scale(0.1, 0.1);
+        painter.drawPicture(0, 0, picture);
+        painter.end();
+        return small;
+    };
+    // Each of the 100 columns shows every row of the grid (they lie less than a pixel apart,
+    // so they meet) and the curve.
+    const QImage image = shown(true);
+    for (int x = 0; x < 100; ++x) {
+        int dark = 0;
+        for (int y = 0; y < 100; ++y) {
+            dark += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+        }
+        QVERIFY2(dark >= 10, qPrintable(QStringLiteral("column %1: %2").arg(x).arg(dark)));
+    }
 }
 
 void tst_QtCanvas::textMetricsInTwips()

@@ -53,6 +53,8 @@ private slots:
     void overlaysComeFromTheOverlaysMenu();
     void overlayRecordListsTheFileOpen();
     void fileOverlaysAreOnScreenInImagesAndInPrint();
+    void eightOverlaysAreReadAndNamedInFull();
+    void saveImageOffersThePictureTheScreenShows();
     void darkThemeCannotHideTheTexts();
     void printPreviewOpensOnTheResultPage();
     void pdfDialogOpensWhereItWasLastUsed();
@@ -379,6 +381,93 @@ void tst_ResultWindows::fileOverlaysAreOnScreenInImagesAndInPrint()
     Action(QStringLiteral("mnuOverlaysFile"))->trigger();
     QCOMPARE(refusal, next + QStringLiteral(", line 2: 'x' is not a number."));
     QVERIFY(m_window->findChild<QAction *>(QStringLiteral("mnuOverlay3")) == nullptr);
+}
+
+void tst_ResultWindows::eightOverlaysAreReadAndNamedInFull()
+{
+    Calculate();
+    Action(QStringLiteral("mnuChild3"))->trigger();
+    auto *menus = m_window->findChild<ResultMenus *>();
+    menus->chooseRecord = [](QWidget *, const std::vector<RecordListing> &, int) { return std::optional<int>(2); };
+    for (int i = 0; i < 8; ++i) {
+        Action(QStringLiteral("mnuOverlaysRecord"))->trigger();
+    }
+    QVERIFY(m_window->findChild<QAction *>(QStringLiteral("mnuOverlay8")) != nullptr);
+
+    // The readout of the impedance chart gives every overlay's Ra and Xa, on as many lines as
+    // the page's width needs, none cut.
+    auto *readout = Child<QLabel>(QStringLiteral("lblReadout3"));
+    for (const QSize size : {Designed(), QSize(1920, 1080 - m_window->menuBar()->height())}) {
+        ResizePages(size);
+        const PageTransform t = Page(3)->Transform();
+        const PlotArea area = PlotArea::Screen(ComputeChartGeometry(15, 15, [] {
+            static QImage probe = NewPageImage(kPageWidth, kPageHeight, MetricsOf(nullptr));
+            static const QtCanvas canvas(probe);
+            return std::cref(canvas);
+        }().get()));
+        QTest::mouseMove(Page(3), QPoint(ToPixel(t.SurfaceX(area.X0 + area.W / 2), 15),
+                                         ToPixel(t.SurfaceY(area.Y0 + area.H / 3), 15)));
+        QTRY_VERIFY(readout->isVisible());
+        QVERIFY2(readout->text().contains(QStringLiteral("8: Ra = ")), qPrintable(readout->text()));
+        QVERIFY2(readout->heightForWidth(readout->width()) <= readout->height(),
+                 qPrintable(QStringLiteral("%1 high, needs %2 at %3 wide")
+                                .arg(readout->height())
+                                .arg(readout->heightForWidth(readout->width()))
+                                .arg(readout->width())));
+        QVERIFY2(readout->minimumSizeHint().width() <= readout->width(),
+                 qPrintable(QStringLiteral("%1 wide at least").arg(readout->minimumSizeHint().width())));
+        QVERIFY(readout->geometry().bottom() == Page(3)->height() - 1);
+        QTest::mouseMove(Page(3), QPoint(2, 2));
+        QTRY_VERIFY(!readout->isVisible());
+    }
+
+    // Each entry shows whether its overlay is shown with a check mark on its colour.
+    QAction *entry = Action(QStringLiteral("mnuOverlay1"));
+    const QImage shown = entry->icon().pixmap(16, 16).toImage();
+    entry->trigger();
+    QVERIFY(!entry->isChecked());
+    const QImage hidden = entry->icon().pixmap(16, 16).toImage();
+    QVERIFY(shown != hidden);
+    QCOMPARE(PixelsIn(hidden, OverlaySet::Colours()[0]), 16 * 16);
+
+    // A file's name beyond ISO 8859-1 is named as it is.
+    Action(QStringLiteral("mnuOverlaysRemoveAll"))->trigger();
+    Action(QStringLiteral("mnuChild4"))->trigger();
+    QTemporaryDir folder;
+    const QString name = QStringLiteral("\u6e2c\u5b9a_\u30db\u30fc\u30f3.frd");
+    QFile file(folder.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("100 90\n1000 95\n");
+    file.close();
+    menus->chooseCurveFile = [&file](QWidget *, const QString &) { return file.fileName(); };
+    Action(QStringLiteral("mnuOverlaysFile"))->trigger();
+    QCOMPARE(Action(QStringLiteral("mnuOverlay1"))->text(), QStringLiteral("&1  ") + name);
+}
+
+void tst_ResultWindows::saveImageOffersThePictureTheScreenShows()
+{
+    Calculate();
+    Action(QStringLiteral("mnuChild4"))->trigger();
+    ResizePages(QSize(1394, 1000));
+    QTemporaryDir images;
+    const QString file = images.filePath(QStringLiteral("chart.png"));
+    auto *commands = m_window->findChild<ExchangeCommands *>();
+    commands->chooseFile = [file](const QString &, const QStringList &, const QString &, int) {
+        return std::optional<ExchangeCommands::Choice>({file, 0});
+    };
+    QStringList offered;
+    commands->chooseScale = [&] {
+        for (const ImageSizeChoice &choice : commands->ImageSizes()) {
+            offered << ToQString(choice.caption);
+        }
+        return std::optional<int>(1);
+    };
+    Action(QStringLiteral("mnuToolsSaveImage"))->trigger();
+    QCOMPARE(offered.value(0), QStringLiteral("1394 x 1000 pixels (as on the screen)"));
+    QCOMPARE(offered.value(1), QStringLiteral("%1 x %2 pixels (the page's own size)").arg(Designed().width()).arg(Designed().height()));
+    const QImage saved(file);
+    QCOMPARE(saved.size(), QSize(1394, 1000));
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), Page(4)->Image().convertToFormat(QImage::Format_RGB32));
 }
 
 void tst_ResultWindows::darkThemeCannotHideTheTexts()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace flarecal {
 namespace {
@@ -16,7 +17,8 @@ TEST(SvgCanvas, MapsTwipsToPixelsOfFifteen)
 {
     SvgCanvas canvas(9480, 6450);
     canvas.Clear(Rgb{255, 255, 224});
-    canvas.Line(1005, 750, 1019, 5400, palette::Blue, LineStyle::Solid);  // both ends in pixel column 67
+    // Every coordinate in the pixel the screen puts it in: 1019 twips is nearer pixel 68's edge.
+    canvas.Line(1005, 750, 1019, 5400, palette::Blue, LineStyle::Solid);
     canvas.Line(0, 0, 150, 0, palette::LightGrey, LineStyle::Dot);
     canvas.Rect(150, 150, 300, 450, palette::LightCyan, true);
     canvas.Rect(150, 150, 300, 450, palette::Black, false);
@@ -25,13 +27,26 @@ TEST(SvgCanvas, MapsTwipsToPixelsOfFifteen)
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_TRUE(Contains(svg, "width=\"632\" height=\"430\" viewBox=\"0 0 632 430\""));
     EXPECT_TRUE(Contains(svg, "fill=\"rgb(255,255,224)\""));
-    EXPECT_TRUE(Contains(svg, "<line x1=\"67.5\" y1=\"50.5\" x2=\"67.5\" y2=\"360.5\" stroke=\"rgb(0,0,128)\""));
+    EXPECT_TRUE(Contains(svg, "<line x1=\"67.5\" y1=\"50.5\" x2=\"68.5\" y2=\"360.5\" stroke=\"rgb(0,0,128)\""));
     EXPECT_TRUE(Contains(svg, "stroke-dasharray"));
     // A filled rectangle paints both corner pixels, as its outline does.
     EXPECT_TRUE(Contains(svg, "<rect x=\"10\" y=\"10\" width=\"11\" height=\"21\" fill=\"rgb(0,255,255)\""));
     EXPECT_TRUE(Contains(svg, "<rect x=\"10.5\" y=\"10.5\" width=\"10\" height=\"20\" fill=\"none\""));
-    EXPECT_TRUE(Contains(svg, "<rect x=\"2\" y=\"2\" width=\"1\" height=\"1\" fill=\"rgb(255,0,0)\""));
+    EXPECT_TRUE(Contains(svg, "<rect x=\"2\" y=\"3\" width=\"1\" height=\"1\" fill=\"rgb(255,0,0)\""));
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+TEST(SvgCanvas, CurvesKeepTheirPointsWhereTheScreenSnapsThem)
+{
+    SvgCanvas canvas(9480, 6450);
+    const std::vector<Point> points{{1000, 3000}, {1007.5, 3001.2}, {1014, 2990}};
+    canvas.Curve(points, palette::Blue);
+    const std::string svg = canvas.Document();
+    // The path through the middle of the pixels, at a tenth of a twip and finer, not whole pixels.
+    EXPECT_TRUE(Contains(svg, "<path d=\"M67.1667,200.5 L67.6667,200.58 L68.1,199.8333\" fill=\"none\" "
+                              "stroke=\"rgb(0,0,128)\""))
+        << svg;
+    EXPECT_FALSE(Contains(svg, "<line"));
 }
 
 TEST(SvgCanvas, SetsTextInLiberationFontsWithTheirMetrics)

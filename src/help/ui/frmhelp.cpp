@@ -73,7 +73,7 @@ void FrmHelp::ShowPage()
 {
     {
         QtCanvas canvas(m_page);
-        DrawHelpPage(canvas, m_pager.Page());
+        DrawHelpPage(canvas, m_pager.Page(), m_keys);
     }
     m_cmdPrevious->setEnabled(m_pager.PreviousEnabled());
     m_cmdNext->setEnabled(m_pager.NextEnabled());
@@ -151,7 +151,7 @@ void FrmHelp::Print()
     if (!extent) {
         return;
     }
-    const std::vector<HelpPrintSheet> sheets = HelpPrintSheets(*extent, m_pager.Page());
+    const std::vector<HelpPrintSheet> sheets = HelpPrintSheets(*extent, m_pager.Page(), m_keys);
     RunPrintJob(this, *m_dialogs, m_environment, windowTitle(), [&sheets](PrintPages &pages) {
         const int linesPerPage =
             static_cast<int>(std::floor(pages.Page().Height() / pages.Page().TextHeight(HelpPrintFont())));
@@ -175,9 +175,16 @@ HelpWindowOwner::HelpWindowOwner(Dialogs *dialogs, PrintEnvironment environment)
 
 HelpWindowOwner::~HelpWindowOwner() { delete m_window.data(); }
 
-FrmHelp &HelpWindowOwner::Show()
+void FrmHelp::SetKeys(HelpKeys keys)
+{
+    m_keys = std::move(keys);
+    ShowPage();
+}
+
+FrmHelp &HelpWindowOwner::Show(const HelpKeys &keys)
 {
     if (m_window != nullptr && m_window->isVisible()) {
+        m_window->SetKeys(keys);
         if (m_window->isMinimized()) {
             m_window->showNormal();
         }
@@ -188,6 +195,7 @@ FrmHelp &HelpWindowOwner::Show()
     delete m_window.data();
     // A window of its own, not one owned by the main window, so that either can be in front.
     m_window = new FrmHelp(m_dialogs, m_environment);
+    m_window->SetKeys(keys);
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     m_window->show();
     return *m_window;

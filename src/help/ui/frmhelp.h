@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "help/helppager.h"
+#include "help/helppages.h"
 #include "results/ui/printjob.h"
 #include "window/dialogs.h"
 
@@ -29,6 +30,8 @@ public:
     ~FrmHelp() override;
 
     int Page() const { return m_pager.Page(); }
+    /// The keys the pages name for the commands: those of the shortcut table in force.
+    void SetKeys(HelpKeys keys);
     /// The drawing of the page shown, kept until the page changes.
     const QImage &PageImage() const { return m_page; }
 
@@ -49,6 +52,7 @@ private:
     Dialogs *m_dialogs;
     PrintEnvironment m_environment;
     HelpPager m_pager;
+    HelpKeys m_keys;
     QImage m_page;
     bool m_placed = false;
     QPushButton *m_cmdPrevious;
@@ -66,8 +70,9 @@ public:
     HelpWindowOwner(const HelpWindowOwner &) = delete;
     HelpWindowOwner &operator=(const HelpWindowOwner &) = delete;
 
-    /// Opens a new window on page 1, or brings the one already open to the front unchanged.
-    FrmHelp &Show();
+    /// Opens a new window on page 1, or brings the one already open to the front; its pages
+    /// name `keys` for the commands.
+    FrmHelp &Show(const HelpKeys &keys = {});
     /// The window while it is open, else null.
     FrmHelp *Window() const { return m_window; }
 

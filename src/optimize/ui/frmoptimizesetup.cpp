@@ -118,7 +118,7 @@ void FrmOptimize::BuildSetup(QWidget *area)
     m_flatSlope = NumberEdit(QStringLiteral("txtFlatSlope"), QStringLiteral("0"), objectiveBox);
     objective->addWidget(m_flatSlope, kFlattest + 1, 1);
     objective->addWidget(new QLabel(QStringLiteral("dB/octave slope"), objectiveBox), kFlattest + 1, 2);
-    option(kLevel, QStringLiteral("Follow a &level (dB at the band's start)"), QStringLiteral("optLevel"));
+    option(kLevel, QStringLiteral("Follow a le&vel (dB at the band's start)"), QStringLiteral("optLevel"));
     m_level = NumberEdit(QStringLiteral("txtLevel"), QStringLiteral("100"), objectiveBox);
     m_levelSlope = NumberEdit(QStringLiteral("txtLevelSlope"), QStringLiteral("0"), objectiveBox);
     auto *levelRow = new QHBoxLayout;
@@ -131,7 +131,7 @@ void FrmOptimize::BuildSetup(QWidget *area)
     m_ripple = NumberEdit(QStringLiteral("txtRipple"), QStringLiteral("3"), objectiveBox);
     objective->addWidget(m_ripple, kMostSpl + 1, 1);
     objective->addWidget(new QLabel(QStringLiteral("dB peak to peak"), objectiveBox), kMostSpl + 1, 2);
-    option(kFile, QStringLiteral("Follow a target &file (chart data, CSV or FRD)"), QStringLiteral("optTargetFile"));
+    option(kFile, QStringLiteral("Follow a target fil&e (chart data, CSV or FRD)"), QStringLiteral("optTargetFile"));
     m_targetFile = new QLineEdit(objectiveBox);
     m_targetFile->setObjectName(QStringLiteral("txtTargetFile"));
     m_targetFile->setPlaceholderText(QStringLiteral("file whose SPL column is the target"));

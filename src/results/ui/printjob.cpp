@@ -46,14 +46,16 @@ public:
 
 class DevicePages : public PrintPages {
 public:
-    DevicePages(QPagedPaintDevice &device, QPainter &painter, std::string fault)
+    DevicePages(QPagedPaintDevice &device, QPainter &painter, std::string fault, bool preview)
         : m_device(device), m_canvas(painter), m_fault(std::move(fault))
     {
+        m_canvas.SetCosmetic(preview);
     }
     Canvas &Page() override { return m_canvas; }
     double PixelTwips() const override { return m_canvas.TwipsPerPixelX(); }
     void NewPage() override
     {
+        m_canvas.Flush();
         if (!m_device.newPage()) {
             throw DeviceFault(m_fault);
         }
@@ -95,10 +97,10 @@ std::optional<Destination> ChooseDestination(QWidget *parent, Dialogs &dialogs, 
 // Runs `draw` on pages of `device` that `painter` has begun; the text of what went wrong, or
 // nothing. `deviceFault` is the text for a device that refuses a page.
 std::optional<std::string> DrawPages(QPagedPaintDevice &device, QPainter &painter, const std::string &deviceFault,
-                                     const std::function<void(PrintPages &)> &draw)
+                                     const std::function<void(PrintPages &)> &draw, bool preview = false)
 {
     try {
-        DevicePages pages(device, painter, deviceFault);
+        DevicePages pages(device, painter, deviceFault, preview);
         draw(pages);
     } catch (const CalculationError &) {
         return printtext::kCalculationFault;
@@ -246,7 +248,8 @@ void PreviewPrintJob(QWidget *parent, Dialogs &dialogs, const QString &title,
         if (!painter.begin(device)) {
             fault = printtext::kPrinterFault;
         } else {
-            fault = DrawPages(*device, painter, printtext::kPrinterFault, draw);
+            // The preview shows the page smaller than the printer's pixels.
+            fault = DrawPages(*device, painter, printtext::kPrinterFault, draw, true);
             painter.end();
         }
         if (fault) {

@@ -21,7 +21,29 @@ QtCanvas::QtCanvas(QPaintDevice &device, double pixelScale)
 
 QtCanvas::QtCanvas(QPainter &painter) : m_painter(&painter) { Setup(1); }
 
-QtCanvas::~QtCanvas() = default;
+QtCanvas::~QtCanvas() { Flush(); }
+
+void QtCanvas::Flush()
+{
+    for (const Chain &chain : m_chains) {
+        DrawChain(chain);
+    }
+    m_chains.clear();
+}
+
+void QtCanvas::DrawChain(const Chain &chain)
+{
+    QPainterPath path(chain.points.front());
+    for (qsizetype i = 1; i < chain.points.size(); ++i) {
+        path.lineTo(chain.points[i]);
+    }
+    m_painter->save();
+    m_painter->setRenderHint(QPainter::Antialiasing, true);
+    m_painter->setPen(QPen(chain.colour, m_lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawPath(path);
+    m_painter->restore();
+}
 
 void QtCanvas::Setup(double pixelScale)
 {
@@ -56,6 +78,26 @@ void QtCanvas::Fill(const std::vector<PixelRect> &blocks, const QColor &colour)
     }
 }
 
+QPointF QtCanvas::Centre(double x, double y) const
+{
+    // The middle of the pixel the drawing puts (x, y) in.
+    return {ToPixel(x, m_twipsPerPixelX) + 0.5, ToPixel(y, m_twipsPerPixelY) + 0.5};
+}
+
+void QtCanvas::CosmeticPath(const QPainterPath &path, const QColor &colour, LineStyle style)
+{
+    QPen pen(colour, 0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    if (style != LineStyle::Solid) {
+        pen.setDashPattern(style == LineStyle::Dot ? QList<qreal>{3, 3} : QList<qreal>{9, 6, 3, 6});
+    }
+    m_painter->save();
+    m_painter->setRenderHint(QPainter::Antialiasing, true);
+    m_painter->setPen(pen);
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawPath(path);
+    m_painter->restore();
+}
+
 int QtCanvas::Width() const
 {
     const QPaintDevice *device = m_painter->device();
@@ -70,6 +112,7 @@ int QtCanvas::Height() const
 
 void QtCanvas::Clear(Rgb background)
 {
+    Flush();
     const QPaintDevice *device = m_painter->device();
     const double ratio = m_fine ? 1 : device->devicePixelRatioF();
     m_painter->fillRect(QRectF(0, 0, device->width() / ratio, device->height() / ratio), ToQColor(background));
@@ -78,6 +121,12 @@ void QtCanvas::Clear(Rgb background)
 void QtCanvas::Line(double x1, double y1, double x2, double y2, Rgb colour, LineStyle style)
 {
     const QColor color = ToQColor(colour);
+    if (m_cosmetic && !m_fine) {
+        QPainterPath path(Centre(x1, y1));
+        path.lineTo(Centre(x2, y2));
+        CosmeticPath(path, color, style);
+        return;
+    }
     if (!m_fine) {
         Fill(LinePixels(ToPixel(x1, m_twipsPerPixelX), ToPixel(y1, m_twipsPerPixelY), ToPixel(x2, m_twipsPerPixelX),
                         ToPixel(y2, m_twipsPerPixelY), style),
@@ -85,6 +134,7 @@ void QtCanvas::Line(double x1, double y1, double x2, double y2, Rgb colour, Line
         return;
     }
     if (x1 == x2 || y1 == y2) {
+        Flush();
         Fill(AxisLinePixels(DeviceX(x1), DeviceY(y1), DeviceX(x2), DeviceY(y2), m_bandWidth, m_lineWidth, style),
              color);
         return;
@@ -95,6 +145,24 @@ void QtCanvas::Line(double x1, double y1, double x2, double y2, Rgb colour, Line
         pen.setDashPattern(style == LineStyle::Dot ? QList<qreal>{3, 3} : QList<qreal>{9, 6, 3, 6});
     }
     const double half = m_lineWidth / 2;
+    if (style == LineStyle::Solid) {
+        const QPointF from(x1 / m_twipsPerPixelX * m_ratio + half, y1 / m_twipsPerPixelY * m_ratio + half);
+        const QPointF to(x2 / m_twipsPerPixelX * m_ratio + half, y2 / m_twipsPerPixelY * m_ratio + half);
+        for (Chain &chain : m_chains) {
+            if (chain.colour == color && chain.points.back() == from) {
+                chain.points << to;
+                return;
+            }
+        }
+        // Two walls are drawn a piece of each in turn; a third chain starts them anew.
+        constexpr std::size_t kChains = 2;
+        if (m_chains.size() >= kChains) {
+            Flush();
+        }
+        m_chains.push_back({QPolygonF({from, to}), color});
+        return;
+    }
+    Flush();
     m_painter->save();
     m_painter->setRenderHint(QPainter::Antialiasing, true);
     m_painter->setPen(pen);
@@ -105,6 +173,17 @@ void QtCanvas::Line(double x1, double y1, double x2, double y2, Rgb colour, Line
 
 void QtCanvas::Curve(std::span<const Point> points, Rgb colour)
 {
+    Flush();
+    if (m_cosmetic && !m_fine) {
+        if (points.size() >= 2) {
+            QPainterPath path(Centre(points[0].x, points[0].y));
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                path.lineTo(Centre(points[i].x, points[i].y));
+            }
+            CosmeticPath(path, ToQColor(colour));
+        }
+        return;
+    }
     if (!m_fine) {
         Canvas::Curve(points, colour);
         return;
@@ -128,8 +207,16 @@ void QtCanvas::Curve(std::span<const Point> points, Rgb colour)
 
 void QtCanvas::Dot(double x, double y, Rgb colour)
 {
+    Flush();
     if (m_fine) {
         m_painter->fillRect(QRect(DeviceX(x), DeviceY(y), m_bandWidth, m_bandWidth), ToQColor(colour));
+        return;
+    }
+    if (m_cosmetic) {
+        m_painter->save();
+        m_painter->setPen(QPen(ToQColor(colour), 0));
+        m_painter->drawPoint(Centre(x, y));
+        m_painter->restore();
         return;
     }
     m_painter->fillRect(QRect(ToPixel(x, m_twipsPerPixelX), ToPixel(y, m_twipsPerPixelY), 1, 1), ToQColor(colour));
@@ -137,9 +224,16 @@ void QtCanvas::Dot(double x, double y, Rgb colour)
 
 void QtCanvas::Rect(double x1, double y1, double x2, double y2, Rgb colour, bool filled)
 {
+    Flush();
     const QColor color = ToQColor(colour);
     if (m_fine) {
         Fill(RectPixels(DeviceX(x1), DeviceY(y1), DeviceX(x2), DeviceY(y2), filled, m_bandWidth), color);
+        return;
+    }
+    if (m_cosmetic && !filled) {
+        QPainterPath path;
+        path.addRect(QRectF(Centre(std::min(x1, x2), std::min(y1, y2)), Centre(std::max(x1, x2), std::max(y1, y2))));
+        CosmeticPath(path, color);
         return;
     }
     Fill(RectPixels(ToPixel(x1, m_twipsPerPixelX), ToPixel(y1, m_twipsPerPixelY), ToPixel(x2, m_twipsPerPixelX),
@@ -149,6 +243,7 @@ void QtCanvas::Rect(double x1, double y1, double x2, double y2, Rgb colour, bool
 
 void QtCanvas::Text(double x, double y, std::string_view text, const Font &font, Rgb colour)
 {
+    Flush();
     const QFont qfont = QtFont(font);
     m_painter->setFont(qfont);
     m_painter->setPen(ToQColor(colour));

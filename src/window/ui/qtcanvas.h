@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 
 #include "window/canvas.h"
 #include "window/linepixels.h"
@@ -50,17 +52,38 @@ public:
     /// True when the canvas draws in device pixels (see the class comment).
     bool Fine() const { return m_fine; }
 
+    /// For a drawing that is shown smaller than its device's pixels (a print preview, which
+    /// scales the page down to the window): lines, outlines, curves and dots are drawn with a
+    /// cosmetic pen, one pixel of whatever shows them, so that none of them falls between the
+    /// pixels of the smaller picture.
+    void SetCosmetic(bool cosmetic) { m_cosmetic = cosmetic; }
+
+    /// Draws the sloped lines held back to be joined (see Line); every other call does it
+    /// first, and so does the destructor. A print job calls it before a new page.
+    void Flush();
+
 private:
     void Setup(double pixelScale);
     int DeviceX(double twips) const;
     int DeviceY(double twips) const;
     void Fill(const std::vector<PixelRect> &blocks, const QColor &colour);
+    QPointF Centre(double x, double y) const;
+    // Sloped lines drawn end to start, held back to be drawn as one path: short pieces drawn
+    // one by one leave their antialiased ends over and under each other, a texture along a wall.
+    struct Chain {
+        QPolygonF points;
+        QColor colour;
+    };
+    void DrawChain(const Chain &chain);
+    void CosmeticPath(const QPainterPath &path, const QColor &colour, LineStyle style = LineStyle::Solid);
 
     std::unique_ptr<QPainter> m_ownPainter;
     QPainter *m_painter;
     double m_twipsPerPixelX = 15;
     double m_twipsPerPixelY = 15;
     bool m_fine = false;
+    bool m_cosmetic = false;
+    std::vector<Chain> m_chains;
     double m_ratio = 1;       // device pixels per logical pixel
     double m_lineWidth = 1;   // device pixels per pixel of the drawing
     int m_bandWidth = 1;      // m_lineWidth in whole device pixels

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "window/text.h"
 #include "window/linepixels.h"
 
 namespace flarecal {
@@ -93,7 +94,17 @@ QPalette FixedPalette(const QColor &background)
     return colours;
 }
 
-QString ToQString(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQString(std::string_view text)
+{
+    const std::u32string characters = TextCharacters(text);
+    return QString::fromUcs4(characters.data(), static_cast<qsizetype>(characters.size()));
+}
+
+std::string FromQStringName(const QString &name)
+{
+    const bool latin1 = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    return latin1 ? name.toLatin1().toStdString() : name.toUtf8().toStdString();
+}
 
 std::string FromQString(const QString &text) { return text.toLatin1().toStdString(); }
 

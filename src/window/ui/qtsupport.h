@@ -54,8 +54,11 @@ QPalette FixedPalette(const QColor &background);
 /// `raiseTwips` higher than it is.
 void CentreOnScreen(QWidget &window, int raiseTwips = 0);
 
-/// Converts the single-byte texts of the core to and from Qt (ISO 8859-1).
+/// Converts the single-byte texts of the core to and from Qt (ISO 8859-1; to Qt, a name the
+/// core keeps in UTF-8 as TextCharacters tells).
 QString ToQString(std::string_view text);
 std::string FromQString(const QString &text);
+/// A name from the file system as the core keeps it: ISO 8859-1 when it can be, UTF-8 otherwise.
+std::string FromQStringName(const QString &name);
 
 }  // namespace flarecal
