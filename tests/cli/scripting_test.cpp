@@ -81,6 +81,11 @@ TEST(CliHelp, TellsItsUsageOnTheRightStream)
         {"batch --shard", 1, "", "flarecal-cli batch: option --shard needs a value\nusage: flarecal-cli batch "},
         {"show extra", 1, "", "flarecal-cli show: unexpected argument 'extra'\nusage: flarecal-cli show "},
         {"frobnicate", 1, "", "flarecal-cli: unknown command 'frobnicate'\nusage: flarecal-cli COMMAND"},
+        // a value after "=" as well as in the next word; a switch takes none
+        {"calc --record=1 --at=1000", 0, "Freq (hertz)\t", ""},
+        {"export --horn=yes", 1, "", "flarecal-cli export: option --horn takes no value\nusage: flarecal-cli export "},
+        {"calc --record=1 --record 2", 1, "", "flarecal-cli calc: option --record is given twice\n"},
+
         {"", 1, "", "flarecal-cli: no command given\nusage: flarecal-cli COMMAND"},
     };
     for (const Case &c : cases) {
@@ -95,6 +100,29 @@ TEST(CliHelp, TellsItsUsageOnTheRightStream)
     const std::string help = RunCli("--help").out;
     for (const char *command : {"calc", "show", "plot", "export", "batch"}) {
         EXPECT_NE(help.find("\n  " + std::string(command) + " "), std::string::npos) << command;
+    }
+}
+
+// Standard output that cannot take the text is told on standard error, and fails.
+TEST_F(CliScripting, TellsWhenStandardOutputCannotBeWritten)
+{
+    const struct {
+        std::string arguments;
+        std::string redirect;
+        std::string err;
+    } cases[] = {
+        {"show", ">/dev/full", "flarecal-cli show: cannot write standard output: the disk is full\n"},
+        {"show", ">&-", "flarecal-cli show: cannot write standard output: it is closed\n"},
+        {"--help", ">/dev/full", "flarecal-cli: cannot write standard output: the disk is full\n"},
+        {"calc", ">/dev/full", "flarecal-cli calc: cannot write standard output: the disk is full\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string command = "FLARECAL_HOME=" + testing::ShellQuote(Path("home")) + " " +
+                                    testing::ShellQuote(FLARECAL_CLI_PATH) + " " + c.arguments + " " + c.redirect +
+                                    " 2>" + testing::ShellQuote(Path("err"));
+        const int status = std::system(("bash -c " + testing::ShellQuote(command)).c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << c.arguments << c.redirect;
+        EXPECT_EQ(ReadFile(m_dir / "err"), c.err) << c.arguments << c.redirect;
     }
 }
 
