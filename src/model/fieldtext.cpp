@@ -188,9 +188,10 @@ std::string FormatFixed(double value, int decimals)
     }
     Decimal d = ShortestDecimal(value);
     // The shortest form ends where the double's precision does. Where the text asks for more than
-    // the 15 digits every double holds, the value's own digits follow, as printf's "%.6f" has
-    // them; rounding the shortest form stays the rule wherever it has digits to round.
-    if (d.point + decimals > 15 && static_cast<int>(d.digits.size()) <= d.point + decimals) {
+    // the 15 digits every double holds, the value's own digits are rounded, as printf's "%.6f"
+    // has them: the shortest form's 16th and 17th digits are themselves rounded, and rounding
+    // them again could go the wrong way (...4492654800 is not ...4492655).
+    if (d.point + decimals > 15) {
         d = ExactDecimal(value);
     }
     RoundDigits(d, d.point + decimals);

@@ -1,8 +1,6 @@
 // flarecal-cli batch: every live record of one or more record files through the rules and the
 // calculation, on all cores, one line of JSON per record in file and record order.
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -17,6 +15,8 @@
 #include "form/inputform.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
+#include "model/workerpool.h"
+#include "records/jsontext.h"
 #include "records/record.h"
 #include "records/recordfile.h"
 #include "results/charts.h"
@@ -35,29 +35,11 @@ int Fail(const std::string &message)
     return kUsage;
 }
 
-// A JSON string of a text of the program (single-byte, ISO 8859-1), in UTF-8; a file name,
-// which is UTF-8 already, keeps its bytes (`latin1` false).
+// A JSON string of a text of the program (single-byte, ISO 8859-1); a file name, which is
+// UTF-8 already, keeps its bytes (`latin1` false).
 std::string Json(std::string_view text, bool latin1 = true)
 {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        } else if (byte >= 0x80 && latin1) {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
+    return latin1 ? json::QuoteLatin1(text) : json::Quote(text);
 }
 
 std::string Number(std::optional<double> value, int decimals)
@@ -108,7 +90,8 @@ std::string Line(const Item &item, const RunChoices &choices)
         const FrequencyGrid grid;
         ResultTables tables(grid.count);
         ChartExtremes extremes;
-        Sweep(state, fields, grid, tables, extremes);
+        // One thread a record: batch spreads the records over the threads it is given.
+        Sweep(state, fields, grid, tables, extremes, {}, 1);
         const ResponseSummary s = SummarizeResponse(tables);
         return finish("ok", ",\"wavefront\":" + Json(IsophaseWavefront(*options, fields) ? "Isophase" : "Plane") +
                                 ",\"masked\":" + (options->masking ? "true" : "false") +
@@ -123,16 +106,6 @@ std::string Line(const Item &item, const RunChoices &choices)
     } catch (const std::exception &e) {
         return finish("error", ",\"error\":" + Json(e.what()));
     }
-}
-
-// The cores this process may run on.
-unsigned Cores()
-{
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // The lines of `items`, computed on `threads` threads, in order.
@@ -193,7 +166,7 @@ int RunBatch(const std::vector<std::string> &words)
         }
         shard = *parsed;
     }
-    unsigned threads = Cores();
+    auto threads = static_cast<unsigned>(AvailableCores());
     if (const auto text = args->Get("threads")) {
         const auto value = ParseWhole(*text, 1, 1024);
         if (!value) {
