@@ -31,7 +31,7 @@
 #include "model/parameterset.h"
 #include "results/chartdata.h"
 #include "results/horndata.h"
-#include "results/recordingcanvas.h"
+#include "window/recordingcanvas.h"
 #include "results/resultpages.h"
 #include "results/resultviews.h"
 #include "tools/defaultrecord.h"

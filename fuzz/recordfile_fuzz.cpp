@@ -21,7 +21,7 @@
 
 #include "fuzzsupport.h"
 #include "records/datadir.h"
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "records/recordfile.h"
 
 namespace flarecal::fuzz {

@@ -1,44 +1,53 @@
 #!/usr/bin/env bash
-# Checks that every include of the core points down the chain of folders
-#   model <- records <- window <- results <- tools <- help <- drivers <- optimize <- form <- app
-# A folder may include its own headers and those of folders below it; a ui/ folder may also
-# include the ui/ folders of those; nothing outside ui/ and app/ includes a ui/ header.
-# Prints each include that breaks the chain and exits 1 if there is one.
+# What the build cannot see of the graph of folders (README, "Layout"). The build keeps the
+# graph itself: a library's include path holds only the headers of the libraries it links. But
+# the compiler also looks for a quoted include beside the including file, so "../help/x.h" or
+# "ui/x.h" would reach a folder the library does not link, and an angle-bracket include of ours
+# reads as a system header. Qt headers are refused outside ui/ folders and app/ (the core
+# libraries link no Qt, so that would fail to compile too, but with a less helpful message).
+# Prints each offending include and exits 1 if there is one.
 set -euo pipefail
 src=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}
-chain=(model records window results tools help drivers optimize form app)
 
-rank() {
-    local i
-    for i in "${!chain[@]}"; do
-        [[ ${chain[$i]} == "$1" ]] && { echo "$i"; return; }
+folders=()
+for dir in "$src"/*/; do
+    folders+=("$(basename "$dir")")
+done
+is_folder() {
+    local folder
+    for folder in "${folders[@]}"; do
+        [[ $folder == "$1" ]] && return 0
     done
-    echo -1
+    return 1
 }
 
 status=0
 while IFS= read -r line; do
     file=${line%%:*}
     rel=${file#"$src"/}
-    folder=${rel%%/*}
-    target=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$line")
-    [[ $target == */* ]] || continue
-    to=${target%%/*}
-    from_rank=$(rank "$folder")
-    to_rank=$(rank "$to")
-    ((to_rank >= 0)) || continue
-    in_ui=0
-    [[ $rel == */ui/* ]] && in_ui=1
-    if ((to_rank > from_rank)); then
-        echo "$rel includes $target: $to sits above $folder"
-        status=1
-    elif [[ $target == */ui/* && $in_ui == 0 && $folder != app ]]; then
-        echo "$rel includes $target: only ui/ folders and app/ may include Qt windows"
-        status=1
+    text=${line#*:*:}
+    if [[ $text =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
+        target=${BASH_REMATCH[1]}
+        if [[ $target == *..* ]]; then
+            echo "$rel includes \"$target\": name a header from its folder (\"folder/file.h\"), not by a relative path"
+            status=1
+        elif [[ $target == */* ]] && ! is_folder "${target%%/*}"; then
+            echo "$rel includes \"$target\": a header of ours is named from its folder (\"folder/file.h\")"
+            status=1
+        fi
+    elif [[ $text =~ \#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
+        target=${BASH_REMATCH[1]}
+        if [[ $target == */* ]] && is_folder "${target%%/*}"; then
+            echo "$rel includes <$target>: a header of ours is included with quotes"
+            status=1
+        elif [[ $target =~ ^Q[A-Za-z]*($|/) ]] && [[ $rel != */ui/* && $rel != app/* ]]; then
+            echo "$rel includes <$target>: Qt belongs in ui/ folders and app/ only"
+            status=1
+        fi
     fi
-done < <(grep -rn --include='*.h' --include='*.cpp' '#include "' "$src")
+done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include' "$src")
 
 if ((status == 0)); then
-    echo "Includes follow the chain ${chain[*]}."
+    echo "Includes name headers of ours from their folders, with quotes; Qt only in ui/ and app/."
 fi
 exit "$status"

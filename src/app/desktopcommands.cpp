@@ -10,7 +10,7 @@
 #include "app/preferences.h"
 #include "form/inputform.h"
 #include "form/shortcuts.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 
 namespace flarecal {
 namespace {

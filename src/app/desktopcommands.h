@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "results/windowframe.h"
+#include "window/windowframe.h"
 
 class QAction;
 class QMenu;

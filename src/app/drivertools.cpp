@@ -7,7 +7,7 @@
 #include "drivers/ui/driverwindows.h"
 #include "form/inputform.h"
 #include "model/checked.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 #include "window/dialogs.h"
 
 namespace flarecal {

@@ -25,8 +25,8 @@
 #include "results/exchangefiles.h"
 #include "results/resultpages.h"
 #include "results/resultviews.h"
-#include "results/svgcanvas.h"
-#include "results/ui/qtcanvas.h"
+#include "window/svgcanvas.h"
+#include "window/ui/qtcanvas.h"
 
 namespace flarecal {
 namespace {

@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 
 class QAction;
 class QMenu;

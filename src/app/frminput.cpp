@@ -22,10 +22,10 @@
 #include "form/ui/frmtitle.h"
 #include "form/ui/logo.h"
 #include "records/datadir.h"
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "results/resultpages.h"
 #include "results/ui/exportdialog.h"
-#include "results/ui/qtcanvas.h"
+#include "window/ui/qtcanvas.h"
 #include "tools/ui/optionsdialog.h"
 
 namespace flarecal {

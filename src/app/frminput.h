@@ -16,8 +16,8 @@
 #include "app/toolwindows.h"
 #include "form/inputform.h"
 #include "results/resultviews.h"
-#include "results/ui/qtsupport.h"
-#include "tools/ui/qtdialogs.h"
+#include "window/ui/qtsupport.h"
+#include "window/ui/qtdialogs.h"
 
 class QAction;
 

@@ -14,9 +14,9 @@
 #include <QStyle>
 
 #include "form/inputform.h"
-#include "results/canvas.h"
+#include "window/canvas.h"
 #include "results/resultpages.h"
-#include "results/ui/qtcanvas.h"
+#include "window/ui/qtcanvas.h"
 
 namespace flarecal {
 namespace {

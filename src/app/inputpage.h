@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "model/fieldset.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 #include "window/editstate.h"
 
 class QFrame;

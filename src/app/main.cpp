@@ -18,8 +18,8 @@
 #include "form/ui/frmtitle.h"
 #include "form/ui/logo.h"
 #include "records/datadir.h"
-#include "records/fileio.h"
-#include "tools/ui/qtdialogs.h"
+#include "io/fileio.h"
+#include "window/ui/qtdialogs.h"
 
 namespace {
 

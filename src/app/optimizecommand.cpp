@@ -9,7 +9,7 @@
 #include "form/adddesign.h"
 #include "form/inputform.h"
 #include "optimize/ui/frmoptimize.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 
 namespace flarecal {
 

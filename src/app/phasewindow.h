@@ -10,8 +10,8 @@
 
 #include "results/phasechart.h"
 #include "results/ui/printjob.h"
-#include "results/ui/qtsupport.h"
-#include "tools/ui/qtdialogs.h"
+#include "window/ui/qtsupport.h"
+#include "window/ui/qtdialogs.h"
 
 class QAction;
 class QMenu;

@@ -19,11 +19,11 @@
 #include "app/toolwindows.h"
 #include "form/inputform.h"
 #include "records/datadir.h"
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "results/resultviews.h"
 #include "results/ui/printjob.h"
-#include "results/ui/qtcanvas.h"
-#include "tools/overlayfile.h"
+#include "window/ui/qtcanvas.h"
+#include "results/overlayfile.h"
 
 namespace flarecal {
 namespace {

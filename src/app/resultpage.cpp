@@ -8,10 +8,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "results/linepixels.h"
+#include "window/linepixels.h"
 #include "results/resultpages.h"
-#include "results/ui/qtcanvas.h"
-#include "results/windowframe.h"
+#include "window/ui/qtcanvas.h"
+#include "window/windowframe.h"
 
 namespace flarecal {
 namespace {

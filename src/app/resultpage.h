@@ -13,11 +13,11 @@
 #include <QImage>
 #include <QWidget>
 
-#include "results/canvas.h"
+#include "window/canvas.h"
 #include "results/chartgeometry.h"
 #include "results/chartreadout.h"
-#include "results/pagescale.h"
-#include "results/ui/qtsupport.h"
+#include "window/pagescale.h"
+#include "window/ui/qtsupport.h"
 
 class QLabel;
 

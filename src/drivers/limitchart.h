@@ -5,7 +5,7 @@
 #include <string>
 
 #include "drivers/limits.h"
-#include "results/canvas.h"
+#include "window/canvas.h"
 
 namespace flarecal {
 

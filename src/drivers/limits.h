@@ -14,13 +14,11 @@
 #include <vector>
 
 #include "model/calculation.h"
+#include "model/excursion.h"
 #include "model/fieldset.h"
 #include "model/resulttables.h"
 
 namespace flarecal {
-
-/// The peak excursion of a sine whose rms displacement is `xdRms`: what Xmax is compared with.
-inline double PeakExcursion(double xdRms) { return std::sqrt(2.0) * xdRms; }
 
 /// Xmax (mm, peak, one way) and Pe (W); nothing where not known.
 struct LimitValues {

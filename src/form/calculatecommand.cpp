@@ -6,7 +6,7 @@
 #include "model/parameterset.h"
 #include "records/datadir.h"
 #include "records/settingsfile.h"
-#include "tools/optionchooser.h"
+#include "window/optionchooser.h"
 
 namespace flarecal {
 namespace {

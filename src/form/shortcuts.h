@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "results/windowframe.h"
+#include "window/windowframe.h"
 
 namespace flarecal {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "results/canvas.h"
+#include "window/canvas.h"
 
 namespace flarecal {
 

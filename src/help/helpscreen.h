@@ -2,7 +2,7 @@
 // The help window's drawing of one page: a bold title line with the page number, a rule, and the
 // page's paragraphs, entries and diagram below it, all above the row of buttons.
 
-#include "results/canvas.h"
+#include "window/canvas.h"
 
 namespace flarecal {
 

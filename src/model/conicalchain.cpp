@@ -1,9 +1,10 @@
-// Compiled once per instruction set by Highway's foreach_target; this file is built with
+// Compiled once per instruction set by Highway's foreach_target (which includes this file by the
+// name below, from model/'s own folder); like every file of ours it is built with
 // -ffp-contract=off, so that no multiply and add are fused and every lane rounds as the scalar
 // ConicalTransform does.
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "model/conicalchain.cpp"
+#define HWY_TARGET_INCLUDE "conicalchain.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 

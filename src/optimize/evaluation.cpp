@@ -6,7 +6,7 @@
 
 #include "model/calculation.h"
 #include "model/checked.h"
-#include "drivers/limits.h"
+#include "model/excursion.h"
 #include "model/fieldtext.h"
 #include "tools/fieldcommit.h"
 

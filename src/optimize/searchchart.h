@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "results/canvas.h"
+#include "window/canvas.h"
 
 namespace flarecal {
 

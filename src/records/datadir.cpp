@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "records/fileio.h"
+#include "io/fileio.h"
 
 namespace flarecal {
 namespace {

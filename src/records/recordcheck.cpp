@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "records/recordfile.h"
 
 namespace flarecal {

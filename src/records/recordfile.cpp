@@ -21,7 +21,7 @@
 #include "records/datadir.h"
 #include "records/recordjournal.h"
 #include "records/recordrecovery.h"
-#include "records/systemcalls.h"
+#include "io/systemcalls.h"
 
 namespace flarecal {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "records/record.h"
 
 namespace flarecal {

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <optional>
 
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "records/record.h"
-#include "records/systemcalls.h"
+#include "io/systemcalls.h"
 
 namespace flarecal {
 namespace {

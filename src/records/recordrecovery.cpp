@@ -15,7 +15,7 @@
 
 #include "records/datadir.h"
 #include "records/recordcheck.h"
-#include "records/systemcalls.h"
+#include "io/systemcalls.h"
 
 namespace flarecal {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "records/recordfile.h"
 
 namespace flarecal {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "records/datadir.h"
-#include "records/fileio.h"
-#include "records/systemcalls.h"
+#include "io/fileio.h"
+#include "io/systemcalls.h"
 
 namespace flarecal {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "model/resulttables.h"
-#include "results/canvas.h"
+#include "window/canvas.h"
 
 namespace flarecal {
 

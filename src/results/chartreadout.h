@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "results/canvas.h"
+#include "window/canvas.h"
 #include "results/charts.h"
 
 namespace flarecal {

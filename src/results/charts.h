@@ -9,7 +9,7 @@
 
 #include "model/fieldset.h"
 #include "model/resulttables.h"
-#include "results/canvas.h"
+#include "window/canvas.h"
 #include "results/chartgeometry.h"
 
 namespace flarecal {

@@ -3,7 +3,7 @@
 // chart, on the axis of the chart shown. It can be used once per drawing of the SPL chart.
 
 #include "model/resulttables.h"
-#include "results/canvas.h"
+#include "window/canvas.h"
 #include "results/charts.h"
 
 namespace flarecal {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "model/fieldtext.h"
-#include "records/fileio.h"
-#include "records/inputfile.h"
+#include "io/fileio.h"
+#include "io/inputfile.h"
 
 namespace flarecal {
 namespace {

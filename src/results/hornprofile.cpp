@@ -9,7 +9,7 @@
 
 #include "model/fieldtext.h"
 #include "results/horndata.h"
-#include "results/svgcanvas.h"
+#include "window/svgcanvas.h"
 
 namespace flarecal {
 namespace {

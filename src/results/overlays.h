@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/resulttables.h"
-#include "results/canvas.h"
+#include "window/canvas.h"
 #include "results/charts.h"
 
 namespace flarecal {

@@ -12,7 +12,7 @@
 
 #include "model/fieldset.h"
 #include "model/resulttables.h"
-#include "results/canvas.h"
+#include "window/canvas.h"
 #include "results/chartgeometry.h"
 #include "results/chartreadout.h"
 #include "results/charts.h"

@@ -11,7 +11,7 @@
 #include "model/calculation.h"
 #include "model/fieldset.h"
 #include "model/resulttables.h"
-#include "results/canvas.h"
+#include "window/canvas.h"
 #include "results/chartgeometry.h"
 #include "results/charts.h"
 #include "results/overlays.h"

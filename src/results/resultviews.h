@@ -17,7 +17,7 @@
 #include "results/comparison.h"
 #include "results/overlays.h"
 #include "results/resultpages.h"
-#include "results/windowframe.h"
+#include "window/windowframe.h"
 #include "window/dialogs.h"
 
 namespace flarecal {

@@ -1,6 +1,6 @@
 #include "results/schematic.h"
 
-#include "results/linepixels.h"
+#include "window/linepixels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/fieldset.h"
-#include "results/canvas.h"
+#include "window/canvas.h"
 #include "results/chartgeometry.h"
 
 namespace flarecal {

@@ -7,7 +7,7 @@
 #include "records/recordfile.h"
 #include "records/settingsfile.h"
 #include "tools/hornrules.h"
-#include "tools/optionchooser.h"
+#include "window/optionchooser.h"
 
 namespace flarecal {
 namespace {

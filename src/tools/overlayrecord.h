@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/resulttables.h"
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "results/overlays.h"
 #include "window/dialogs.h"
 

@@ -8,8 +8,8 @@
 #include "model/fieldtext.h"
 #include "tools/editmode.h"
 #include "tools/fieldcommit.h"
-#include "tools/optionchooser.h"
-#include "tools/promptdialog.h"
+#include "window/optionchooser.h"
+#include "window/promptdialog.h"
 
 namespace flarecal {
 namespace {

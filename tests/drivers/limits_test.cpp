@@ -9,7 +9,7 @@
 #include "drivers/limits.h"
 #include "model/fieldtext.h"
 #include "records/record.h"
-#include "results/recordingcanvas.h"
+#include "window/recordingcanvas.h"
 
 namespace flarecal {
 namespace {

@@ -15,7 +15,7 @@
 #include "form/inputform.h"
 #include "records/datadir.h"
 #include "records/settingsfile.h"
-#include "results/recordingcanvas.h"
+#include "window/recordingcanvas.h"
 #include "results/resultpages.h"
 #include "results/resultviews.h"
 

@@ -18,8 +18,8 @@
 #include "records/datadir.h"
 #include "records/recordfile.h"
 #include "records/settingsfile.h"
-#include "records/systemcalls.h"
-#include "results/recordingcanvas.h"
+#include "io/systemcalls.h"
+#include "window/recordingcanvas.h"
 #include "results/resultpages.h"
 #include "results/resultviews.h"
 

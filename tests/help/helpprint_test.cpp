@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "help/helppages.h"
-#include "results/recordingcanvas.h"
+#include "window/recordingcanvas.h"
 
 namespace flarecal {
 namespace {

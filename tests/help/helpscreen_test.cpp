@@ -5,7 +5,7 @@
 #include <string>
 
 #include "help/helppages.h"
-#include "results/recordingcanvas.h"
+#include "window/recordingcanvas.h"
 
 namespace flarecal {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "results/recordingcanvas.h"
+#include "window/recordingcanvas.h"
 
 namespace flarecal {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "support/tempfolder.h"
 
 namespace flarecal {

@@ -31,7 +31,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/systemcalls.h"
+#include "io/systemcalls.h"
 
 namespace flarecal::powercut {
 

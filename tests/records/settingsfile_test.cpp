@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "records/datadir.h"
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "support/tempfolder.h"
 
 namespace flarecal {

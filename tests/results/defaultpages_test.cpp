@@ -8,7 +8,7 @@
 
 #include "model/calculation.h"
 #include "results/pagedigest.h"
-#include "results/pagescale.h"
+#include "window/pagescale.h"
 #include "results/printlayout.h"
 #include "results/resultpages.h"
 #include "results/resultviews.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "results/recordingcanvas.h"
+#include "window/recordingcanvas.h"
 
 namespace flarecal::testpages {
 

@@ -13,7 +13,7 @@
 #include "model/minimumphase.h"
 #include "results/exchangefiles.h"
 #include "results/printlayout.h"
-#include "results/recordingcanvas.h"
+#include "window/recordingcanvas.h"
 #include "results/resultpages.h"
 #include "results/testpages.h"
 #include "tools/defaultrecord.h"

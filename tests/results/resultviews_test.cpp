@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "model/fieldtext.h"
-#include "results/recordingcanvas.h"
+#include "window/recordingcanvas.h"
 #include "support/scripteddialogs.h"
 #include "tools/defaultrecord.h"
 

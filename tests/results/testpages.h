@@ -7,7 +7,7 @@
 
 #include "model/resulttables.h"
 #include "results/chartgeometry.h"
-#include "results/recordingcanvas.h"
+#include "window/recordingcanvas.h"
 
 namespace flarecal::testpages {
 

@@ -7,7 +7,7 @@
 
 #include "records/record.h"
 #include "results/charts.h"
-#include "results/recordingcanvas.h"
+#include "window/recordingcanvas.h"
 #include "testpages.h"
 
 namespace flarecal {

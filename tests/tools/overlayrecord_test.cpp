@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/fieldtext.h"
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "support/scripteddialogs.h"
 #include "support/tempfolder.h"
 

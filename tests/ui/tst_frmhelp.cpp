@@ -7,8 +7,8 @@
 #include "../support/scripteddialogs.h"
 #include "help/helpscreen.h"
 #include "help/ui/frmhelp.h"
-#include "results/ui/qtcanvas.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtcanvas.h"
+#include "window/ui/qtsupport.h"
 #include "support/pdftext.h"
 
 using namespace flarecal;

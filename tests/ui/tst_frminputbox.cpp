@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "support/modal.h"
-#include "tools/ui/frminputbox.h"
-#include "tools/ui/qtdialogs.h"
+#include "window/ui/frminputbox.h"
+#include "window/ui/qtdialogs.h"
 
 using namespace flarecal;
 

@@ -14,7 +14,7 @@
 
 #include "model/fieldtext.h"
 #include "optimize/ui/frmoptimize.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 #include "tools/defaultrecord.h"
 
 using namespace flarecal;

@@ -3,11 +3,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 #include "support/modal.h"
-#include "tools/optionchooser.h"
-#include "tools/ui/frmoptions.h"
-#include "tools/ui/qtdialogs.h"
+#include "window/optionchooser.h"
+#include "window/ui/frmoptions.h"
+#include "window/ui/qtdialogs.h"
 
 using namespace flarecal;
 

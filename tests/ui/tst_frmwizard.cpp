@@ -10,7 +10,7 @@
 
 #include "../support/fakeinputwindow.h"
 #include "model/fieldtext.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 #include "support/modal.h"
 #include "tools/ui/frmwizard.h"
 #include "tools/wizard.h"

@@ -28,12 +28,12 @@
 #include "records/record.h"
 #include "results/exchangefiles.h"
 #include "results/resultpages.h"
-#include "results/ui/qtcanvas.h"
+#include "window/ui/qtcanvas.h"
 #include "support/modal.h"
 #include "support/pixels.h"
 #include "support/pdftext.h"
 #include "tools/defaultrecord.h"
-#include "tools/overlayfile.h"
+#include "results/overlayfile.h"
 
 using namespace flarecal;
 using flarecal::test::PixelsIn;

@@ -9,9 +9,9 @@
 #include "../support/scripteddialogs.h"
 #include "model/calculation.h"
 #include "results/printlayout.h"
-#include "results/recordingcanvas.h"
+#include "window/recordingcanvas.h"
 #include "results/ui/printjob.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 #include "support/pdftext.h"
 #include "tools/defaultrecord.h"
 

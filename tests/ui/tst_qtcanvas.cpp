@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "results/ui/qtcanvas.h"
+#include "window/ui/qtcanvas.h"
 
 using namespace flarecal;
 

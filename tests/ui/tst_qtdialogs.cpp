@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "support/modal.h"
-#include "tools/ui/qtdialogs.h"
+#include "window/ui/qtdialogs.h"
 
 using namespace flarecal;
 

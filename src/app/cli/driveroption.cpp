@@ -2,7 +2,7 @@
 
 #include "drivers/recorddriver.h"
 #include "records/datadir.h"
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "tools/fieldcommit.h"
 
 namespace flarecal::cli {

@@ -10,7 +10,7 @@
 
 #include "app/cli/design.h"
 #include "model/checked.h"
-#include "records/fileio.h"
+#include "io/fileio.h"
 
 namespace flarecal::cli {
 

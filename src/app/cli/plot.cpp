@@ -11,7 +11,7 @@
 #include "app/cli/run.h"
 #include "model/checked.h"
 #include "results/resultpages.h"
-#include "results/svgcanvas.h"
+#include "window/svgcanvas.h"
 
 namespace flarecal::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "results/canvas.h"
+#include "window/canvas.h"
 
 namespace flarecal::cli {
 

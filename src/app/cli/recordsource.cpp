@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "records/datadir.h"
-#include "records/inputfile.h"
+#include "io/inputfile.h"
 #include "records/recordfile.h"
 
 namespace flarecal::cli {

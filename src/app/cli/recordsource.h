@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "records/fileio.h"
+#include "io/fileio.h"
 #include "records/record.h"
 
 namespace flarecal::cli {

@@ -13,7 +13,7 @@
 
 #include "drivers/exchange.h"
 #include "drivers/ui/utf8text.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 #include "window/dialogs.h"
 
 namespace flarecal {

@@ -22,7 +22,7 @@
 #include "drivers/ui/utf8text.h"
 #include "model/fieldtext.h"
 #include "results/exportfolder.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 #include "window/dialogs.h"
 
 namespace flarecal {

@@ -19,8 +19,8 @@
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "results/exportfolder.h"
-#include "results/ui/qtcanvas.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtcanvas.h"
+#include "window/ui/qtsupport.h"
 #include "window/dialogs.h"
 
 namespace flarecal {

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "form/ui/logo.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 
 namespace flarecal {
 namespace {

@@ -9,10 +9,10 @@
 #include "help/helplayout.h"
 #include "help/helpprint.h"
 #include "help/helpscreen.h"
-#include "results/ui/qtcanvas.h"
-#include "results/ui/qtsupport.h"
-#include "tools/optionchooser.h"
-#include "tools/ui/qtdialogs.h"
+#include "window/ui/qtcanvas.h"
+#include "window/ui/qtsupport.h"
+#include "window/optionchooser.h"
+#include "window/ui/qtdialogs.h"
 
 namespace flarecal {
 namespace {

@@ -19,8 +19,8 @@
 
 #include "model/fieldtext.h"
 #include "optimize/searchchart.h"
-#include "results/ui/qtcanvas.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtcanvas.h"
+#include "window/ui/qtsupport.h"
 
 namespace flarecal {
 namespace {

@@ -25,7 +25,7 @@
 #include "model/checked.h"
 #include "model/parameterset.h"
 #include "results/curvefile.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 
 namespace flarecal {
 namespace {

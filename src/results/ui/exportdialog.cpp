@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 
 namespace flarecal {
 namespace {

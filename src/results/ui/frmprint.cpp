@@ -8,8 +8,8 @@
 #include <QProgressBar>
 
 #include "results/printlayout.h"
-#include "results/ui/qtcanvas.h"
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtcanvas.h"
+#include "window/ui/qtsupport.h"
 
 namespace flarecal {
 

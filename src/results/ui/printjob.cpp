@@ -21,8 +21,8 @@
 
 #include "model/checked.h"
 #include "results/ui/frmprint.h"
-#include "results/ui/qtcanvas.h"
-#include "results/windowframe.h"
+#include "window/ui/qtcanvas.h"
+#include "window/windowframe.h"
 
 namespace flarecal {
 namespace {

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QValidator>
 
-#include "results/ui/qtsupport.h"
+#include "window/ui/qtsupport.h"
 #include "tools/wizardlayout.h"
 
 namespace flarecal {

@@ -15,8 +15,8 @@
 
 #include <algorithm>
 
-#include "records/fileio.h"
-#include "results/ui/qtsupport.h"
+#include "io/fileio.h"
+#include "window/ui/qtsupport.h"
 #include "window/dialogs.h"
 
 namespace flarecal {

@@ -1,6 +1,6 @@
 #include "support/pixels.h"
 
-#include "results/ui/qtcanvas.h"
+#include "window/ui/qtcanvas.h"
 
 namespace flarecal::test {
 

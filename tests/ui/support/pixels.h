@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "results/canvas.h"
+#include "window/canvas.h"
 
 namespace flarecal::test {
 

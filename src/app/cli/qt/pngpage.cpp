@@ -5,7 +5,7 @@
 #include <QImage>
 #include <memory>
 
-#include "results/ui/qtcanvas.h"
+#include "window/ui/qtcanvas.h"
 
 namespace flarecal::cli {
 
