@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "drivers/exchangetext.h"
-#include "records/jsontext.h"
+#include "io/jsontext.h"
 
 namespace flarecal {
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "io/utf8text.h"
 #include "model/fieldtext.h"
 #include "model/minimumphase.h"
 #include "results/charts.h"
@@ -49,12 +50,12 @@ std::vector<std::string> Heading(const ExchangeRun &run, std::string_view what, 
 {
     std::vector<std::string> lines{"Flarecal " FLARECAL_VERSION ": " + std::string(what)};
     const std::string comment(Trim(run.fields.Text(field::Comment)));
-    lines.push_back("Design: " + (comment.empty() ? std::string("(no comment)") : comment));
+    lines.push_back("Design: " + (comment.empty() ? std::string("(no comment)") : Utf8Line(comment)));
     if (!run.source.empty()) {
         lines.push_back("From: " + run.source);
     }
     lines.push_back("Run: " + RunDescription(run.run, run.fields) + ", VIN " +
-                    std::string(Trim(run.fields.Text(field::VIN))) + " V, 10 Hz to 20 kHz");
+                    Utf8Line(Trim(run.fields.Text(field::VIN))) + " V, 10 Hz to 20 kHz");
     lines.push_back("Phase: " + std::string(phase));
     lines.push_back(std::string(columns));
     return lines;

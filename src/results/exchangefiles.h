@@ -31,6 +31,9 @@ Curve ImpedanceCurve(const ResultTables &tables);
 /// The "Plane Wavefront, Resonances Not Masked" of the charts' titles, for file headings.
 std::string RunDescription(const RunOptions &run, const FieldSet &fields);
 
+/// The headings' texts are UTF-8, and a record's comment stays on its own line whatever bytes
+/// it holds.
+///
 /// FRD: "*" lines naming the program, the design, the run options and that the phase is a
 /// minimum phase; then frequency, SPL exactly as the table holds it, and the minimum phase
 /// wrapped into (-180, 180] with two decimals.
@@ -40,9 +43,11 @@ void WriteFrd(std::ostream &out, const ExchangeRun &run);
 /// atan2(Xel, Rel) with six decimals.
 void WriteZma(std::ostream &out, const ExchangeRun &run);
 
-/// The heading of the CSV file: the chart data columns and the two phases.
+/// The heading of the CSV file: the chart data columns and the two phases. Ra and Xa are the
+/// throat resistance and reactance normalised to rho*c/S1, as the chart data file holds them.
 inline constexpr std::string_view kCsvHeading =
-    "Freq (hertz),Ra (ohms),Xa (ohms),SPL (dB),Ze (ohms),Xd (mm),SPL minimum phase (deg),Ze phase (deg)";
+    "Freq (hertz),Ra (normalised),Xa (normalised),SPL (dB),Ze (ohms),Xd (mm),SPL minimum phase (deg),"
+    "Ze phase (deg)";
 
 /// CSV for spreadsheets: the heading, then per entry the six chart data columns exactly as the
 /// tables hold them, the minimum phase of the SPL (two decimals, wrapped) and the phase of Ze

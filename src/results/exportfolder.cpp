@@ -1,6 +1,6 @@
 #include "results/exportfolder.h"
 
-#include "records/fileio.h"
+#include "io/fileio.h"
 
 #include <algorithm>
 #include <cerrno>

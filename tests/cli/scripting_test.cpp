@@ -85,6 +85,8 @@ TEST(CliHelp, TellsItsUsageOnTheRightStream)
         {"calc --record=1 --at=1000", 0, "Freq (hertz)\t", ""},
         {"export --horn=yes", 1, "", "flarecal-cli export: option --horn takes no value\nusage: flarecal-cli export "},
         {"calc --record=1 --record 2", 1, "", "flarecal-cli calc: option --record is given twice\n"},
+        // every record number batch can report is one calc takes
+        {"calc --record 40000", 1, "", "flarecal-cli calc: there is no record file in the data folder"},
 
         {"", 1, "", "flarecal-cli: no command given\nusage: flarecal-cli COMMAND"},
     };
@@ -155,8 +157,9 @@ TEST(CliFormats, CalcWritesTheChartColumnsInEveryFormat)
     }
     const std::vector<std::string> csv = Lines(RunCli("calc", {"--format", "csv"}).out);
     ASSERT_EQ(csv.size(), 533u);
-    EXPECT_EQ(csv[0], "Freq (hertz),Ra (ohms),Xa (ohms),SPL (dB),Ze (ohms),Xd (mm),SPL minimum phase (deg),Ze phase "
-                      "(deg)");
+    // Ra and Xa are normalised, not ohms (the chart data file keeps its own heading).
+    EXPECT_EQ(csv[0], "Freq (hertz),Ra (normalised),Xa (normalised),SPL (dB),Ze (ohms),Xd (mm),SPL minimum phase "
+                      "(deg),Ze phase (deg)");
     EXPECT_TRUE(csv[1].starts_with(Fields(chart[1], '\t')[0] + ","));
 
     const CliRun refused = RunCli("calc", {"--format", "frd", "--at", "100"});

@@ -99,6 +99,29 @@ TEST_F(DefaultRun, FrdCarriesTheSplColumnAndAWrappedMinimumPhase)
     }
 }
 
+// A comment of a crafted record (CR, LF, a tab) stays on its "Design:" line, and its
+// ISO 8859-1 letters come out in UTF-8, as numpy and pandas read a file.
+TEST_F(DefaultRun, HeadingsAreUtf8LinesWhateverTheCommentHolds)
+{
+    const struct {
+        std::string comment;
+        std::string line;
+    } cases[] = {
+        {"Horn\r\n5.0 1.0 2.0", "Design: Horn  5.0 1.0 2.0"},
+        {"B\xFChne \xB0\tHorn", "Design: B\xC3\xBChne \xC2\xB0 Horn"},
+    };
+    for (const auto &c : cases) {
+        fields.SetText(field::Comment, c.comment);
+        for (const bool frd : {true, false}) {
+            std::ostringstream out;
+            frd ? WriteFrd(out, run) : WriteZma(out, run);
+            const Parsed parsed = ParseStrict(out.str(), '\t', 3);
+            EXPECT_EQ(parsed.rows.size(), static_cast<std::size_t>(tables.Points())) << c.line;
+            EXPECT_TRUE(Mentions(parsed.comments, c.line)) << c.line;
+        }
+    }
+}
+
 TEST_F(DefaultRun, ZmaCarriesTheZeColumnAndThePhaseOfRelAndXel)
 {
     std::ostringstream out;

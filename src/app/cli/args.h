@@ -17,6 +17,12 @@ inline constexpr int kUsage = 1;             ///< bad argument, missing record, 
 inline constexpr int kCalculationFailed = 2; ///< "Invalid result.  Change input data."
 inline constexpr int kDesignBlocked = 3;     ///< the horn segment rules refuse the design
 
+/// Exit status of optimize when no candidate kept every limit.
+inline constexpr int kNoDesignFound = 4;
+
+/// The highest record number --record takes: the live records of a file of any size.
+inline constexpr long kMaxRecordNumber = 2147483647;
+
 /// What a command accepts.
 struct CommandOptions {
     std::set<std::string> values;  ///< options followed by a value: "--record 3"

@@ -16,7 +16,7 @@
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "model/workerpool.h"
-#include "records/jsontext.h"
+#include "io/jsontext.h"
 #include "records/record.h"
 #include "records/recordfile.h"
 #include "results/charts.h"
@@ -53,9 +53,11 @@ struct Item {
     RecordBytes bytes{};
 };
 
-// The line of one record.
-std::string Line(const Item &item, const RunChoices &choices)
+// The line of one record; `status` becomes its exit status (kOk, kDesignBlocked or
+// kCalculationFailed).
+std::string Line(const Item &item, const RunChoices &choices, int &status)
 {
+    status = kCalculationFailed;
     FieldSet fields;
     RuleState rules;
     RuleOutcome outcome;
@@ -78,6 +80,7 @@ std::string Line(const Item &item, const RunChoices &choices)
         return finish("fault", ",\"error\":" + Json(kRuleFaultText));
     }
     if (!rules.calculateEnabled) {
+        status = kDesignBlocked;
         return finish("blocked", "");
     }
     try {
@@ -93,6 +96,7 @@ std::string Line(const Item &item, const RunChoices &choices)
         // One thread a record: batch spreads the records over the threads it is given.
         Sweep(state, fields, grid, tables, extremes, {}, 1);
         const ResponseSummary s = SummarizeResponse(tables);
+        status = kOk;
         return finish("ok", ",\"wavefront\":" + Json(IsophaseWavefront(*options, fields) ? "Isophase" : "Plane") +
                                 ",\"masked\":" + (options->masking ? "true" : "false") +
                                 ",\"f3Low\":" + Number(s.f3Low, 1) + ",\"f3High\":" + Number(s.f3High, 1) +
@@ -108,14 +112,16 @@ std::string Line(const Item &item, const RunChoices &choices)
     }
 }
 
-// The lines of `items`, computed on `threads` threads, in order.
-std::vector<std::string> Lines(const std::vector<Item> &items, const RunChoices &choices, unsigned threads)
+// The lines of `items`, computed on `threads` threads, in order, and their exit statuses.
+std::vector<std::string> Lines(const std::vector<Item> &items, const RunChoices &choices, unsigned threads,
+                               std::vector<int> &statuses)
 {
     std::vector<std::string> lines(items.size());
+    statuses.assign(items.size(), kOk);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < items.size();) {
-            lines[i] = Line(items[i], choices);
+            lines[i] = Line(items[i], choices, statuses[i]);
         }
     };
     std::vector<std::thread> pool;
@@ -153,7 +159,7 @@ std::optional<Shard> ParseShard(const std::string &text)
 int RunBatch(const std::vector<std::string> &words)
 {
     std::string error;
-    const CommandOptions accepted{{"shard", "threads", "wavefront", "masking", "out"}, {}, true};
+    const CommandOptions accepted{{"shard", "threads", "wavefront", "masking", "out"}, {"keep-going"}, true};
     const auto args = ParseArgs(words, accepted, error);
     if (!args) {
         return UsageError("batch", error);
@@ -204,11 +210,18 @@ int RunBatch(const std::vector<std::string> &words)
 
     long ordinal = 0;  // live records over all files, for the shard
     std::vector<Item> chunk;
+    bool failed = false;   // a record's calculation failed, or its rules met a fault
+    bool blocked = false;  // the rules refused a record
     const auto flush = [&] {
-        for (const std::string &line : Lines(chunk, *choices, threads)) {
+        std::vector<int> statuses;
+        for (const std::string &line : Lines(chunk, *choices, threads, statuses)) {
             if (!output->Write(line, error)) {
                 return false;
             }
+        }
+        for (const int status : statuses) {
+            failed = failed || status == kCalculationFailed;
+            blocked = blocked || status == kDesignBlocked;
         }
         chunk.clear();
         return true;
@@ -239,7 +252,10 @@ int RunBatch(const std::vector<std::string> &words)
     if (!flush() || !output->Commit(error)) {
         return Fail(error);
     }
-    return kOk;
+    if (args->Has("keep-going")) {
+        return kOk;
+    }
+    return failed ? kCalculationFailed : blocked ? kDesignBlocked : kOk;
 }
 
 }  // namespace flarecal::cli

@@ -78,7 +78,7 @@ const std::vector<Command> &Commands()
          RunExport},
         {"batch",
          "[--shard I/N] [--threads N] [--wavefront plane|isophase] [--masking on|off] [--out FILE|-] "
-         "[FILE|- ...]",
+         "[--keep-going] [FILE|- ...]",
          "calculate every record of record files: one line of JSON per record",
          "Runs the rules and the calculation on every live record of the files given (- for standard input; "
          "without any, the record file of the data folder, else the built-in default record), on all cores, and "
@@ -98,7 +98,12 @@ const std::vector<Command> &Commands()
            "Only the records of share I of N (1 <= I <= N): the live records counted over all files from 0, those "
            "whose count leaves I - 1 divided by N. The N shares are disjoint and together complete, so a job "
            "runner can split one set of designs across machines."},
-          {"--threads N", "Calculate on N threads (default: every core)."},
+          {"--threads N",
+           "Calculate on N threads, one record on each (default: every core this process may use)."},
+          {"--keep-going",
+           "Exit 0 whatever the records gave. Without it batch exits 2 when a record's calculation failed or its "
+           "rules met a fault (\"error\", \"fault\"), else 3 when the rules refused one (\"blocked\"); every "
+           "line is written either way."},
           kWavefront, kMasking, kOut},
          RunBatch},
         {"optimize",

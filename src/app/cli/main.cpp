@@ -9,7 +9,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/output.h"
 #include "app/cli/usage.h"
-#include "records/fileio.h"
+#include "io/fileio.h"
 
 namespace {
 

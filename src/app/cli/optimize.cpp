@@ -21,15 +21,12 @@
 #include "model/fieldtext.h"
 #include "model/parameterset.h"
 #include "optimize/search.h"
-#include "records/jsontext.h"
+#include "io/jsontext.h"
 #include "records/record.h"
 #include "results/curvefile.h"
 
 namespace flarecal::cli {
 namespace {
-
-/// No candidate kept every limit: nothing is written.
-constexpr int kNoDesignFound = 4;
 
 // Options that take no value, and those that take one (--bounds more than once).
 const std::set<std::string> kFlags = {"max-spl", "flattest"};
@@ -114,7 +111,7 @@ int Field(const FieldSet &fields, const std::string &name, const std::string &op
 {
     const auto index = FindField(fields, name);
     if (!index) {
-        throw OptionError{"--" + option + ": no field is called '" + name + "'"};
+        throw OptionError{"--" + option + ": " + UnknownFieldText(fields, name)};
     }
     return *index;
 }

@@ -4,7 +4,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/design.h"
 #include "app/cli/output.h"
-#include "records/utf8text.h"
+#include "io/utf8text.h"
 
 namespace flarecal::cli {
 

@@ -1,4 +1,4 @@
-#include "records/utf8text.h"
+#include "io/utf8text.h"
 
 namespace flarecal {
 

@@ -1,8 +1,8 @@
-#include "records/jsontext.h"
+#include "io/jsontext.h"
 
 #include <nlohmann/json.hpp>
 
-#include "records/utf8text.h"
+#include "io/utf8text.h"
 
 namespace flarecal::json {
 
