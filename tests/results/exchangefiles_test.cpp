@@ -122,6 +122,31 @@ TEST_F(DefaultRun, HeadingsAreUtf8LinesWhateverTheCommentHolds)
     }
 }
 
+// A response with points of no sound has no minimum phase that means anything: the FRD says
+// why and has two columns, the CSV leaves the cells empty; the levels stay as they are.
+TEST_F(DefaultRun, NoSoundLeavesTheMinimumPhaseOut)
+{
+    tables.Set(ResultTables::Spl, 3, -999.9999);
+    std::ostringstream frd;
+    WriteFrd(frd, run);
+    const Parsed parsed = ParseStrict(frd.str(), '\t', 2);
+    EXPECT_TRUE(Mentions(parsed.comments, "Phase: none: the response has points of no sound"));
+    EXPECT_TRUE(Mentions(parsed.comments, "Freq (Hz)\tSPL (dB)"));
+    ASSERT_EQ(parsed.rows.size(), static_cast<std::size_t>(tables.Points()));
+    EXPECT_EQ(parsed.rows[2][1], "-999.999900");
+
+    std::ostringstream csv;
+    WriteCsv(csv, run);
+    std::istringstream lines(csv.str());
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        const std::size_t last = line.rfind(',');
+        ASSERT_NE(last, std::string::npos);
+        EXPECT_EQ(line[line.rfind(',', last - 1) + 1], ',') << line;  // the empty minimum phase
+    }
+}
+
 TEST_F(DefaultRun, ZmaCarriesTheZeColumnAndThePhaseOfRelAndXel)
 {
     std::ostringstream out;
