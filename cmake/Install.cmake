@@ -6,6 +6,10 @@ set(FLARECAL_ID org.flarecal.Flarecal)
 set(FLARECAL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/flarecal)
 
 install(TARGETS flarecal-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET flarecal-png)
+    # flarecal-cli's painting module, loaded from <libdir>/flarecal/ when plot writes a PNG image.
+    install(TARGETS flarecal-png LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/flarecal)
+endif()
 if(TARGET flarecal)
     install(TARGETS flarecal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES data/${FLARECAL_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)

@@ -3,8 +3,9 @@
 # graph itself: a library's include path holds only the headers of the libraries it links. But
 # the compiler also looks for a quoted include beside the including file, so "../help/x.h" or
 # "ui/x.h" would reach a folder the library does not link, and an angle-bracket include of ours
-# reads as a system header. Qt headers are refused outside ui/ folders and app/ (the core
-# libraries link no Qt, so that would fail to compile too, but with a less helpful message).
+# reads as a system header. Qt headers are refused outside ui/ folders, app/ and app/cli/png/ (the
+# core libraries and flarecal-cli link no Qt, so that would fail to compile too, but with a less
+# helpful message).
 # Prints each offending include and exits 1 if there is one.
 set -euo pipefail
 src=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}
@@ -19,6 +20,12 @@ is_folder() {
         [[ $folder == "$1" ]] && return 0
     done
     return 1
+}
+
+qt_allowed() {
+    [[ $1 == app/cli/png/* ]] && return 0
+    [[ $1 == app/cli/* ]] && return 1
+    [[ $1 == */ui/* || $1 == app/* ]]
 }
 
 status=0
@@ -40,14 +47,14 @@ while IFS= read -r line; do
         if [[ $target == */* ]] && is_folder "${target%%/*}"; then
             echo "$rel includes <$target>: a header of ours is included with quotes"
             status=1
-        elif [[ $target =~ ^Q[A-Za-z]*($|/) ]] && [[ $rel != */ui/* && $rel != app/* ]]; then
-            echo "$rel includes <$target>: Qt belongs in ui/ folders and app/ only"
+        elif [[ $target =~ ^Q[A-Za-z]*($|/) ]] && ! qt_allowed "$rel"; then
+            echo "$rel includes <$target>: Qt belongs in ui/ folders, app/ and flarecal-cli's painting module only"
             status=1
         fi
     fi
 done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include' "$src")
 
 if ((status == 0)); then
-    echo "Includes name headers of ours from their folders, with quotes; Qt only in ui/ and app/."
+    echo "Includes name headers of ours from their folders, with quotes; Qt only in ui/, app/ and app/cli/png/."
 fi
 exit "$status"

@@ -13,18 +13,16 @@ namespace {
 
 constexpr std::string_view kWhat = "record file";
 
-// The flare labels segment k (0 to 3) can carry: its own caption, conical or exponential, and
-// for segment 1 also hyperbolic-exponential and tractrix.
-bool FlareLabelFits(std::size_t segment, std::string_view label)
-{
-    static constexpr std::array<std::string_view, 4> kOwn = {"L12:", "L23:", "L34:", "L45:"};
-    return label == kOwn[segment] || label == "CON:" || label == "EXP:" ||
-           (segment == 0 && (label == "HYP:" || label == "TRA:"));
-}
-
 std::string TooLong() { return "it holds more than " + std::to_string(kMaxRecords) + " records"; }
 
 }  // namespace
+
+bool FlareLabelFits(std::size_t segment, std::string_view label)
+{
+    static constexpr std::array<std::string_view, 4> kOwn = {"L12:", "L23:", "L34:", "L45:"};
+    return segment < kOwn.size() && (label == kOwn[segment] || label == "CON:" || label == "EXP:" ||
+                                     (segment == 0 && (label == "HYP:" || label == "TRA:")));
+}
 
 std::string RecordFileProblem(std::string_view bytes)
 {

@@ -22,6 +22,10 @@ inline constexpr int kMaxRecords = 32767;
 /// "EXP:" for segment 2, and so on). The empty file is a record file without records.
 std::string RecordFileProblem(std::string_view bytes);
 
+/// Whether segment `segment` (0 to 3) can carry the flare label `label`: its own caption
+/// ("L12:" ...), "CON:" or "EXP:", and for segment 1 also "HYP:" and "TRA:".
+bool FlareLabelFits(std::size_t segment, std::string_view label);
+
 /// Every record of the regular file `path` when RecordFileProblem accepts it. Throws FileError
 /// with a sentence naming the file and the reason otherwise; the file is only read.
 std::vector<RecordBytes> ReadCheckedRecords(const std::filesystem::path &path);

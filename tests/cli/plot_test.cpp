@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -85,6 +88,39 @@ TEST_F(CliPlot, RefusesBadArgumentsAndWritesNothing)
     }
     EXPECT_TRUE(fs::is_empty(m_dir));
 }
+
+#ifdef FLARECAL_PNG_MODULE_PATH
+// The program links no Qt and loads its painting module only to write a PNG image: a copy of it
+// with no module in reach says why it writes no PNG (and still writes SVG); with the module in the
+// library folder of its installation, it paints.
+TEST_F(CliPlot, LoadsThePaintingModuleOfItsInstallationOrSaysWhyNot)
+{
+    const fs::path bin = m_dir / "prefix" / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(FLARECAL_CLI_PATH, bin / "flarecal-cli");
+    const auto plot = [&](const std::string &out) {
+        const std::string command = "FLARECAL_HOME=" + testing::ShellQuote(File("home")) + " " +
+                                    testing::ShellQuote((bin / "flarecal-cli").string()) + " plot --page 4 --out " +
+                                    testing::ShellQuote(File(out)) + " 2>" + testing::ShellQuote(File("err"));
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    if (!fs::exists(fs::path(FLARECAL_PNG_MODULE_DIR) / "flarecal-png.so")) {  // else an installed one is found
+        EXPECT_EQ(plot("spl.png"), 1);
+        EXPECT_NE(ReadFile(File("err")).find("PNG output needs the painting module flarecal-png.so, which is neither "
+                                             "beside flarecal-cli nor in " FLARECAL_PNG_MODULE_DIR),
+                  std::string::npos)
+            << ReadFile(File("err"));
+        EXPECT_FALSE(fs::exists(File("spl.png")));
+        EXPECT_EQ(plot("spl.svg"), 0) << ReadFile(File("err"));
+    }
+    const fs::path modules = bin / FLARECAL_PNG_MODULE_FROM_BINDIR;
+    fs::create_directories(modules);
+    fs::copy_file(FLARECAL_PNG_MODULE_PATH, modules / "flarecal-png.so");
+    ASSERT_EQ(plot("spl.png"), 0) << ReadFile(File("err"));
+    EXPECT_EQ(PngSize(ReadFile(File("spl.png"))), std::make_pair(640, 458));
+}
+#endif
 
 }  // namespace
 }  // namespace flarecal

@@ -22,6 +22,14 @@ for page in "$source"/man/*.[1-9]; do
     name=$(basename "$page")
     expect "share/man/man${name##*.}/$name.gz"
 done
+if [[ -e "$build/src/flarecal-png.so" ]]; then
+    # flarecal-cli's painting module, found by the installed program where it was put.
+    module=$(cd "$prefix" && find . -path '*/flarecal/flarecal-png.so' | sed 's|^\./||')
+    [[ -n $module ]] || fail "the painting module flarecal-png.so is not installed"
+    FLARECAL_HOME="$prefix/home" "$prefix/bin/flarecal-cli" plot --page 4 --out "$prefix/spl.png" ||
+        fail "the installed flarecal-cli writes no PNG image"
+    [[ "$(head -c 4 "$prefix/spl.png" | tail -c 3)" == PNG ]] || fail "the installed flarecal-cli writes no PNG image"
+fi
 if [[ -e "$build/src/flarecal" ]]; then
     expect bin/flarecal
     expect share/applications/org.flarecal.Flarecal.desktop
@@ -38,5 +46,15 @@ if [[ -e "$build/src/flarecal" ]]; then
         fail "the desktop file names another icon"
     [[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/flarecal" --version)" == "Flarecal 1.00" ]] ||
         fail "flarecal --version"
+fi
+# The Python module, when the build has one, imports from where it was installed and answers as
+# the CLI does.
+if compgen -G "$build/python/flarecal/_flarecal*.so" >/dev/null; then
+    site=$(find "$prefix/lib" -path '*-packages/flarecal/__init__.py' -printf '%h\n' | head -n 1)
+    [[ -n "$site" ]] || fail "the Python module is not installed"
+    first=$(cd / && PYTHONPATH=$(dirname "$site") /usr/bin/python3 -c \
+        "import flarecal; print(flarecal.sweep(flarecal.Design.default()).spl[0])")
+    [[ "$first" == "62.014929" ]] || fail "the installed Python module gives $first"
+    expect "${site#"$prefix/"}/__init__.pyi"
 fi
 echo "installed and valid"

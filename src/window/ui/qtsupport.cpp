@@ -1,3 +1,5 @@
+// What needs Qt Gui only, so that flarecal-cli's painting module uses it without Qt Widgets (the
+// functions that take a widget are in qtwidgetsupport.cpp).
 #include "window/ui/qtsupport.h"
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
 
 #include "window/linepixels.h"
 
@@ -24,12 +25,6 @@ QRect ScreenMetrics::Pixels(const TwipRect &rect) const
     return {left, top, PixelsX(rect.Right()) - left, PixelsY(rect.Bottom()) - top};
 }
 
-ButtonTwips ButtonSize(const QWidget &button, const ScreenMetrics &metrics)
-{
-    const QSize hint = button.sizeHint();
-    return {std::max(1215, metrics.TwipsX(hint.width())), std::max(375, metrics.TwipsY(hint.height()))};
-}
-
 ScreenMetrics MetricsOf(const QScreen *screen)
 {
     if (screen == nullptr) {
@@ -40,8 +35,6 @@ ScreenMetrics MetricsOf(const QScreen *screen)
     }
     return {1440.0 / screen->logicalDotsPerInchX(), 1440.0 / screen->logicalDotsPerInchY(), screen->devicePixelRatio()};
 }
-
-ScreenMetrics MetricsOf(const QWidget &widget) { return MetricsOf(widget.screen()); }
 
 QFont QtFont(const Font &font)
 {
@@ -98,19 +91,6 @@ QPalette FixedPalette(const QColor &background)
         colours.setColor(group, QPalette::Window, background);
     }
     return colours;
-}
-
-void CentreOnScreen(QWidget &window, int raiseTwips)
-{
-    const QScreen *screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QRect area = screen->availableGeometry();
-    // Before the window is first shown its frame is not known yet and this centres the client area.
-    const QSize size = window.frameGeometry().size();
-    const int raise = MetricsOf(screen).PixelsY(raiseTwips);
-    window.move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height() - raise) / 2);
 }
 
 QString ToQString(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }

@@ -1,17 +1,21 @@
-#include "app/cli/pngpage.h"
+// flarecal-cli's painting module (flarecal-png.so): Qt Gui and QtCanvas, loaded by
+// app/cli/pngpage.cpp only when a page is painted into a PNG file.
+#include <memory>
+#include <type_traits>
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-#include <memory>
 
+#include "app/cli/pngpage.h"
 #include "window/ui/qtcanvas.h"
 
-namespace flarecal::cli {
+extern "C" __attribute__((visibility("default"))) const char *flarecal_png_version() { return FLARECAL_VERSION; }
 
-bool PaintPngPage(int width, int height, const std::function<void(Canvas &)> &draw, std::string &png,
-                  std::string &error)
+extern "C" __attribute__((visibility("default"))) bool flarecal_png_paint(
+    int width, int height, const std::function<void(flarecal::Canvas &)> &draw, std::string &png, std::string &error)
 {
+    using namespace flarecal;
     // Fonts need a GUI application; a command-line run has no window, so it paints off screen.
     // The application lives only while the page is painted: one page per run.
     std::unique_ptr<QGuiApplication> application;
@@ -40,4 +44,6 @@ bool PaintPngPage(int width, int height, const std::function<void(Canvas &)> &dr
     return true;
 }
 
-}  // namespace flarecal::cli
+// The entry points are of the types the program looks them up as.
+static_assert(std::is_same_v<decltype(flarecal_png_version), flarecal::cli::PngModuleVersion>);
+static_assert(std::is_same_v<decltype(flarecal_png_paint), flarecal::cli::PngModulePaint>);

@@ -1,0 +1,26 @@
+#pragma once
+// The parts of the Python module, each binding one area of the core.
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <string_view>
+
+namespace flarecal::python {
+
+void BindDesign(pybind11::module_ &m);
+void BindRun(pybind11::module_ &m);
+void BindFiles(pybind11::module_ &m);
+void BindSearch(pybind11::module_ &m);
+void BindDrivers(pybind11::module_ &m);
+
+/// The record file's single-byte texts as UTF-8, and back; a character that takes more than one
+/// byte in ISO 8859-1 is refused with std::invalid_argument.
+std::string ToUtf8(std::string_view latin1);
+std::string ToLatin1(std::string_view utf8);
+
+/// Writes `text` as the whole of the file `path` through a temporary file beside it and an
+/// atomic rename (a link is followed and stays a link). Throws FileError.
+void WriteOut(const std::string &path, const std::string &text);
+
+}  // namespace flarecal::python
