@@ -128,6 +128,20 @@ TEST_F(CliScripting, TellsWhenStandardOutputCannotBeWritten)
     }
 }
 
+// As man shows the page at 80 columns, no word is broken at a hyphen: an option name such as
+// --library must stay whole to be copied.
+TEST(CliHelp, ManualPageBreaksNoWord)
+{
+    if (std::system("command -v nroff >/dev/null") != 0) {
+        GTEST_SKIP() << "nroff (groff-base) is not installed";
+    }
+    const CliRun shown = testing::RunCliWith("--manpage | nroff -man -rLL=80n -Tutf8 2>/dev/null", {});
+    ASSERT_EQ(shown.status, 0);
+    for (const std::string &line : Lines(shown.out)) {
+        EXPECT_FALSE(line.ends_with("\xE2\x80\x90")) << line;  // groff's mark of a hyphenated break
+    }
+}
+
 TEST(CliHelp, ManualPageIsTheOneTheHelpMakes)
 {
     const std::string page = std::string(FLARECAL_FIXTURES_DIR) + "/../../man/flarecal-cli.1";

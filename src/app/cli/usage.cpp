@@ -160,6 +160,7 @@ std::string CommandHelp(const Command &command)
 std::string ManPage()
 {
     std::string out = ".TH FLARECAL\\-CLI 1 \"\" \"Flarecal " FLARECAL_VERSION "\" \"User Commands\"\n";
+    out += ".nh\n";  // an option name broken at a hyphen ("--li-brary") can't be copied
     out += ".SH NAME\nflarecal\\-cli \\- calculate horn\\-loaded loudspeakers from the command line\n";
     out += ".SH SYNOPSIS\n";
     for (const Command &command : Commands()) {
