@@ -280,7 +280,9 @@ void Calculate(const Input &input, const RuleState &rules)
             const ResultTables before = *tables;
             std::optional<std::string> error;
             try {
-                Sweep(state, fields, grid, *tables, extremes, {}, run == 0 ? 1 : 3);
+                // One thread: helpers contend under the sanitizers, and the sweep engine's tests
+                // show that every thread count gives the same doubles.
+                Sweep(state, fields, grid, *tables, extremes, {}, 1);
             } catch (const CalculationError &e) {
                 error = e.Details();
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -56,6 +57,40 @@ void SweepPoint(CalculationState &state, const FieldSet &fields, double f, int i
     extremes.Update(ChartExtremes::Xd, tables.Value(ResultTables::Xd, i));
 }
 
+std::vector<std::array<double, 6>> SweepHeld(const CalculationState &state, const FieldSet &fields,
+                                             std::span<const double> frequencies, unsigned columns, int threads)
+{
+    std::vector<std::array<double, 6>> held(frequencies.size());
+    EngineOptions options;
+    options.threads = threads;
+    options.text = false;
+    options.held = columns;
+    const SweepEngine engine(state, fields, options);
+    std::optional<CalculationState> scalar;  // a copy for the scalar path, made when first needed
+    engine.Run(
+        frequencies, [&](int index, EnginePoint &point) { held[static_cast<std::size_t>(index)] = point.held; },
+        [&](int index) {
+            if (!scalar) {
+                scalar.emplace(state);
+            }
+            const double f = frequencies[static_cast<std::size_t>(index)];
+            PointResult point;
+            try {
+                point = EvaluateAt(*scalar, fields, f);
+            } catch (const CalculationError &error) {
+                throw error.HasFrequency() ? error : CalculationError(error.what(), f);
+            }
+            const double values[6] = {f, point.throat.r, point.throat.x, point.solution.SPL, point.solution.Ze,
+                                      point.solution.Xd};
+            for (int column = 0; column < 6; ++column) {
+                if ((columns & ColumnBit(column)) != 0) {
+                    held[static_cast<std::size_t>(index)][static_cast<std::size_t>(column)] = HeldValue(values[column]);
+                }
+            }
+        });
+    return held;
+}
+
 void Sweep(CalculationState &state, const FieldSet &fields, const FrequencyGrid &grid, ResultTables &tables,
            ChartExtremes &extremes, const Progress &progress, int threads)
 {
@@ -63,10 +98,7 @@ void Sweep(CalculationState &state, const FieldSet &fields, const FrequencyGrid 
         throw std::invalid_argument("result tables smaller than the frequency grid");
     }
     extremes.Reset();
-    std::vector<double> frequencies(static_cast<std::size_t>(std::max(grid.count, 0)));
-    for (int i = 1; i <= grid.count; ++i) {
-        frequencies[static_cast<std::size_t>(i - 1)] = grid.FrequencyAt((i - 1) * grid.p);
-    }
+    const std::vector<double> frequencies = grid.Frequencies();
     const auto report = [&](int i) {
         if (progress) {
             progress((i - 1) * grid.p * 100.0 / grid.W);

@@ -4,7 +4,10 @@
 // behind. The sweep fills the result tables from it; the single-frequency sample and printing
 // evaluate it again at their own frequencies.
 
+#include <array>
 #include <functional>
+#include <span>
+#include <vector>
 
 #include "model/fieldset.h"
 #include "model/flare.h"
@@ -106,6 +109,13 @@ using Progress = std::function<void(double percent)>;
 /// same results for every count; `progress` is called on this thread, in order.
 void Sweep(CalculationState &state, const FieldSet &fields, const FrequencyGrid &grid, ResultTables &tables,
            ChartExtremes &extremes, const Progress &progress = {}, int threads = 0);
+
+/// The numbers that Sweep's texts of the columns in `columns` (ColumnBit)
+/// read back as, at `frequencies`, one array per point, with no text formed: what a caller that
+/// only computes with the results needs. The first failing point throws its CalculationError
+/// with its frequency. `state` is not changed.
+std::vector<std::array<double, 6>> SweepHeld(const CalculationState &state, const FieldSet &fields,
+                                             std::span<const double> frequencies, unsigned columns, int threads = 1);
 
 /// One point of a sweep by the scalar path, as Sweep stores it: entry `i` of the tables at `f`,
 /// and the extremes. A CalculationError carries the frequency.

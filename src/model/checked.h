@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/tangent.h"
+
 namespace flarecal {
 
 /// An undefined operation in a calculation: division by zero, square root of a negative
@@ -83,7 +85,8 @@ inline double Asin(double value)
     return std::asin(value);
 }
 
-inline double Tan(double value) { return Finite(std::tan(Finite(value))); }
+/// The model's tangent (model/tangent.h), the same double in the scalar and the vector code.
+inline double Tan(double value) { return Finite(Tangent(Finite(value))); }
 
 }  // namespace checked
 }  // namespace flarecal

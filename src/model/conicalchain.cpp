@@ -9,11 +9,63 @@
 #include <hwy/highway.h>
 
 #include "model/conicalchain.h"
+#include "model/tangent.h"
+#include "model/tankernel.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace flarecal {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
+
+// The tangent kernel's operations on whole vectors.
+struct VectorOps {
+    using D = hn::ScalableTag<double>;
+    using V = hn::Vec<D>;
+    static V Set(double value) { return hn::Set(D(), value); }
+    static V Add(V a, V b) { return hn::Add(a, b); }
+    static V Sub(V a, V b) { return hn::Sub(a, b); }
+    static V Mul(V a, V b) { return hn::Mul(a, b); }
+    static V Div(V a, V b) { return hn::Div(a, b); }
+    static V Neg(V a) { return hn::Neg(a); }
+    static hn::Mask<D> Equal(V a, V b) { return hn::Eq(a, b); }
+    static V Select(hn::Mask<D> mask, V yes, V no) { return hn::IfThenElse(mask, yes, no); }
+};
+
+#include "model/tankernel-inl.h"
+
+bool TangentRows(const double *lengths, std::size_t from, std::size_t to, const double *k, double *tangents)
+{
+    const VectorOps::D d;
+    using V = VectorOps::V;
+    constexpr std::size_t kLanes = hn::MaxLanes(d);
+    constexpr std::size_t kVectors = kBlockLanes / kLanes;
+    V K[kVectors];
+    for (std::size_t v = 0; v < kVectors; ++v) {
+        K[v] = hn::LoadU(d, k + v * kLanes);
+    }
+    const V limit = hn::Set(d, tankernel::kTanDirectLimit);
+    V check = hn::Zero(d);  // stays 0 while every tangent is finite
+    for (std::size_t row = from; row < to; ++row) {
+        const V L = hn::Set(d, lengths[row]);
+        double *out = tangents + row * kBlockLanes;
+        for (std::size_t v = 0; v < kVectors; ++v) {
+            const V x = hn::Mul(K[v], L);
+            const V t = TanKernel<VectorOps>(x);
+            hn::StoreU(t, d, out + v * kLanes);
+            if (!hn::AllTrue(d, hn::Lt(hn::Abs(x), limit))) {
+                // Far arguments (and NaN) go lane by lane the scalar function's way.
+                alignas(64) double lanes[kLanes];
+                hn::Store(x, d, lanes);
+                for (std::size_t j = 0; j < kLanes; ++j) {
+                    out[v * kLanes + j] = Tangent(lanes[j]);
+                }
+            }
+            const V stored = hn::LoadU(d, out + v * kLanes);
+            check = hn::Add(check, hn::Sub(stored, stored));
+        }
+    }
+    return hn::AllTrue(d, hn::Eq(check, hn::Zero(d)));
+}
 
 void ConicalChain(const ConicalGeometry &g, int top, int bottom, const double *tangents, ConicalLanes &lanes)
 {
@@ -79,35 +131,73 @@ void ConicalChain(const ConicalGeometry &g, int top, int bottom, const double *t
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include <cpuid.h>
+
 namespace flarecal {
 namespace {
+
+// What the processor and the operating system offer, asked of the processor directly:
+// Highway's own detection lives in its shared library, whose loading costs every start of the
+// programs a timer calibration. Each set needs every extension its code is compiled for.
+std::int64_t SupportedTargets()
+{
+    std::int64_t targets = HWY_SCALAR | HWY_EMU128;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0) {
+        return targets;
+    }
+    const auto bit = [](unsigned word, int n) { return ((word >> n) & 1u) != 0; };
+    const bool ssse3 = bit(d, 26) && bit(c, 0) && bit(c, 9);
+    const bool sse4 = ssse3 && bit(c, 19) && bit(c, 20) && bit(c, 1) && bit(c, 25);
+    // AVX, FMA and F16C, and XSAVE enabled by the operating system (OSXSAVE).
+    const bool avx = bit(c, 28) && bit(c, 12) && bit(c, 29) && bit(c, 27);
+    std::uint64_t xcr0 = 0;
+    if (bit(c, 27)) {
+        unsigned low = 0, high = 0;
+        __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+        xcr0 = (static_cast<std::uint64_t>(high) << 32) | low;
+    }
+    unsigned b7 = 0;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) != 0) {
+        b7 = b;
+    }
+    const bool avx2 = sse4 && avx && (xcr0 & 0x6) == 0x6 && bit(b7, 3) && bit(b7, 5) && bit(b7, 8);
+    const bool avx3 = avx2 && (xcr0 & 0xE0) == 0xE0 && bit(b7, 16) && bit(b7, 17) && bit(b7, 30) && bit(b7, 31);
+    targets |= ssse3 ? HWY_SSSE3 : 0;
+    targets |= sse4 ? HWY_SSE4 : 0;
+    targets |= avx2 ? HWY_AVX2 : 0;
+    targets |= avx3 ? HWY_AVX3 : 0;
+    return targets;
+}
 
 std::vector<InstructionSet> Compiled()
 {
     std::vector<InstructionSet> sets;
-    const auto add = [&sets](std::int64_t target, ConicalChainFunction chain) {
-        if ((hwy::SupportedTargets() & target) != 0) {
-            sets.push_back({hwy::TargetName(target), chain});
+    const std::int64_t supported = SupportedTargets();
+    const auto add = [&sets, supported](std::int64_t target, ConicalChainFunction chain,
+                                        TangentRowsFunction tangentRows) {
+        if ((supported & target) != 0) {
+            sets.push_back({hwy::TargetName(target), chain, tangentRows});
         }
     };
     // Best first; each is present only when foreach_target compiled it.
 #if HWY_TARGETS & HWY_AVX3
-    add(HWY_AVX3, &N_AVX3::ConicalChain);
+    add(HWY_AVX3, &N_AVX3::ConicalChain, &N_AVX3::TangentRows);
 #endif
 #if HWY_TARGETS & HWY_AVX2
-    add(HWY_AVX2, &N_AVX2::ConicalChain);
+    add(HWY_AVX2, &N_AVX2::ConicalChain, &N_AVX2::TangentRows);
 #endif
 #if HWY_TARGETS & HWY_SSE4
-    add(HWY_SSE4, &N_SSE4::ConicalChain);
+    add(HWY_SSE4, &N_SSE4::ConicalChain, &N_SSE4::TangentRows);
 #endif
 #if HWY_TARGETS & HWY_SSSE3
-    add(HWY_SSSE3, &N_SSSE3::ConicalChain);
+    add(HWY_SSSE3, &N_SSSE3::ConicalChain, &N_SSSE3::TangentRows);
 #endif
 #if HWY_TARGETS & HWY_EMU128
-    add(HWY_EMU128, &N_EMU128::ConicalChain);
+    add(HWY_EMU128, &N_EMU128::ConicalChain, &N_EMU128::TangentRows);
 #endif
 #if HWY_TARGETS & HWY_SCALAR
-    add(HWY_SCALAR, &N_SCALAR::ConicalChain);
+    add(HWY_SCALAR, &N_SCALAR::ConicalChain, &N_SCALAR::TangentRows);
 #endif
     return sets;
 }

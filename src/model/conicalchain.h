@@ -3,6 +3,7 @@
 // side through a run of conical sub-segments, with vector instructions chosen when the program
 // runs. Each lane does exactly the operations of ConicalTransform, in the same order.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,9 +37,15 @@ struct ConicalLanes {
 using ConicalChainFunction = void (*)(const ConicalGeometry &geometry, int top, int bottom, const double *tangents,
                                       ConicalLanes &lanes);
 
+/// Fills rows `from` to `to` - 1 of a tangent table: row i holds Tangent(k[j] * lengths[i]) for
+/// the kBlockLanes lanes j. False when some value is not finite.
+using TangentRowsFunction = bool (*)(const double *lengths, std::size_t from, std::size_t to, const double *k,
+                                     double *tangents);
+
 struct InstructionSet {
     std::string name;  ///< "AVX3" (AVX-512), "AVX2", "SSE4", "SSSE3", "SCALAR" or "EMU128" (portable)
     ConicalChainFunction chain = nullptr;
+    TangentRowsFunction tangentRows = nullptr;
 };
 
 /// The instruction sets this build carries that this processor can run, best first.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -149,12 +150,103 @@ std::string FixedText(const Decimal &d, int decimals)
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// FormatFixed's text written into `out` (kShortText chars) without allocating, where the shortest
+// decimal of `value` decides it (every finite value below 10^(15 - decimals), and any with more
+// digits than the text shows): the length, or 0 where the exact digits are needed.
+constexpr std::size_t kShortText = 64;
+constexpr int kShortDecimals = 24;
+
+std::size_t ShortFixedText(double value, int decimals, char *out)
+{
+    if (decimals < 0 || decimals > kShortDecimals) {
+        return 0;
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const char *c = buffer;
+    const char *end = result.ptr;
+    const bool negative = *c == '-';
+    c += negative ? 1 : 0;
+    char digits[20];
+    int count = 0;
+    for (; c < end && *c != 'e'; ++c) {
+        if (*c != '.') {
+            digits[count++] = *c;
+        }
+    }
+    int exponent = 0;
+    std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), end, exponent);
+    int point = exponent + 1;
+    while (count > 0 && digits[count - 1] == '0') {
+        --count;
+    }
+    if (count == 0) {
+        point = 0;
+    }
+    if (point + decimals > 15 && count <= point + decimals) {
+        return 0;
+    }
+    // Round half away from zero at `keep` digits, as RoundDigits does.
+    const int keep = point + decimals;
+    if (keep < 0) {
+        count = 0;
+    } else if (keep < count) {
+        const bool up = digits[keep] >= '5';
+        count = keep;
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == '9') {
+                digits[i--] = '0';
+            }
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                std::memmove(digits + 1, digits, static_cast<std::size_t>(count));
+                digits[0] = '1';
+                ++count;
+                ++point;
+            }
+        }
+        while (count > 0 && digits[count - 1] == '0') {
+            --count;
+        }
+    }
+    if (count == 0) {
+        point = 0;
+    }
+    const auto digit = [&](int i) { return i < 0 || i >= count ? '0' : digits[i]; };
+    char *o = out;
+    if (negative && count > 0) {
+        *o++ = '-';
+    }
+    if (point <= 0) {
+        *o++ = '0';
+    } else {
+        for (int i = 0; i < point; ++i) {
+            *o++ = digit(i);
+        }
+    }
+    if (decimals > 0) {
+        *o++ = '.';
+        for (int i = 0; i < decimals; ++i) {
+            *o++ = digit(point + i);
+        }
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
 }  // namespace
 
 double RoundHalfAway(double value, int decimals)
 {
     if (!std::isfinite(value)) {
         return value;
+    }
+    char buffer[kShortText];
+    if (const std::size_t length = ShortFixedText(value, decimals, buffer)) {
+        double result = 0;
+        std::from_chars(buffer, buffer + length, result);
+        return result;
     }
     const std::string text = FormatFixed(value, decimals);
     double result = 0;
@@ -185,6 +277,10 @@ std::string FormatFixed(double value, int decimals)
 {
     if (!std::isfinite(value)) {
         return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");
+    }
+    char buffer[kShortText];
+    if (const std::size_t length = ShortFixedText(value, decimals, buffer)) {
+        return std::string(buffer, length);
     }
     Decimal d = ShortestDecimal(value);
     // The shortest form ends where the double's precision does. Where the text asks for more than

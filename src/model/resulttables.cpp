@@ -1,5 +1,7 @@
 #include "model/resulttables.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -21,6 +23,15 @@ FrequencyGrid FrequencyGrid::ForPixel(int twipsPerPixel)
 }
 
 double FrequencyGrid::FrequencyAt(double x) const { return 10 * std::pow(10.0, x / D); }
+
+std::vector<double> FrequencyGrid::Frequencies() const
+{
+    std::vector<double> f(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 1; i <= count; ++i) {
+        f[static_cast<std::size_t>(i - 1)] = FrequencyAt((i - 1) * p);
+    }
+    return f;
+}
 
 ResultTables::ResultTables(int points) : m_points(points)
 {

@@ -20,6 +20,8 @@ struct FrequencyGrid {
 
     /// Frequency in Hz at horizontal offset `x` twips: 10 * 10^(x / D).
     double FrequencyAt(double x) const;
+    /// The frequencies of points 1 to count.
+    std::vector<double> Frequencies() const;
 };
 
 /// The seven tables of a run, indexed 0 to count; entry 0 of the first six is not used and
@@ -57,6 +59,11 @@ private:
     std::array<std::vector<std::string>, 7> m_text;
     std::vector<Electrical> m_electrical;
 };
+
+/// The bit of column `column` (ResultTables::Column) in a set of columns.
+constexpr unsigned ColumnBit(int column) { return 1u << column; }
+/// Frequency, Ra, Xa, SPL, Ze and Xd.
+inline constexpr unsigned kEveryColumn = 0x3F;
 
 /// Maximum and minimum per chart; every run starts them at -999 and 999.
 struct ChartExtremes {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <numbers>
@@ -19,6 +20,11 @@ namespace flarecal {
 namespace {
 
 constexpr double pi = std::numbers::pi;
+
+// A run of fewer transforms than this (points times transforms per point) takes less time on the
+// calling thread alone than handing blocks to helpers would: a small horn's sweep then starts no
+// threads, which a short-lived process such as flarecal-cli calc would pay for.
+constexpr double kSmallRun = 100000;
 
 // Sub-segments per step of the conical chain: their tangents are formed just before, so they
 // are still in the cache when the chain reads them.
@@ -222,13 +228,11 @@ bool ConicalThroats(const Plan &plan, const double (&k)[kBlockLanes], Impedance 
     int chunk = 0;
     for (int top = table.N; top >= 1; top -= kChunk, ++chunk) {
         const auto needed = static_cast<std::size_t>(plan.rowsBefore[static_cast<std::size_t>(chunk)]);
-        for (; rows < needed; ++rows) {
-            const double L = plan.lengths[rows];
-            double *t = scratch.tangents.get() + rows * kBlockLanes;
-            for (int j = 0; j < kBlockLanes; ++j) {
-                t[j] = checked::Tan(k[j] * L);
-            }
+        if (rows < needed &&
+            !plan.instructions->tangentRows(plan.lengths.data(), rows, needed, k, scratch.tangents.get())) {
+            return false;
         }
+        rows = needed;
         plan.instructions->chain(geometry, top, std::max(top - kChunk, 0), scratch.tangents.get(), lanes);
     }
     for (int j = 0; j < kBlockLanes; ++j) {
@@ -240,17 +244,30 @@ bool ConicalThroats(const Plan &plan, const double (&k)[kBlockLanes], Impedance 
     return true;
 }
 
-void Format(EnginePoint &point, int column, double value)
+}  // namespace
+
+double HeldValue(double value) { return std::isfinite(value) ? RoundHalfAway(value, 6) : 0.0; }
+
+namespace {
+
+// The text of a column and the number it reads back as (ValueOr(text, 0)), as `options` ask.
+void Format(const EngineOptions &options, EnginePoint &point, int column, double value)
 {
-    point.text[static_cast<std::size_t>(column)] = FormatFixed(value, 6);
-    point.held[static_cast<std::size_t>(column)] = ValueOr(point.text[static_cast<std::size_t>(column)], 0.0);
+    const auto at = static_cast<std::size_t>(column);
+    if (options.text) {
+        point.text[at] = FormatFixed(value, 6);
+    }
+    if ((options.held & ColumnBit(column)) != 0) {
+        point.held[at] = HeldValue(value);
+    }
 }
 
 // Points `first` to `first + count - 1` (count <= kBlockLanes): false when the block must go to
 // the scalar path.
-bool EvaluateBlock(const Plan &plan, bool throatOnly, std::span<const double> frequencies, std::size_t first,
-                   EnginePoint *out, Scratch &scratch)
+bool EvaluateBlock(const Plan &plan, const EngineOptions &options, std::span<const double> frequencies,
+                   std::size_t first, EnginePoint *out, Scratch &scratch)
 {
+    const bool throatOnly = options.throatOnly;
     if (plan.unusable) {
         return false;
     }
@@ -299,16 +316,16 @@ bool EvaluateBlock(const Plan &plan, bool throatOnly, std::span<const double> fr
             EnginePoint &point = out[j];
             point.result.f = fs[j].f;
             point.result.throat = PassiveThroat(z[j]);
-            Format(point, ResultTables::Frequency, fs[j].f);
-            Format(point, ResultTables::Ra, point.result.throat.r);
-            Format(point, ResultTables::Xa, point.result.throat.x);
+            Format(options, point, ResultTables::Frequency, fs[j].f);
+            Format(options, point, ResultTables::Ra, point.result.throat.r);
+            Format(options, point, ResultTables::Xa, point.result.throat.x);
             if (throatOnly) {
                 continue;
             }
             point.result.solution = LoudspeakerSolution(*plan.solution, fs[j], point.result.throat, plan.Sm);
-            Format(point, ResultTables::Spl, point.result.solution.SPL);
-            Format(point, ResultTables::Ze, point.result.solution.Ze);
-            Format(point, ResultTables::Xd, point.result.solution.Xd);
+            Format(options, point, ResultTables::Spl, point.result.solution.SPL);
+            Format(options, point, ResultTables::Ze, point.result.solution.Ze);
+            Format(options, point, ResultTables::Xd, point.result.solution.Xd);
         }
     } catch (const CalculationError &) {
         return false;
@@ -355,7 +372,6 @@ void SweepEngine::Run(std::span<const double> frequencies, const Commit &commit,
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     const Plan &plan = *m_plan;
-    const bool throatOnly = m_options.throatOnly;
 
     // Claims the next block and evaluates it; false when none is left.
     const auto work = [&](Scratch &scratch) {
@@ -366,7 +382,7 @@ void SweepEngine::Run(std::span<const double> frequencies, const Commit &commit,
         const std::size_t first = b * kBlockLanes;
         bool ok = false;
         try {
-            ok = EvaluateBlock(plan, throatOnly, frequencies, first, out.data() + first, scratch);
+            ok = EvaluateBlock(plan, m_options, frequencies, first, out.data() + first, scratch);
         } catch (...) {
             // Out of memory, say: the scalar path meets it again on the calling thread.
         }
@@ -404,7 +420,10 @@ void SweepEngine::Run(std::span<const double> frequencies, const Commit &commit,
             throw;
         }
     };
-    const int threads = std::min<int>(SweepThreads(m_options.threads), static_cast<int>(blocks));
+    // The loudspeaker solution counts as a few transforms.
+    const double perPoint = static_cast<double>(plan.table != nullptr ? plan.table->N : plan.stages.size()) + 4;
+    const bool small = m_options.threads == 0 && static_cast<double>(points) * perPoint < kSmallRun;
+    const int threads = small ? 1 : std::min<int>(SweepThreads(m_options.threads), static_cast<int>(blocks));
     if (threads <= 1) {
         caller();
     } else {

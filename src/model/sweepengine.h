@@ -19,17 +19,24 @@ namespace flarecal {
 
 /// One point as the engine computed it, with the six-decimal texts of the result tables'
 /// columns Frequency, Ra, Xa, SPL, Ze, Xd and the numbers read back from them (the solution's
-/// three stay empty when only the throat impedance is asked for).
+/// three stay empty when only the throat impedance is asked for; only those the options ask for
+/// are set).
 struct EnginePoint {
     PointResult result;
     std::array<std::string, 6> text;
     std::array<double, 6> held{};
 };
 
+/// The number the six-decimal text of `value` reads back as; 0 for a value that is not finite,
+/// as its text ("NaN", "Inf") reads.
+double HeldValue(double value);
+
 struct EngineOptions {
-    int threads = 0;             ///< 0: every core; 1: the calling thread only
+    int threads = 0;             ///< 0: every core (the calling thread alone for a small run); 1: the calling thread only
     bool throatOnly = false;     ///< only the throat impedance (the printed impedance chart)
     std::string instructionSet;  ///< one of AvailableInstructionSets(); empty: the best
+    bool text = true;            ///< the points' texts; without them only `held` is set
+    unsigned held = kEveryColumn; ///< the columns (ColumnBit) whose held numbers are set
 };
 
 class SweepEngine {

@@ -1,6 +1,7 @@
 #include "optimize/evaluation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -186,10 +187,7 @@ Verdict ApplyCandidate(FieldSet &fields, RuleState &rules, const std::vector<Fre
     return Verdict::Feasible;
 }
 
-Evaluator::Evaluator(const PreparedProblem &problem)
-    : m_problem(problem), m_tables(problem.SweepGrid().count)
-{
-}
+Evaluator::Evaluator(const PreparedProblem &problem) : m_problem(problem) {}
 
 Evaluation Evaluator::Evaluate(std::span<const double> values)
 {
@@ -227,23 +225,25 @@ Evaluation Evaluator::Calculate(FieldSet fields, const RuleState &rules)
     const OptimizeProblem &problem = m_problem.Problem();
     Evaluation evaluation;
     evaluation.fields = fields;
+    // Only the band's points, and only the numbers their SPL and Xd texts would read back as.
+    std::vector<std::array<double, 6>> held;
     try {
-        CalculationState state = PrepareRun(fields, problem.run, rules.hypCutoff);
+        const CalculationState state = PrepareRun(fields, problem.run, rules.hypCutoff);
         // Parallel work is over the starts: each candidate sweeps on its own thread alone.
-        Sweep(state, fields, m_problem.SweepGrid(), m_tables, m_extremes, {}, 1);
+        held = SweepHeld(state, fields, m_problem.BandFrequencies(),
+                         ColumnBit(ResultTables::Spl) | ColumnBit(ResultTables::Xd), 1);
     } catch (const CalculationError &error) {
         evaluation.verdict = Verdict::Failed;
         evaluation.reason = error.Details();
         return evaluation;
     }
 
-    const std::vector<int> &points = m_problem.BandPoints();
     std::vector<double> &spl = evaluation.spl;
-    spl.reserve(points.size());
+    spl.reserve(held.size());
     Measures &m = evaluation.measures;
-    for (const int i : points) {
-        spl.push_back(m_tables.Value(ResultTables::Spl, i));
-        m.peakXd = std::max(m.peakXd, m_tables.Value(ResultTables::Xd, i));
+    for (const std::array<double, 6> &point : held) {
+        spl.push_back(point[ResultTables::Spl]);
+        m.peakXd = std::max(m.peakXd, point[ResultTables::Xd]);
     }
     const auto [low, high] = std::minmax_element(spl.begin(), spl.end());
     m.ripple = *high - *low;

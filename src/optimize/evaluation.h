@@ -100,8 +100,7 @@ private:
 Verdict ApplyCandidate(FieldSet &fields, RuleState &rules, const std::vector<FreeField> &free,
                        std::span<const double> values, std::string &reason);
 
-/// Evaluates candidates of one problem. Each thread has its own: it keeps the result tables
-/// that the sweeps fill.
+/// Evaluates candidates of one problem. Each thread has its own.
 class Evaluator {
 public:
     explicit Evaluator(const PreparedProblem &problem);
@@ -115,8 +114,6 @@ private:
     Evaluation Calculate(FieldSet fields, const RuleState &rules);
 
     const PreparedProblem &m_problem;
-    ResultTables m_tables;
-    ChartExtremes m_extremes;
 };
 
 }  // namespace flarecal

@@ -27,18 +27,28 @@ double Median(std::vector<double> values)
 ResponseSummary SummarizeResponse(const ResultTables &tables)
 {
     const int n = tables.Points();
-    if (n < 1) {
-        throw std::invalid_argument("a response summary needs at least one point");
-    }
-    std::vector<double> f(static_cast<std::size_t>(n)), spl(f.size());
-    ResponseSummary summary;
+    std::vector<double> f(static_cast<std::size_t>(std::max(n, 0))), spl(f.size()), xd(f.size());
     for (int i = 0; i < n; ++i) {
         f[static_cast<std::size_t>(i)] = tables.Value(ResultTables::Frequency, i + 1);
         spl[static_cast<std::size_t>(i)] = tables.Value(ResultTables::Spl, i + 1);
-        const double xd = tables.Value(ResultTables::Xd, i + 1);
-        if (i == 0 || xd > summary.peakDisplacement) {
-            summary.peakDisplacement = xd;
-            summary.peakDisplacementAt = f[static_cast<std::size_t>(i)];
+        xd[static_cast<std::size_t>(i)] = tables.Value(ResultTables::Xd, i + 1);
+    }
+    return SummarizeResponse(f, spl, xd);
+}
+
+ResponseSummary SummarizeResponse(std::span<const double> f, std::span<const double> spl, std::span<const double> xd)
+{
+    if (f.empty()) {
+        throw std::invalid_argument("a response summary needs at least one point");
+    }
+    if (spl.size() != f.size() || xd.size() != f.size()) {
+        throw std::invalid_argument("a response summary needs an SPL and an Xd at every frequency");
+    }
+    ResponseSummary summary;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (i == 0 || xd[i] > summary.peakDisplacement) {
+            summary.peakDisplacement = xd[i];
+            summary.peakDisplacementAt = f[i];
         }
     }
     const std::size_t peak = static_cast<std::size_t>(std::max_element(spl.begin(), spl.end()) - spl.begin());

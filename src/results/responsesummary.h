@@ -4,6 +4,7 @@
 // diaphragm displacement.
 
 #include <optional>
+#include <span>
 
 #include "model/resulttables.h"
 
@@ -27,5 +28,7 @@ struct ResponseSummary {
 /// are the crossings of that level just outside them, interpolated linearly against log f.
 /// Dips below the level inside the passband show in its ripple.
 ResponseSummary SummarizeResponse(const ResultTables &tables);
+/// The same from the points' frequencies, SPL and Xd, as their texts read back.
+ResponseSummary SummarizeResponse(std::span<const double> f, std::span<const double> spl, std::span<const double> xd);
 
 }  // namespace flarecal

@@ -236,3 +236,59 @@ TEST(SweepEngine, IsSafeToRunFromSeveralThreadsAtOnce)
 
 }  // namespace
 }  // namespace flarecal
+
+namespace flarecal {
+namespace {
+
+// The numbers without the texts: every column of every fixture design reads as the tables'
+// texts do, only the columns asked for are set, and a failing run fails at the same point.
+TEST(SweepEngine, HeldNumbersAreWhatTheTextsReadBack)
+{
+    const FrequencyGrid grid;
+    const std::vector<double> frequencies = grid.Frequencies();
+    for (const FixtureDesign &d : testsupport::FixtureDesigns()) {
+        CalculationState state = PrepareRun(d.fields, d.options, d.rules.hypCutoff);
+        const CalculationState prepared = state;
+        ResultTables tables(grid.count);
+        ChartExtremes extremes;
+        Sweep(state, d.fields, grid, tables, extremes, {}, 1);
+        for (const int threads : {1, 3}) {
+            const auto held = SweepHeld(prepared, d.fields, frequencies, kEveryColumn, threads);
+            ASSERT_EQ(held.size(), frequencies.size());
+            for (int i = 1; i <= grid.count; ++i) {
+                for (int column = ResultTables::Frequency; column <= ResultTables::Xd; ++column) {
+                    ASSERT_EQ(Bits(held[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(column)]),
+                              Bits(tables.Value(static_cast<ResultTables::Column>(column), i)))
+                        << d.name << " column " << column << " entry " << i;
+                }
+            }
+        }
+        const auto spl = SweepHeld(prepared, d.fields, frequencies, ColumnBit(ResultTables::Spl), 1);
+        EXPECT_EQ(spl[7][ResultTables::Spl], tables.Value(ResultTables::Spl, 8)) << d.name;
+        EXPECT_EQ(spl[7][ResultTables::Xd], 0) << d.name;
+    }
+
+    FieldSet fields = DefaultRecordFields();
+    fields.SetText(field::LE, RightAlign("2.13E153"));
+    CalculationState state = PrepareRun(fields, {}, 0);
+    ResultTables tables(grid.count);
+    ChartExtremes extremes;
+    double expected = 0;
+    try {
+        Sweep(state, fields, grid, tables, extremes, {}, 1);
+    } catch (const CalculationError &error) {
+        expected = error.Frequency();
+    }
+    ASSERT_GT(expected, 0);
+    for (const int threads : {1, 0}) {
+        try {
+            SweepHeld(PrepareRun(fields, {}, 0), fields, frequencies, kEveryColumn, threads);
+            ADD_FAILURE() << "the run should fail";
+        } catch (const CalculationError &error) {
+            EXPECT_EQ(error.Frequency(), expected);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace flarecal

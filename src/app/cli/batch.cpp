@@ -89,13 +89,21 @@ std::string Line(const Item &item, const RunChoices &choices, int &status)
         if (!options) {
             return finish("error", ",\"error\":" + Json(error));
         }
-        CalculationState state = PrepareRun(fields, *options, rules.hypCutoff);
-        const FrequencyGrid grid;
-        ResultTables tables(grid.count);
-        ChartExtremes extremes;
-        // One thread a record: batch spreads the records over the threads it is given.
-        Sweep(state, fields, grid, tables, extremes, {}, 1);
-        const ResponseSummary s = SummarizeResponse(tables);
+        const CalculationState state = PrepareRun(fields, *options, rules.hypCutoff);
+        const std::vector<double> grid = FrequencyGrid().Frequencies();
+        // The summary reads numbers only: no text is formed for them. One thread a record: batch
+        // spreads the records over the threads it is given.
+        const auto held = SweepHeld(state, fields, grid,
+                                    ColumnBit(ResultTables::Frequency) | ColumnBit(ResultTables::Spl) |
+                                        ColumnBit(ResultTables::Xd),
+                                    1);
+        std::vector<double> f, spl, xd;
+        for (const auto &point : held) {
+            f.push_back(point[ResultTables::Frequency]);
+            spl.push_back(point[ResultTables::Spl]);
+            xd.push_back(point[ResultTables::Xd]);
+        }
+        const ResponseSummary s = SummarizeResponse(f, spl, xd);
         status = kOk;
         return finish("ok", ",\"wavefront\":" + Json(IsophaseWavefront(*options, fields) ? "Isophase" : "Plane") +
                                 ",\"masked\":" + (options->masking ? "true" : "false") +
