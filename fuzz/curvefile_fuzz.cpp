@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "fuzzsupport.h"
@@ -72,7 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                    again->hasPhase == curve->hasPhase,
                "written and read back, the curve differs: " + error);
 
-    if (n >= 2 && n <= 4096) {
+    const bool transformable = curve->f.front() >= kMinimumPhaseLowestHz && curve->f.back() <= kMinimumPhaseHighestHz;
+    if (n >= 2 && n <= 4096 && !transformable) {
+        bool refused = false;
+        try {
+            MinimumPhase(curve->f, curve->magnitude);
+        } catch (const std::invalid_argument &) {
+            refused = true;
+        }
+        FUZZ_CHECK(refused, "minimum phase of frequencies it cannot transform not refused");
+    }
+    if (n >= 2 && n <= 4096 && transformable) {
         const std::vector<double> phase = MinimumPhase(curve->f, curve->magnitude);
         FUZZ_CHECK(phase.size() == n && AllFinite(phase), "minimum phase not finite");
         FUZZ_CHECK(AllFinite(GroupDelay(curve->f, phase)), "group delay not finite");

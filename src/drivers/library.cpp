@@ -1,5 +1,7 @@
 #include "drivers/library.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 
@@ -103,19 +105,33 @@ bool SameValues(const DriverFields &a, const DriverFields &b)
     return true;
 }
 
-std::string LikePattern(std::string_view search)
+// Whether `text` contains `part`, letters of the ASCII range compared without regard to case.
+bool ContainsFolded(std::string_view text, std::string_view part)
 {
-    std::string pattern = "%";
-    for (const char c : search) {
-        if (c == '%' || c == '_' || c == '\\') {
-            pattern += '\\';
-        }
-        pattern += c;
-    }
-    return pattern + "%";
+    const auto fold = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                       [&fold](char a, char b) { return fold(a) == fold(b); }) != text.end();
 }
 
 }  // namespace
+
+bool DriverMatches(const Driver &driver, std::string_view search)
+{
+    const std::string_view part = Trim(search);
+    if (part.empty()) {
+        return true;
+    }
+    if (ContainsFolded(driver.maker, part) || ContainsFolded(driver.model, part)) {
+        return true;
+    }
+    // Across the two: "maker model" and "maker/model".
+    for (const char between : {' ', '/'}) {
+        if (ContainsFolded(driver.maker + between + driver.model, part)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string ContradictionText(const Driver &driver, const Air &air)
 {
@@ -206,20 +222,13 @@ void DriverLibrary::Migrate()
 
 std::vector<Driver> DriverLibrary::List(std::string_view search) const
 {
-    std::string sql = SelectDriver();
-    const bool filtered = !Trim(search).empty();
-    if (filtered) {
-        sql += " WHERE maker LIKE ?1 ESCAPE '\\' OR model LIKE ?1 ESCAPE '\\' OR (maker || ' ' || model) LIKE ?1 "
-               "ESCAPE '\\' OR (maker || '/' || model) LIKE ?1 ESCAPE '\\'";
-    }
-    sql += " ORDER BY maker, model";
-    Statement statement(*m_db, sql);
-    if (filtered) {
-        statement.Bind(1, LikePattern(Trim(search)));
-    }
+    Statement statement(*m_db, SelectDriver() + " ORDER BY maker, model");
     std::vector<Driver> drivers;
     while (statement.Step()) {
-        drivers.push_back(ReadDriver(statement));
+        Driver driver = ReadDriver(statement);
+        if (DriverMatches(driver, search)) {
+            drivers.push_back(std::move(driver));
+        }
     }
     return drivers;
 }

@@ -44,6 +44,11 @@ struct ImportSummary {
     int replaced = 0;  ///< drivers of the same maker and model that were there before
 };
 
+/// Whether `driver` is found by the search `search`: its maker or model (or "maker model", or
+/// "maker/model") contains the search with its blanks at either end trimmed, letters compared
+/// without regard to case; every driver is found by an empty search.
+bool DriverMatches(const Driver &driver, std::string_view search);
+
 class DriverLibrary {
 public:
     /// The version of the schema this program writes.
@@ -62,8 +67,7 @@ public:
 
     const std::filesystem::path &File() const { return m_file; }
 
-    /// The drivers whose maker or model (or "maker model") contains `search`, without regard to
-    /// case, ordered by maker and model; every driver for an empty search.
+    /// The drivers that DriverMatches finds for `search`, ordered by maker and model.
     std::vector<Driver> List(std::string_view search = {}) const;
     std::optional<Driver> Get(std::int64_t id) const;
     /// The driver of `maker` and `model`, compared without regard to case.

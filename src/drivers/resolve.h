@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "drivers/driver.h"
+#include "model/air.h"
 
 namespace flarecal {
 
 /// The air the relations that involve Vas and the air load use: VEL (cm/s) and DEN (g/cc) of
 /// the input window; the default record's by default.
 struct Air {
-    double VEL = 34400;
-    double DEN = 0.001205;
+    double VEL = kDefaultVEL;
+    double DEN = kDefaultDEN;
 };
 
 struct ResolvedDriver {

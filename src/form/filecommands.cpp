@@ -74,8 +74,9 @@ std::string InputForm::KeepFirstRecord(RecordFile &file) const
     if (!IsLive(first) || SameStored(DecodeRecord(first), DecodeRecord(DefaultRecordBytes()))) {
         return {};
     }
-    // Record 1 is the default record in every file: a design found there moves to the end first.
-    file.Append(first);
+    // Record 1 is the default record in every file: a design found there moves to the end first,
+    // in one step, so that a kill halfway cannot leave it in both places.
+    file.MoveToEnd(1, DefaultRecordBytes());
     int live = 0;
     for (int n = 1; n <= file.Count(); ++n) {
         live += IsLive(file.Read(n)) ? 1 : 0;

@@ -28,7 +28,7 @@ struct FrequencyState {
 struct HornState {
     double S1 = 0;         ///< field 4, cm²
     double S2 = 0;         ///< field 5, cm²
-    int lastSegment = 4;   ///< throat-area field (4, 8, 12, 16) of the last segment
+    int lastSegment = Segment(1).throat;  ///< throat-area field (4, 8, 12, 16) of the last segment
     double Sm = 0;         ///< mouth area of the last segment, cm²
     SubSegmentTable table; ///< hyperbolic-exponential and tractrix horns only
 };

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/segment.h"
+
 namespace flarecal {
 
 inline constexpr int kFieldCount = 35;  ///< txtHp 0 to 34 (34 parameters and the comment)
@@ -31,7 +33,10 @@ inline constexpr int VRC = 28, FR = 29, VTC = 30, LRC = 31, TAL = 32, ATC = 33, 
 std::string_view DefaultCaption(int label);
 
 /// True for the length fields 6, 10, 14 and 18, whose labels carry the flare labels.
-inline bool IsLengthField(int index) { return index == 6 || index == 10 || index == 14 || index == 18; }
+inline bool IsLengthField(int index)
+{
+    return index >= Segment(1).length && index <= Segment(Segment::kCount).length && index == Segment::Of(index).length;
+}
 
 class FieldSet {
 public:

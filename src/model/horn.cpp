@@ -23,16 +23,18 @@ Impedance SegmentedThroat(CalculationState &state, const FieldSet &fields)
     const double k = state.frequency.k;
     const bool infinite = InfiniteCase(fields);
     Impedance z = PistonRadiation(checked::Div(2 * horn.Sm, state.parameters.ANG), k);
-    for (int t = horn.lastSegment; t >= 4; t -= 4) {
-        const std::string &flare = fields.Caption(t + 2);
+    const Segment last = Segment::Of(horn.lastSegment);
+    for (int n = last.number; n >= 1; --n) {
+        const Segment segment(n);
+        const std::string &flare = fields.FlareLabel(segment.length);
         const bool conical = flare == "CON:";
         if (!conical && flare != "EXP:") {
             continue;
         }
-        const double St = FieldValue(fields, t);
-        const double Smo = FieldValue(fields, t + 1);
-        const double L = FieldValue(fields, t + 2);
-        if (infinite && t == horn.lastSegment) {
+        const double St = FieldValue(fields, segment.throat);
+        const double Smo = FieldValue(fields, segment.mouth);
+        const double L = FieldValue(fields, segment.length);
+        if (infinite && n == last.number) {
             z = conical ? InfiniteConical(St, Smo, L, k) : InfiniteExponential(St, Smo, L, k);
         } else {
             z = conical ? ConicalTransform(z, St, Smo, L, k) : ExponentialTransform(z, St, Smo, L, k);
@@ -45,14 +47,14 @@ Impedance SegmentedThroat(CalculationState &state, const FieldSet &fields)
 
 void FindMouth(const FieldSet &fields, int &lastSegment, double &Sm)
 {
-    lastSegment = 4;
-    for (int t = 16; t >= 4; t -= 4) {
-        if (FieldValue(fields, t) != 0) {
-            lastSegment = t;
+    lastSegment = Segment(1).throat;
+    for (int k = Segment::kCount; k >= 1; --k) {
+        if (FieldValue(fields, Segment(k).throat) != 0) {
+            lastSegment = Segment(k).throat;
             break;
         }
     }
-    Sm = FieldValue(fields, lastSegment + 1);
+    Sm = FieldValue(fields, Segment::Of(lastSegment).mouth);
     if (Sm == 0) {
         Sm = FieldValue(fields, lastSegment);  // a direct radiator: only S1 is given
     }
@@ -82,7 +84,7 @@ Impedance ThroatImpedance(CalculationState &state, const FieldSet &fields, doubl
 
     HornState &horn = state.horn;
     if (IsHyperbolic(fields) || IsTractrix(fields)) {
-        horn.lastSegment = 4;
+        horn.lastSegment = Segment(1).throat;
         horn.Sm = horn.S2;
         if (IsTractrix(fields)) {
             state.throat = TractrixThroat(horn.table, checked::Div(2 * horn.S2, state.parameters.ANG), fs.k);

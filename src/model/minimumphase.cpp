@@ -195,6 +195,9 @@ void CheckCurve(const std::vector<double> &f, const std::vector<double> &values,
 std::vector<double> MinimumPhase(const std::vector<double> &f, const std::vector<double> &magnitudeDb)
 {
     CheckCurve(f, magnitudeDb, 2);
+    if (f.front() < kMinimumPhaseLowestHz || f.back() > kMinimumPhaseHighestHz) {
+        throw std::invalid_argument("the minimum phase takes frequencies from 1e-9 Hz to 1e12 Hz only");
+    }
     // The phase does not depend on the gain: the curve is taken relative to its peak, which
     // keeps every sum of the transform finite whatever the level of the file it came from.
     const double peak = *std::max_element(magnitudeDb.begin(), magnitudeDb.end());

@@ -7,6 +7,11 @@
 
 namespace flarecal {
 
+/// The frequencies MinimumPhase takes (Hz): its transform reaches six decades beyond each end of
+/// a curve, where squares and ratios of frequencies outside these would overflow or underflow.
+inline constexpr double kMinimumPhaseLowestHz = 1e-9;
+inline constexpr double kMinimumPhaseHighestHz = 1e12;
+
 /// The minimum phase in degrees, continuous (not wrapped), of the magnitude `magnitudeDb` (dB)
 /// given at the frequencies `f` (Hz, positive and strictly ascending, at least two points).
 ///
@@ -26,7 +31,8 @@ namespace flarecal {
 /// points from 10 Hz to 20 kHz, come back within 0.01 degree of their phase from 50 Hz to 5 kHz
 /// and within 0.05 degree over the whole sweep. About 3 ms for a sweep.
 /// std::invalid_argument for sizes that differ, fewer than two points, a frequency that is not
-/// positive or not above the one before, or a value that is not finite.
+/// positive or not above the one before, a frequency outside kMinimumPhaseLowestHz to
+/// kMinimumPhaseHighestHz, or a value that is not finite.
 std::vector<double> MinimumPhase(const std::vector<double> &f, const std::vector<double> &magnitudeDb);
 
 /// The group delay -d(phase)/d(omega) in seconds at each frequency of `f` (Hz, strictly

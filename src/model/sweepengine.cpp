@@ -52,7 +52,7 @@ struct SweepEngine::Plan {
     bool unusable = false;  // the preparation met an undefined operation: the scalar path reports it
     double c = 0;
     HornKind kind = HornKind::Segmented;
-    int lastSegment = 4;
+    int lastSegment = Segment(1).throat;
     double Sm = 0;
     std::optional<SolutionContext> solution;
 
@@ -88,17 +88,19 @@ void PrepareSegments(Plan &plan, const CalculationState &state, const FieldSet &
     FindMouth(fields, plan.lastSegment, plan.Sm);
     const bool infinite = InfiniteCase(fields);
     plan.pistonArea = checked::Div(2 * plan.Sm, state.parameters.ANG);
-    for (int t = plan.lastSegment; t >= 4; t -= 4) {
-        const std::string &flare = fields.Caption(t + 2);
+    const Segment last = Segment::Of(plan.lastSegment);
+    for (int k = last.number; k >= 1; --k) {
+        const Segment segment(k);
+        const std::string &flare = fields.FlareLabel(segment.length);
         Stage stage;
         stage.conical = flare == "CON:";
         if (!stage.conical && flare != "EXP:") {
             continue;
         }
-        stage.St = FieldValue(fields, t);
-        stage.Smo = FieldValue(fields, t + 1);
-        stage.L = FieldValue(fields, t + 2);
-        stage.infinite = infinite && t == plan.lastSegment;
+        stage.St = FieldValue(fields, segment.throat);
+        stage.Smo = FieldValue(fields, segment.mouth);
+        stage.L = FieldValue(fields, segment.length);
+        stage.infinite = infinite && k == last.number;
         if (!stage.conical && !stage.infinite) {
             stage.m = checked::Div(checked::Ln(checked::Div(stage.Smo, stage.St)), stage.L);
         }
@@ -151,7 +153,7 @@ void PrepareConicalChain(Plan &plan, const SubSegmentTable &table)
 void PrepareSubSegments(Plan &plan, const CalculationState &state, const FieldSet &fields, const EngineOptions &options)
 {
     const HornState &horn = state.horn;
-    plan.lastSegment = 4;
+    plan.lastSegment = Segment(1).throat;
     plan.Sm = horn.S2;
     plan.table = &horn.table;
     const double *A = horn.table.A.data();

@@ -11,6 +11,8 @@
 
 #include "model/fieldset.h"
 #include "model/resulttables.h"
+#include "tools/fieldnames.h"
+#include "tools/targetcurve.h"
 
 namespace flarecal {
 
@@ -28,15 +30,6 @@ struct Band {
     double high = 1000;
 };
 
-/// A target response: SPL in dB at ascending frequencies in Hz, as a chart data file or a
-/// measurement file gives it. Between its points it is interpolated linearly over log frequency.
-struct TargetCurve {
-    std::vector<double> frequency;
-    std::vector<double> spl;
-
-    /// The target at `f`, or nothing outside the curve's frequencies.
-    std::optional<double> At(double f) const;
-};
 
 enum class ObjectiveKind {
     Curve,    ///< least RMS deviation in dB from a target curve
@@ -81,19 +74,6 @@ struct OptimizeProblem {
     Constraints constraints;
 };
 
-/// The field that `name` denotes in `fields`: its index (0 to 33), or its caption without the
-/// colon in any case ("S2", "l23", "VRC", "FLA"); a length field answers to its plain caption
-/// (L12 ... L45) whatever flare label it shows. A caption held by two fields (S2, S3, S4) is the
-/// first, the mouth of a segment. Nothing when no field has that name.
-std::optional<int> FindField(const FieldSet &fields, std::string_view name);
-
-/// Why FindField found no field called `name`: "no field is called 'X'", or for the flare label
-/// a length field shows ("HYP" of a hyperbolic segment) the name to use instead.
-std::string UnknownFieldText(const FieldSet &fields, std::string_view name);
-
-/// The name of field `index` in what the search reports: its caption without the colon, the
-/// plain L12 ... L45 for the length fields.
-std::string FieldName(const FieldSet &fields, int index);
 
 /// The throat field of segments 2 to 4 (8, 12, 16) holds the area of the mouth field before it
 /// (5, 9, 13), which the field commit keeps equal: the search moves the mouth field. Every other

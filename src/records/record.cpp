@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "model/air.h"
 #include "model/fieldtext.h"
 
 namespace flarecal {
@@ -57,8 +58,8 @@ Record RecordFromFields(const FieldSet &fields, char deleteFlag)
         record.fields[static_cast<std::size_t>(i)] = fields.Text(i);
     }
     record.comment = std::string(Trim(fields.Text(kCommentField)));
-    for (int k = 0; k < 4; ++k) {
-        record.flareLabels[static_cast<std::size_t>(k)] = fields.Caption(4 * k + 6);
+    for (int k = 0; k < Segment::kCount; ++k) {
+        record.flareLabels[static_cast<std::size_t>(k)] = fields.FlareLabel(Segment::AtLabel(k).length);
     }
     record.deleteFlag = deleteFlag;
     return record;
@@ -69,8 +70,8 @@ void ApplyRecord(const Record &record, FieldSet &fields)
     for (int i = 0; i < 34; ++i) {
         fields.SetText(i, record.fields[static_cast<std::size_t>(i)]);
     }
-    for (int k = 0; k < 4; ++k) {
-        fields.SetCaption(4 * k + 6, record.flareLabels[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < Segment::kCount; ++k) {
+        fields.SetCaption(Segment::AtLabel(k).length, record.flareLabels[static_cast<std::size_t>(k)]);
     }
     fields.SetText(kCommentField, std::string(Trim(record.comment)));
 }
@@ -83,8 +84,8 @@ FieldSet DefaultRecordFields()
         Pattern pattern;
     };
     static constexpr Value kValues[] = {
-        {field::ANG, 0.5, Pattern::AnglePi},  {field::VEL, 34400, Pattern::Fixed2},
-        {field::DEN, 0.001205, Pattern::Fixed6}, {field::CIR, 0, Pattern::Fixed2},
+        {field::ANG, 0.5, Pattern::AnglePi},  {field::VEL, kDefaultVEL, Pattern::Fixed2},
+        {field::DEN, kDefaultDEN, Pattern::Fixed6}, {field::CIR, 0, Pattern::Fixed2},
         {field::S1, 150, Pattern::Fixed2},    {field::S2, 300, Pattern::Fixed2},
         {field::L12, 20, Pattern::Fixed2},    {field::F12, 0, Pattern::Fixed2},
         {field::S2b, 300, Pattern::Fixed2},   {field::S3, 4500, Pattern::Fixed2},

@@ -179,13 +179,14 @@ bool RecordStream::Next(RecordBytes &record)
 RecordFile::RecordFile(std::filesystem::path path, std::filesystem::path realPath, UniqueFd file, UniqueFd journal,
                        Recovery recovered)
     : m_path(std::move(path)), m_realPath(std::move(realPath)), m_file(std::move(file)), m_journal(std::move(journal)),
-      m_recovered(recovered)
+      m_recovered(recovered), m_size(fileio::Size(m_file.Get(), kWhat, m_realPath))
 {
 }
 
 RecordFile::RecordFile(RecordFile &&other) noexcept
     : m_path(std::move(other.m_path)), m_realPath(std::move(other.m_realPath)), m_file(std::move(other.m_file)),
-      m_journal(std::move(other.m_journal)), m_journalHeld(other.m_journalHeld), m_recovered(other.m_recovered)
+      m_journal(std::move(other.m_journal)), m_journalHeld(other.m_journalHeld), m_recovered(other.m_recovered),
+      m_size(other.m_size), m_detached(std::move(other.m_detached))
 {
 }
 
@@ -199,6 +200,8 @@ RecordFile &RecordFile::operator=(RecordFile &&other) noexcept
         m_journal = std::move(other.m_journal);
         m_journalHeld = other.m_journalHeld;
         m_recovered = other.m_recovered;
+        m_size = other.m_size;
+        m_detached = std::move(other.m_detached);
     }
     return *this;
 }
@@ -252,6 +255,29 @@ int RecordFile::Descriptor() const
     return m_file.Get();
 }
 
+void RecordFile::CheckStillOurs(std::uintmax_t size)
+{
+    if (m_detached.empty()) {
+        const std::string keep = "  Flarecal writes nothing more to it, so that nothing is written over what is there now."
+                                 "  To keep the records shown here, save them to another file with File > Save As.";
+        if (!SameFile(Descriptor(), m_path)) {
+            m_detached = "The record file " + m_path.string() +
+                         " was replaced, moved or removed by another program while Flarecal had it open." + keep;
+        } else if (size != m_size) {
+            const int now = CountRecords(size), left = CountRecords(m_size);
+            const std::string change = now != left ? std::to_string(now) + " records where Flarecal left " +
+                                                         std::to_string(left)
+                                                   : std::to_string(size) + " bytes where Flarecal left " +
+                                                         std::to_string(m_size);
+            m_detached = "The record file " + m_path.string() +
+                         " was changed by another program while Flarecal had it open: it holds " + change + "." + keep;
+        }
+    }
+    if (!m_detached.empty()) {
+        throw FileError(m_detached);
+    }
+}
+
 int RecordFile::Count() const
 {
     return CountRecords(fileio::Size(Descriptor(), kWhat, m_realPath));
@@ -286,12 +312,11 @@ RecordBytes RecordFile::Read(int n) const
     return record;
 }
 
-void RecordFile::WriteJournal(std::uintmax_t start, std::uintmax_t oldSize, std::string_view data)
+void RecordFile::WriteJournal(const std::string &entry)
 {
     if (!m_journal.Valid()) {
         return;
     }
-    const std::string entry = EncodeJournal(start, oldSize, data);
     std::size_t done = 0;
     while (done < entry.size()) {
         const ssize_t n = Calls().PWrite(m_journal.Get(), entry.data() + done, entry.size() - done,
@@ -333,40 +358,82 @@ void RecordFile::CloseJournal()
     m_journal.Close();
 }
 
-void RecordFile::Write(int n, const RecordBytes &bytes)
+void RecordFile::Write(int n, const RecordBytes &bytes) { WriteStep({{n, bytes}}); }
+
+int RecordFile::MoveToEnd(int n, const RecordBytes &replacement)
+{
+    const int last = Count() + 1;
+    WriteStep({{last, Read(n)}, {n, replacement}});
+    return last;
+}
+
+void RecordFile::WriteStep(const std::vector<std::pair<int, RecordBytes>> &writes)
 {
     const int fd = Descriptor();
     const std::uintmax_t size = fileio::Size(fd, kWhat, m_realPath);
+    CheckStillOurs(size);
     const int count = CountRecords(size);
-    if (n < 1 || n > count + 1) {
-        throw FileError("Record " + std::to_string(n) + " cannot be written to the record file " + m_path.string() +
-                        ": it lies beyond the end.");
+    struct Range {
+        JournalWrite write;
+        std::string old;  // what the write covers of the file now
+    };
+    std::vector<Range> ranges;
+    std::uintmax_t end = size;
+    for (const auto &[n, bytes] : writes) {
+        if (n < 1 || n > count + 1) {
+            throw FileError("Record " + std::to_string(n) + " cannot be written to the record file " +
+                            m_path.string() + ": it lies beyond the end.");
+        }
+        const std::uintmax_t offset = static_cast<std::uintmax_t>(n - 1) * kRecordSize;
+        Range range{{offset, std::string(View(bytes))}, {}};
+        if (offset > size) {
+            // Appending after a last record cut short: complete it with blanks in the same write.
+            range.write.data.insert(0, static_cast<std::size_t>(offset - size), ' ');
+            range.write.start = size;
+        }
+        // A write cut short (a full disk, a size limit) must leave neither a record half old and
+        // half new nor a piece of a new record at the end, which the next start would count as a
+        // record: what it changed is put back before the failure is reported.
+        range.old = fileio::ReadAt(fd, range.write.start, range.write.data.size(), kWhat, m_realPath);
+        end = std::max<std::uintmax_t>(end, range.write.start + range.write.data.size());
+        ranges.push_back(std::move(range));
     }
-    const std::uintmax_t offset = static_cast<std::uintmax_t>(n - 1) * kRecordSize;
-    std::string data(View(bytes));
-    std::uintmax_t start = offset;
-    if (offset > size) {
-        // Appending after a last record cut short: complete it with blanks in the same write.
-        data.insert(0, static_cast<std::size_t>(offset - size), ' ');
-        start = size;
+    if (ranges.size() == 1) {
+        WriteJournal(EncodeJournal(ranges[0].write.start, size, ranges[0].write.data));
+    } else {
+        std::vector<JournalWrite> step;
+        for (const Range &range : ranges) {
+            step.push_back(range.write);
+        }
+        WriteJournal(EncodeJournal(size, step));
     }
-    // A write cut short (a full disk, a size limit) must leave neither a record half old and half
-    // new nor a piece of a new record at the end, which the next start would count as a record:
-    // what it changed is put back before the failure is reported.
-    const std::string old = fileio::ReadAt(fd, start, data.size(), kWhat, m_realPath);
-    WriteJournal(start, size, data);
+    std::size_t done = 0;
     try {
-        fileio::WriteAt(fd, data, start, kWhat, m_realPath);
+        for (; done < ranges.size(); ++done) {
+            fileio::WriteAt(fd, ranges[done].write.data, ranges[done].write.start, kWhat, m_realPath);
+        }
     } catch (const FileError &) {
-        const bool restored = Calls().PWrite(fd, old.data(), old.size(), static_cast<off_t>(start)) ==
-                                  static_cast<ssize_t>(old.size()) &&
-                              Calls().FTruncate(fd, static_cast<off_t>(size)) == 0 && Calls().FSync(fd) == 0;
+        bool restored = true;
+        for (std::size_t i = std::min(done + 1, ranges.size()); i-- > 0;) {
+            const Range &range = ranges[i];
+            restored = restored && Calls().PWrite(fd, range.old.data(), range.old.size(),
+                                                  static_cast<off_t>(range.write.start)) ==
+                                       static_cast<ssize_t>(range.old.size());
+        }
+        restored = restored && Calls().FTruncate(fd, static_cast<off_t>(size)) == 0 && Calls().FSync(fd) == 0;
         if (restored) {
             ClearJournal(true);  // the failed write must not be done again at the next start
+        } else {
+            try {
+                m_size = fileio::Size(fd, kWhat, m_realPath);  // the write may have landed, in part
+            } catch (const FileError &) {
+                // The size is checked again before the next write, which then says why.
+            }
         }
         throw;
     }
-    ClearJournal(false);  // doing the write again would change nothing: no need to wait for the disk
+    m_size = end;
+    ClearJournal(false);  // doing the writes again would change nothing: no need to wait for the disk
 }
 
 int RecordFile::Append(const RecordBytes &bytes)
@@ -379,6 +446,8 @@ int RecordFile::Append(const RecordBytes &bytes)
 void RecordFile::Compact(const StepHook &hook)
 {
     const int fd = Descriptor();
+    // A file replaced or changed by another program is left as it is now, and stays open.
+    CheckStillOurs(fileio::Size(fd, kWhat, m_realPath));
     // An old entry done again on the compacted file would write a record where another now lies.
     if (!ClearJournal(true)) {
         throw FileFailure(kWhat, m_realPath, "replaced", errno);

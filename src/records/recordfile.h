@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/fileio.h"
@@ -73,6 +74,13 @@ private:
 /// While a RecordFile is open it holds a lock on the file, so that a second Flarecal (or a
 /// second RecordFile in the same process) on the same file is refused instead of undoing the
 /// first one's records at its compaction.
+///
+/// Another program may still replace the file (a backup restored, a sync client renaming its
+/// copy into place) or write to it. Before every write and before the compaction the file is
+/// checked: its path must still lead to the file opened (same device and inode) and its size
+/// must be the one this RecordFile left. Otherwise nothing more is written to it, ever: every
+/// later write and the compaction throw FileError saying what happened and how to keep the
+/// records (File > Save As reads them from the file still open).
 class RecordFile {
 public:
     /// FLARECAL.DAT of a data folder: recovers what an interrupted compaction left in `folder`
@@ -113,6 +121,8 @@ public:
     bool IsOpen() const { return m_file.Valid(); }
     /// What Open's recovery did.
     Recovery Recovered() const { return m_recovered; }
+    /// The file was found replaced or changed by another program: nothing more is written to it.
+    bool Detached() const { return !m_detached.empty(); }
 
     /// Records in the file, live and deleted.
     int Count() const;
@@ -132,6 +142,11 @@ public:
     /// Writes `bytes` as a new last record and returns its number.
     int Append(const RecordBytes &bytes);
 
+    /// Record `n` copied to a new last record and `replacement` written as record `n`, as one
+    /// step: after a kill or a power cut either both are done or neither. Returns the new
+    /// record's number.
+    int MoveToEnd(int n, const RecordBytes &replacement);
+
     /// The compaction at the end of the program: the live records, in order, replace the file
     /// (streamed through "<file>.TMP" and an atomic rename), and the file is closed. A failure
     /// before the rename leaves the file as it was, still open; one after it (flushing the
@@ -143,7 +158,11 @@ private:
                Recovery recovered);
     static RecordFile OpenAt(const std::filesystem::path &path, const std::string &refusal, const StepHook &hook);
     int Descriptor() const;
-    void WriteJournal(std::uintmax_t start, std::uintmax_t oldSize, std::string_view data);
+    /// Throws (and detaches) unless the path still names the open file at the size it was left.
+    void CheckStillOurs(std::uintmax_t size);
+    void WriteJournal(const std::string &entry);
+    /// The writes of records (number, bytes), journalled as one step.
+    void WriteStep(const std::vector<std::pair<int, RecordBytes>> &writes);
     bool ClearJournal(bool durable);
     void CloseJournal();
 
@@ -153,6 +172,8 @@ private:
     UniqueFd m_journal;  // none where the folder cannot take one (read-only): writes go in place
     bool m_journalHeld = false;  // the journal holds a write that the file may lack: keep it
     Recovery m_recovered = Recovery::None;
+    std::uintmax_t m_size = 0;  // as the last write of this RecordFile left the file
+    std::string m_detached;     // why nothing more is written, once the file was changed by another
 };
 
 }  // namespace flarecal

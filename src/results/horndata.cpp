@@ -198,11 +198,12 @@ std::vector<HornSegmentShape> HornSegments(const FieldSet &fields)
     const int segments = (first == "HYP:" || first == "TRA:") ? 1 : 4;
     std::vector<HornSegmentShape> shapes;
     for (int k = 1; k <= segments; ++k) {
+        const Segment segment(k);
         HornSegmentShape shape;
-        shape.S1 = value(k == 1 ? field::S1 : 4 * k - 3);  // the previous segment's mouth
-        shape.S2 = value(4 * k + 1);
-        shape.L = value(4 * k + 2);
-        shape.flare = fields.FlareLabel(4 * k + 2);
+        shape.S1 = value(k == 1 ? segment.throat : Segment(k - 1).mouth);  // the previous segment's mouth
+        shape.S2 = value(segment.mouth);
+        shape.L = value(segment.length);
+        shape.flare = fields.FlareLabel(segment.length);
         shape.T = value(field::FLA);
         shape.F12 = value(field::F12);
         const bool flared = shape.flare == "CON:" || shape.flare == "EXP:" || (k == 1 && segments == 1);

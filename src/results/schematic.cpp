@@ -113,11 +113,12 @@ std::string Described(bool infinite, char initial, std::string_view body, std::s
 // The description of segment k (1 to 4), or nothing for a label without a known flare.
 std::optional<std::string> SegmentDescription(const FieldSet &fields, int k, int N, bool infiniteHorn)
 {
-    const std::string &label = fields.FlareLabel(4 * k + 2);
+    const Segment segment(k);
+    const std::string &label = fields.FlareLabel(segment.length);
     const std::string suffix = N > 1 ? " segment " + std::to_string(k) : "";
     const bool infinite = infiniteHorn && k == N;
-    const double throat = FieldValue(fields, 4 * k);
-    const double mouth = FieldValue(fields, 4 * k + 1);
+    const double throat = FieldValue(fields, segment.throat);
+    const double mouth = FieldValue(fields, segment.mouth);
     switch (label.empty() ? ' ' : label.front()) {
     case 'C':
         return Described(infinite, 'C', "onical flare horn", suffix);
@@ -331,10 +332,13 @@ SchematicLayout DrawSchematic(Canvas &canvas, const FieldSet &fields, const Sche
     double throatLength = throatChamber ? VTC / ATC : 0;
     double Rtc = throatChamber ? RadiusOfArea(ATC) : 0;
     double r0 = S2 != 0 ? RadiusOfArea(FieldValue(fields, field::S1)) : 0;
-    std::array<double, 4> lengths{FieldValue(fields, field::L12), FieldValue(fields, field::L23),
-                                  FieldValue(fields, field::L34), FieldValue(fields, field::L45)};
-    std::array<double, 4> r{RadiusOfArea(S2), RadiusOfArea(FieldValue(fields, field::S3)),
-                            RadiusOfArea(FieldValue(fields, field::S4)), RadiusOfArea(FieldValue(fields, field::S5))};
+    std::array<double, Segment::kCount> lengths{};
+    std::array<double, Segment::kCount> r{};
+    for (int k = 1; k <= Segment::kCount; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        lengths[i] = FieldValue(fields, Segment(k).length);
+        r[i] = RadiusOfArea(FieldValue(fields, Segment(k).mouth));
+    }
     double Rd = RadiusOfArea(FieldValue(fields, field::SD));
     double t = FieldValue(fields, field::TAL);
     double Ltot = rearLength + throatLength + lengths[0] + lengths[1] + lengths[2] + lengths[3];
@@ -396,7 +400,7 @@ SchematicLayout DrawSchematic(Canvas &canvas, const FieldSet &fields, const Sche
     const std::array<double, 5> xs{C, L.E[0], L.E[1], L.E[2], L.E[3]};
     const std::array<double, 5> rs{r0, r[0], r[1], r[2], r[3]};
     for (std::size_t k = 0; k < 4; ++k) {
-        L.segments[k] = {xs[k], rs[k], xs[k + 1], rs[k + 1], fields.FlareLabel(static_cast<int>(4 * k + 6))};
+        L.segments[k] = {xs[k], rs[k], xs[k + 1], rs[k + 1], fields.FlareLabel(Segment(static_cast<int>(k) + 1).length)};
     }
 
     canvas.Line((pageWidth - Lx) / 2, ya, (pageWidth - Lx) / 2 + Lx, ya, palette::LightGrey, LineStyle::DashDot);

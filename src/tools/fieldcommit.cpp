@@ -1,7 +1,6 @@
 #include "tools/fieldcommit.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <iterator>
 #include <optional>
 
@@ -23,16 +22,6 @@ bool IsZeroText(std::string_view text)
 // "Not zero" as the boundary mirroring reads it: anything but a number equal to zero, so the
 // INVALID marker counts as a segment in use.
 bool NotZero(const FieldSet &fields, int index) { return !IsZeroText(fields.Text(index)); }
-
-bool AnyNotZero(const FieldSet &fields, std::initializer_list<int> indices)
-{
-    for (const int i : indices) {
-        if (NotZero(fields, i)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The value a field would show: limits are compared after rounding to the display pattern.
 double Displayed(double value, Pattern pattern) { return ValueOr(Format(value, pattern), value); }
@@ -127,23 +116,30 @@ void MirrorBoundaries(FieldSet &fields, int index)
         IsZeroText(fields.Text(index))) {
         return;
     }
-    // Whether segments 2, 3 and 4 are in use, taken before anything is copied.
-    const bool inUse[] = {
-        AnyNotZero(fields, {8, 9, 10, 12, 13, 14, 15, 16, 17, 18}),
-        AnyNotZero(fields, {12, 13, 14, 15, 16, 17, 18}),
-        AnyNotZero(fields, {16, 17, 18}),
+    // Whether segments 2, 3 and 4 are in use, taken before anything is copied: any field from
+    // the segment's throat to the last length, but FLA (F23's place), which a hyperbolic horn uses.
+    const auto usedFrom = [&fields](int first) {
+        for (int i = Segment(first).throat; i <= Segment(Segment::kCount).length; ++i) {
+            if (i != field::FLA && NotZero(fields, i)) {
+                return true;
+            }
+        }
+        return false;
     };
+    const bool inUse[] = {usedFrom(2), usedFrom(3), usedFrom(4)};
     struct Boundary {
         int mouth;   // mouth field of segment b
         int throat;  // throat field of segment b + 1
     };
-    static constexpr Boundary kBoundaries[] = {{5, 8}, {9, 12}, {13, 16}};
+    static constexpr Boundary kBoundaries[] = {{Segment(1).mouth, Segment(2).throat},
+                                               {Segment(2).mouth, Segment(3).throat},
+                                               {Segment(3).mouth, Segment(4).throat}};
     for (const Boundary &b : kBoundaries) {
         if (index != b.mouth && NotZero(fields, b.throat)) {
             fields.SetText(b.mouth, fields.Text(b.throat));
         }
     }
-    const int segment = index / 4;
+    const int segment = Segment::Of(index).number;
     for (int b = 1; b <= 3; ++b) {
         const Boundary &boundary = kBoundaries[b - 1];
         if (NotZero(fields, boundary.mouth) && (segment > b || inUse[b - 1])) {

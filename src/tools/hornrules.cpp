@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/checked.h"
+#include "model/segment.h"
 #include "model/fieldtext.h"
 #include "model/hypcutoff.h"
 
@@ -95,212 +96,290 @@ double Circumference(double cutoff, double Sm, double angle, double velocity)
     return checked::Div(checked::Finite(4 * cutoff * checked::Sqrt(checked::Div(pi * Sm, angle))), velocity);
 }
 
-void ConExp(FieldSet &fields, RuleState &state)
-{
-    fields.SetCaption(field::F23, "F23:");
-    const double ang = Angle(fields);
-    const double vel = Value(fields, field::VEL);
-    bool specified = true;
-    bool messageShown = false;
-    bool invalidFound = false;
-    int lastThroat = 0;
+// One run of the conical and exponential rules: what the steps below share.
+struct ConExpRun {
+    FieldSet &fields;
+    RuleState &state;
+    double ang = 0;
+    double vel = 0;
+    bool specified = true;      // no gap among the segment fields in use
+    bool messageShown = false;  // a segment fault was posted
+    bool invalidFound = false;  // a cutoff or CIR shows INVALID
+    int lastThroat = 0;         // throat field of the last segment with a throat area
+};
 
-    // Extent: the last non-zero throat, mouth or length field, from segment 4 down.
-    static constexpr int kDownward[] = {18, 17, 16, 14, 13, 12, 10, 9, 8, 6, 5, 4};
+// The throat, mouth and length fields, in the order the scans read them.
+int ScannedField(int n) { return Segment(n / 3 + 1).throat + n % 3; }
+constexpr int kScannedFields = 3 * Segment::kCount;
+
+// Extent: the length field of the last segment with a non-zero throat, mouth or length, or S1
+// itself for a direct radiator (only S1 given).
+int LastLengthField(const FieldSet &fields)
+{
     int stop = field::S1;
-    for (const int i : kDownward) {
-        stop = i;
-        if (IsNonZero(fields, i)) {
+    for (int n = kScannedFields - 1; n >= 0; --n) {
+        stop = ScannedField(n);
+        if (IsNonZero(fields, stop)) {
             break;
         }
     }
     if (stop == field::S1 && IsNonZero(fields, field::S1)) {
-        state.lastLengthField = field::S1;  // a direct radiator
-    } else {
-        state.lastLengthField = 4 * (stop / 4) + 2;
+        return field::S1;
     }
+    return Segment::Of(stop).length;
+}
 
-    // Gaps: the first zero among the throat, mouth and length fields up to the extent.
-    static constexpr int kUpward[] = {4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18};
-    for (const int i : kUpward) {
+// Gaps: the first zero among the throat, mouth and length fields up to the extent.
+void ReportFirstGap(ConExpRun &run)
+{
+    FieldSet &fields = run.fields;
+    RuleState &state = run.state;
+    for (int n = 0; n < kScannedFields; ++n) {
+        const int i = ScannedField(n);
         if (i > state.lastLengthField) {
-            break;
+            return;
         }
-        if (IsZero(fields, i)) {
-            std::string note;
-            if (i == field::S1 && state.lastLengthField == field::L12 && IsZero(fields, field::S2) &&
-                IsZero(fields, field::L12)) {
-                note = " No horn segment parameters specified";
-            } else {
-                static constexpr const char *kPart[] = {" throat area ", " mouth area ", " axial length "};
-                note = " Horn segment " + std::to_string(i / 4) + kPart[i % 4] + Name(fields, i) + " not specified" +
-                       "  (Note - unused horn segments must have all parameter" + " values set to zero)";
-            }
-            Post(state, "ERROR:", Name(fields, i) + " = " + Plain(0), note);
-            state.calculateEnabled = false;
-            specified = false;
-            break;
+        if (!IsZero(fields, i)) {
+            continue;
         }
-    }
-
-    // Segments: the cutoff of every exponential segment, and the faults of any segment.
-    for (int k = 1; k <= 4; ++k) {
-        const int t = 4 * k;
-        const double St = Value(fields, t);
-        const double Sm = Value(fields, t + 1);
-        const double L = Value(fields, t + 2);
-        const bool conical = fields.FlareLabel(t + 2) == "CON:";
-        const std::string th = Name(fields, t);
-        const std::string m = Name(fields, t + 1);
-        const std::string segment = std::to_string(k);
-        if (St != 0) {
-            lastThroat = t;
-        }
-        const bool reportable = specified && !messageShown;
-        if (St == 0 || Sm == 0 || L == 0 || (conical && Sm > St)) {
-            fields.SetText(t + 3, kZeroShown);
-        } else if (conical && Sm == St) {
-            fields.SetText(t + 3, std::string(kInvalid));
-            invalidFound = true;
-            if (reportable) {
-                Post(state, "ERROR:", m + " = " + th + " for CON",
-                     " Horn segment " + segment + " mouth area " + m + " must be greater than throat area " + th +
-                         " for conical flare");
-                messageShown = true;
-            }
+        std::string note;
+        if (i == field::S1 && state.lastLengthField == field::L12 && IsZero(fields, field::S2) &&
+            IsZero(fields, field::L12)) {
+            note = " No horn segment parameters specified";
         } else {
-            const double fc = ExpCutoff(vel, St, Sm, L);
-            if (fc < 0) {
-                fields.SetText(t + 3, std::string(kInvalid));
-                invalidFound = true;
-                if (reportable) {
-                    Post(state, "ERROR:", m + " < " + th,
-                         " Horn segment " + segment + " mouth area " + m +
-                             (conical ? " must be greater than throat area " : " cannot be less than throat area ") +
-                             th);
-                    messageShown = true;
-                }
-            } else if (AboveLimit(fc)) {
-                fields.SetText(t + 3, std::string(kInvalid));
-                invalidFound = true;
-                if (reportable) {
-                    Post(state, "ERROR:", Name(fields, t + 3) + " > " + kLimitText,
-                         " Horn segment " + segment + " exponential flare" + " cutoff frequency cannot be greater than " +
-                             kLimitText + " Hz");
-                    messageShown = true;
-                }
-            } else {
-                fields.SetText(t + 3, Shown(fc));
-            }
+            static constexpr const char *kPart[] = {" throat area ", " mouth area ", " axial length "};
+            note = " Horn segment " + std::to_string(Segment::Of(i).number) + kPart[n % 3] + Name(fields, i) +
+                   " not specified" + "  (Note - unused horn segments must have all parameter" +
+                   " values set to zero)";
+        }
+        Post(state, "ERROR:", Name(fields, i) + " = " + Plain(0), note);
+        state.calculateEnabled = false;
+        run.specified = false;
+        return;
+    }
+}
+
+struct SegmentValues {
+    double St = 0;
+    double Sm = 0;
+    double L = 0;
+    bool Complete() const { return St != 0 && Sm != 0 && L != 0; }
+};
+
+SegmentValues ValuesOf(const FieldSet &fields, Segment segment)
+{
+    SegmentValues v;
+    v.St = Value(fields, segment.throat);
+    v.Sm = Value(fields, segment.mouth);
+    v.L = Value(fields, segment.length);
+    return v;
+}
+
+enum class CutoffFault { None, EqualCone, MouthTooSmall, AboveLimit };
+
+struct SegmentCutoff {
+    std::string text;  // what the cutoff field shows
+    CutoffFault fault = CutoffFault::None;
+};
+
+// A segment's cutoff field: zero when unused (or a cone narrowing), INVALID with its fault, or
+// the exponential flare cutoff.
+SegmentCutoff CutoffOf(const SegmentValues &v, bool conical, double vel)
+{
+    if (!v.Complete() || (conical && v.Sm > v.St)) {
+        return {kZeroShown, CutoffFault::None};
+    }
+    if (conical && v.Sm == v.St) {
+        return {std::string(kInvalid), CutoffFault::EqualCone};
+    }
+    const double fc = ExpCutoff(vel, v.St, v.Sm, v.L);
+    if (fc < 0) {
+        return {std::string(kInvalid), CutoffFault::MouthTooSmall};
+    }
+    if (AboveLimit(fc)) {
+        return {std::string(kInvalid), CutoffFault::AboveLimit};
+    }
+    return {Shown(fc), CutoffFault::None};
+}
+
+void PostCutoffFault(ConExpRun &run, Segment segment, bool conical, CutoffFault fault)
+{
+    const std::string th = Name(run.fields, segment.throat);
+    const std::string m = Name(run.fields, segment.mouth);
+    const std::string number = std::to_string(segment.number);
+    switch (fault) {
+    case CutoffFault::None:
+        return;
+    case CutoffFault::EqualCone:
+        Post(run.state, "ERROR:", m + " = " + th + " for CON",
+             " Horn segment " + number + " mouth area " + m + " must be greater than throat area " + th +
+                 " for conical flare");
+        return;
+    case CutoffFault::MouthTooSmall:
+        Post(run.state, "ERROR:", m + " < " + th,
+             " Horn segment " + number + " mouth area " + m +
+                 (conical ? " must be greater than throat area " : " cannot be less than throat area ") + th);
+        return;
+    case CutoffFault::AboveLimit:
+        Post(run.state, "ERROR:", Name(run.fields, segment.cutoff) + " > " + kLimitText,
+             " Horn segment " + number + " exponential flare" + " cutoff frequency cannot be greater than " +
+                 kLimitText + " Hz");
+        return;
+    }
+}
+
+// Segments: the cutoff of every exponential segment, and the first fault of any segment.
+void SegmentCutoffs(ConExpRun &run)
+{
+    for (int k = 1; k <= Segment::kCount; ++k) {
+        const Segment segment(k);
+        const SegmentValues v = ValuesOf(run.fields, segment);
+        const bool conical = run.fields.FlareLabel(segment.length) == "CON:";
+        if (v.St != 0) {
+            run.lastThroat = segment.throat;
+        }
+        const SegmentCutoff cutoff = CutoffOf(v, conical, run.vel);
+        run.fields.SetText(segment.cutoff, cutoff.text);
+        if (cutoff.fault == CutoffFault::None) {
+            continue;
+        }
+        run.invalidFound = true;
+        if (run.specified && !run.messageShown) {
+            PostCutoffFault(run, segment, conical, cutoff.fault);
+            run.messageShown = true;
         }
     }
+}
 
-    // Caution: the mouth of a segment before the last is more than one cutoff wavelength round.
-    if (!invalidFound) {
-        const double W = ang == 0 ? 4 : ang;
-        for (int k = 1; k < lastThroat / 4; ++k) {
-            const int t = 4 * k;
-            const double St = Value(fields, t);
-            const double Sm = Value(fields, t + 1);
-            const double L = Value(fields, t + 2);
-            const double fk = (St == 0 || Sm == 0 || L == 0) ? 0 : RoundHalfAway(ExpCutoff(vel, St, Sm, L), 2);
-            const double cir = RoundHalfAway(Circumference(fk, Sm, W, vel), 2);
-            if (cir > 1 && specified) {
-                Post(state, "CAUTION:", "CIR > 1 for " + Name(fields, t + 1),
-                     " Horn segment " + std::to_string(k) + " mouth circumference in" +
-                         " exponential flare cutoff frequency wavelengths = " + Plain(cir));
-                break;
-            }
+// Caution: the mouth of a segment before the last is more than one cutoff wavelength round.
+void CautionWideMouths(ConExpRun &run)
+{
+    const double W = run.ang == 0 ? 4 : run.ang;
+    for (int k = 1; k < Segment::Of(run.lastThroat).number; ++k) {
+        const Segment segment(k);
+        const SegmentValues v = ValuesOf(run.fields, segment);
+        const double fk = v.Complete() ? RoundHalfAway(ExpCutoff(run.vel, v.St, v.Sm, v.L), 2) : 0;
+        const double cir = RoundHalfAway(Circumference(fk, v.Sm, W, run.vel), 2);
+        if (cir > 1 && run.specified) {
+            Post(run.state, "CAUTION:", "CIR > 1 for " + Name(run.fields, segment.mouth),
+                 " Horn segment " + std::to_string(k) + " mouth circumference in" +
+                     " exponential flare cutoff frequency wavelengths = " + Plain(cir));
+            return;
         }
     }
+}
 
-    // Mouth value of the last conical or exponential segment: FTA for a cone, CIR otherwise.
-    int mouthSegment = 1;
-    for (int k = 4; k >= 1; --k) {
-        const std::string &label = fields.FlareLabel(4 * k + 2);
+// The last conical or exponential segment, or segment 1 when there is none.
+Segment MouthSegment(const FieldSet &fields)
+{
+    for (int k = Segment::kCount; k >= 1; --k) {
+        const std::string &label = fields.FlareLabel(Segment(k).length);
         if (label == "CON:" || label == "EXP:") {
-            mouthSegment = k;
-            break;
+            return Segment(k);
         }
     }
-    {
-        const int t = 4 * mouthSegment;
-        const double St = Value(fields, t);
-        const double Sm = Value(fields, t + 1);
-        const double L = Value(fields, t + 2);
-        if (fields.FlareLabel(t + 2) == "CON:") {
-            fields.SetCaption(field::CIR, "FTA:");
-            double fta = 0;
-            if (L != 0 && specified && !invalidFound) {
-                const double rise = checked::Sqrt(Sm / pi) - checked::Sqrt(St / pi);
-                fta = std::atan(checked::Div(rise, L)) * 180 / pi;
-            }
-            fields.SetText(field::CIR, Shown(fta));
-        } else {
-            fields.SetCaption(field::CIR, "CIR:");
-            const double F = fields.Text(t + 3) == kInvalid ? 0 : Value(fields, t + 3);
-            if (ang == 0 || !specified || invalidFound) {
-                fields.SetText(field::CIR, kZeroShown);
-            } else {
-                const double cir = RoundHalfAway(Circumference(F, Sm, ang, vel), 2);
-                if (cir > kLimit) {
-                    fields.SetText(field::CIR, std::string(kInvalid));
-                    invalidFound = true;
-                    Post(state, "ERROR:", std::string("CIR > ") + kLimitText,
-                         std::string(" CIR mouth circumference in exponential flare cutoff frequency wavelengths") +
-                             " cannot be greater than " + kLimitText);
-                } else {
-                    fields.SetText(field::CIR, Shown(cir));
-                }
-            }
-        }
-    }
+    return Segment(1);
+}
 
-    if (invalidFound) {
+// Mouth value of the last conical or exponential segment: FTA for a cone, CIR otherwise.
+void MouthValue(ConExpRun &run)
+{
+    FieldSet &fields = run.fields;
+    const Segment segment = MouthSegment(fields);
+    const SegmentValues v = ValuesOf(fields, segment);
+    const bool usable = run.specified && !run.invalidFound;
+    if (fields.FlareLabel(segment.length) == "CON:") {
+        fields.SetCaption(field::CIR, "FTA:");
+        double fta = 0;
+        if (v.L != 0 && usable) {
+            const double rise = checked::Sqrt(v.Sm / pi) - checked::Sqrt(v.St / pi);
+            fta = std::atan(checked::Div(rise, v.L)) * 180 / pi;
+        }
+        fields.SetText(field::CIR, Shown(fta));
+        return;
+    }
+    fields.SetCaption(field::CIR, "CIR:");
+    const double F = fields.Text(segment.cutoff) == kInvalid ? 0 : Value(fields, segment.cutoff);
+    if (run.ang == 0 || !usable) {
+        fields.SetText(field::CIR, kZeroShown);
+        return;
+    }
+    const double cir = RoundHalfAway(Circumference(F, v.Sm, run.ang, run.vel), 2);
+    if (cir > kLimit) {
+        fields.SetText(field::CIR, std::string(kInvalid));
+        run.invalidFound = true;
+        Post(run.state, "ERROR:", std::string("CIR > ") + kLimitText,
+             std::string(" CIR mouth circumference in exponential flare cutoff frequency wavelengths") +
+                 " cannot be greater than " + kLimitText);
+        return;
+    }
+    fields.SetText(field::CIR, Shown(cir));
+}
+
+// A direct radiator (S1 alone): a finite angle, S1 equal to SD, and at a quarter, half or full
+// space angle the rear chamber that the other angles may do without. False when it failed.
+bool CheckDirectRadiator(ConExpRun &run)
+{
+    FieldSet &fields = run.fields;
+    RuleState &state = run.state;
+    const double ang = run.ang;
+    if (ang == 0) {
+        Post(state, "ERROR:", "ANG = " + FormatFixed(0, 1), " Infinite case not applicable to direct radiator");
+        return false;
+    }
+    if (ang != 0.5 && ang != 1 && ang != 2 && ang != 4) {
+        return true;
+    }
+    const double S1 = Value(fields, field::S1);
+    const double SD = Value(fields, field::SD);
+    if (S1 != SD) {
+        Post(state, "ERROR:", S1 < SD ? "S1 < SD" : "S1 > SD", " S1 should equal SD for direct radiator");
+        return false;
+    }
+    if (ang == 2) {
+        return true;
+    }
+    const std::string angle = Format(ang, Pattern::AnglePi);
+    for (const int i : {field::VRC, field::LRC}) {
+        if (Value(fields, i) == 0) {
+            const std::string name = i == field::VRC ? "VRC" : "LRC";
+            Post(state, "ERROR:", name + " = " + Plain(0),
+                 " " + name + " cannot equal zero for direct radiator having solid radiation" + " angle of " + angle +
+                     " steradians");
+            return false;
+        }
+    }
+    return true;
+}
+
+void ConExp(FieldSet &fields, RuleState &state)
+{
+    fields.SetCaption(field::F23, "F23:");
+    ConExpRun run{fields, state};
+    run.ang = Angle(fields);
+    run.vel = Value(fields, field::VEL);
+
+    state.lastLengthField = LastLengthField(fields);
+    ReportFirstGap(run);
+    SegmentCutoffs(run);
+    if (!run.invalidFound) {
+        CautionWideMouths(run);
+    }
+    MouthValue(run);
+
+    if (run.invalidFound) {
         state.calculateEnabled = false;
         return;
     }
-    if (!specified) {
+    if (!run.specified) {
         return;  // the gap already disabled the commands
     }
-
-    if (ang == 0) {
+    if (run.ang == 0) {
         Post(state, "NOTE:", "Infinite horn",
-             " Horn segment " + std::to_string(state.lastLengthField / 4) + " has infinite axial length");
+             " Horn segment " + std::to_string(Segment::Of(state.lastLengthField).number) +
+                 " has infinite axial length");
     }
-
-    if (state.lastLengthField == field::S1) {
-        if (ang == 0) {
-            Post(state, "ERROR:", "ANG = " + FormatFixed(0, 1),
-                 " Infinite case not applicable to direct radiator");
-            state.calculateEnabled = false;
-            return;
-        }
-        if (ang == 0.5 || ang == 1 || ang == 2 || ang == 4) {
-            const double S1 = Value(fields, field::S1);
-            const double SD = Value(fields, field::SD);
-            if (S1 != SD) {
-                Post(state, "ERROR:", S1 < SD ? "S1 < SD" : "S1 > SD", " S1 should equal SD for direct radiator");
-                state.calculateEnabled = false;
-                return;
-            }
-            if (ang != 2) {
-                const std::string angle = Format(ang, Pattern::AnglePi);
-                for (const int i : {field::VRC, field::LRC}) {
-                    if (Value(fields, i) == 0) {
-                        const std::string name = i == field::VRC ? "VRC" : "LRC";
-                        Post(state, "ERROR:", name + " = " + Plain(0),
-                             " " + name + " cannot equal zero for direct radiator having solid radiation" +
-                                 " angle of " + angle + " steradians");
-                        state.calculateEnabled = false;
-                        return;
-                    }
-                }
-            }
-        }
-    }
-
-    state.calculateEnabled = true;
+    state.calculateEnabled = state.lastLengthField != field::S1 || CheckDirectRadiator(run);
 }
 
 void Hyperbolic(FieldSet &fields, RuleState &state)

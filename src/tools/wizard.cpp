@@ -103,14 +103,14 @@ Family FamilyOf(std::string_view code)
 
 // The throat field of the segment the wizard shows and saves: the FLA field 11 of a
 // hyperbolic-exponential horn belongs to segment 1.
-int BaseIndex(int f) { return f == field::FLA ? field::S1 : 4 * (f / 4); }
+int BaseIndex(int f) { return f == field::FLA ? field::S1 : Segment::Of(f).throat; }
 
 }  // namespace
 
 std::string WizardFamilyCode(const FieldSet &fields, int f, std::string_view answer)
 {
     std::string code(answer);
-    const std::string &label = fields.Caption(4 * (f / 4) + 2);
+    const std::string &label = fields.FlareLabel(Segment::Of(f).length);
     if (label == "CON:") {
         code = "CON";
     }
@@ -158,11 +158,12 @@ void WizardForm::SetUp()
     m_target = m_family == Family::Tractrix ? 2 : 3;
 
     const int b = m_base;
+    const Segment segment = Segment::Of(b);
     // "F23:" gives L23: and F23:.
-    const std::string &cutoffLabel = input.Caption(b + 3);
+    const std::string &cutoffLabel = input.Caption(segment.cutoff);
     const std::string digits = cutoffLabel.size() >= 3 ? cutoffLabel.substr(cutoffLabel.size() - 3) : cutoffLabel;
-    m_label[0] = input.Caption(b);
-    m_label[1] = input.Caption(b + 1);
+    m_label[0] = input.Caption(segment.throat);
+    m_label[1] = input.Caption(segment.mouth);
     m_label[2] = "L" + digits;
     if (m_family != Family::Conical) {
         m_label[3] = "F" + digits;
@@ -180,15 +181,15 @@ void WizardForm::SetUp()
             (St == 0 || Sm == 0 || L == 0) ? 0 : std::atan((std::sqrt(Sm / pi) - std::sqrt(St / pi)) / L) * 180 / pi;
         m_text[3] = Shown(FTA);
     } else {
-        m_text[3] = input.Text(b + 3);
+        m_text[3] = input.Text(segment.cutoff);
     }
     if (m_family == Family::Conical || m_family == Family::Exponential) {
         // Start from areas that join the neighbouring segments.
-        if (b > field::S1 && ValueOf(input.Text(b - 3)) != 0) {
-            m_text[0] = input.Text(b - 3);
+        if (segment.number > 1 && ValueOf(input.Text(Segment(segment.number - 1).mouth)) != 0) {
+            m_text[0] = input.Text(Segment(segment.number - 1).mouth);
         }
-        if (b < field::S4b && ValueOf(input.Text(b + 4)) != 0) {
-            m_text[1] = input.Text(b + 4);
+        if (segment.number < Segment::kCount && ValueOf(input.Text(Segment(segment.number + 1).throat)) != 0) {
+            m_text[1] = input.Text(Segment(segment.number + 1).throat);
         }
     }
     if (m_family == Family::Hyperbolic) {
@@ -383,13 +384,14 @@ void WizardForm::SaveConicalOrExponential()
     for (int i = 0; i < 3; ++i) {
         input.SetText(b + i, m_text[Index(i)]);
     }
-    if (input.FlareLabel(b + 2).starts_with('L')) {
-        input.SetCaption(b + 2, m_code + ":");
+    const Segment segment = Segment::Of(b);
+    if (input.FlareLabel(segment.length).starts_with('L')) {
+        input.SetCaption(segment.length, m_code + ":");
     }
     // The boundary areas of neighbouring segments are held twice (5 and 8, 9 and 12, 13 and 16);
     // copy them so that both fields agree again, starting from the segment just written.
     for (const BoundaryCopy &copy : BoundaryCopies(b)) {
-        const bool used = copy.segmentUsed == 0 || AnyNotZero(input, 4 * copy.segmentUsed, 18);
+        const bool used = copy.segmentUsed == 0 || AnyNotZero(input, Segment(copy.segmentUsed).throat, Segment(Segment::kCount).length);
         if (used && (!copy.fromNotZero || NotZero(input, copy.from))) {
             input.SetText(copy.to, input.Text(copy.from));
         }
@@ -453,7 +455,7 @@ void OpenWizard(InputWindowAccess &window, WizardWindow &wizardWindow)
     }
 
     std::string answer;
-    const std::string &flareLabel = fields.Caption(4 * (f / 4) + 2);
+    const std::string &flareLabel = fields.FlareLabel(Segment::Of(f).length);
     if ((flareLabel.starts_with('L') && f != field::FLA) ||
         (f == field::FLA && fields.FlareLabel(field::L12) == "L12:")) {
         window.SetFocus(FocusTarget::On(FocusTarget::PicDummy));

@@ -7,7 +7,8 @@
 // and random answers to every question, until it is killed. After every event that changed the
 // record file, or the record shown, it writes to a journal (flushed to disk) the live records
 // that the file holds once the write has returned, and the position of the record shown. Its
-// compactions are slowed at every step, so that many kills land inside them.
+// compactions are slowed at every step, so that many kills land inside them; every tenth run holds
+// still inside one until it is killed, so that some do whatever the speed of the machine.
 //
 // It runs twice: on FLARECAL.DAT itself, and on a record file kept in another folder that
 // FLARECAL.DAT links to, which must stay a link. FLARECAL_CRASH_KILLS sets the number of kills
@@ -59,7 +60,8 @@ LiveList LiveAfterFirst(const std::vector<RecordBytes> &records)
 // ---- The journal --------------------------------------------------------------------------------
 // A sequence of entries: 'J', the position of the record shown among the live records after
 // record 1 (-1 for record 1) and their number as 32-bit integers, the records, 'E'; and the
-// single bytes 'C' (a compaction has begun) and 'c' (it has ended).
+// single bytes 'C' (a compaction has begun), 'c' (it has ended) and 'H' (the driver holds still
+// inside a compaction, waiting for its kill).
 
 class Journal {
 public:
@@ -105,6 +107,10 @@ JournalState ReadJournal(const std::filesystem::path &path)
     JournalState state;
     std::size_t at = 0;
     while (at < bytes.size()) {
+        if (bytes[at] == 'H') {
+            ++at;  // held inside the compaction that 'C' began
+            continue;
+        }
         if (bytes[at] == 'C' || bytes[at] == 'c') {
             state.compacting = bytes[at++] == 'C';
             continue;
@@ -128,12 +134,20 @@ JournalState ReadJournal(const std::filesystem::path &path)
     return state;
 }
 
+// Whether the driver journaled that it holds still inside a compaction.
+bool HoldsStill(const std::filesystem::path &path)
+{
+    const std::string bytes = ReadBytes(path);
+    return !bytes.empty() && bytes.back() == 'H';
+}
+
 // ---- The writing program ------------------------------------------------------------------------
 
 // Runs forms on `folder` until killed. It returns, with its exit status, only when something is
 // wrong: 3 a start was refused, 4 the counter disagrees with the file, 5 the journal cannot be
-// written (and 99 from Spawn for an exception).
-int Drive(const std::filesystem::path &folder, const std::filesystem::path &journalPath, unsigned seed)
+// written (and 99 from Spawn for an exception). With `hold` it stops for good a few steps into its
+// first compaction that has them, after journaling 'H'.
+int Drive(const std::filesystem::path &folder, const std::filesystem::path &journalPath, unsigned seed, bool hold)
 {
     Journal journal(journalPath);
     Random random(seed);
@@ -152,10 +166,19 @@ int Drive(const std::filesystem::path &folder, const std::filesystem::path &jour
     mix.undo = 0;
     FormMonkey monkey(random, mix);
     bool compacting = false;
+    int steps = 0;  // of the compaction under way
+    const int holdAt = Uniform(random, 0, 4);
     monkey.compactionHook = [&](FileStep step) {
         if (!compacting) {
             journal.Marker('C');
             compacting = true;
+            steps = 0;
+        }
+        if (hold && steps++ == holdAt) {
+            journal.Marker('H');
+            for (;;) {
+                ::pause();
+            }
         }
         // Longest between the steps that matter most: before the rename and around it.
         const int longest = step == FileStep::WriteTemp ? 100 : 1500;
@@ -262,10 +285,19 @@ TEST_P(CrashSafety, KilledAtRandomMomentsLosesNoStoredRecord)
         SCOPED_TRACE("kill " + std::to_string(kill));
         std::filesystem::remove(journal);
         const unsigned seed = 1000 + static_cast<unsigned>(kill);
-        const pid_t child = Spawn([&] { return Drive(data.Path(), journal, seed); });
+        const bool hold = kill % 10 == 1;
+        const pid_t child = Spawn([&] { return Drive(data.Path(), journal, seed, hold); });
         ASSERT_GT(child, 0);
-        const int delay = Chance(random, 15) ? Uniform(random, 0, 500) : Uniform(random, 500, 30000);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        if (hold) {
+            while (!HoldsStill(journal)) {
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the driver ended by itself (seed " << seed << ")";
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        } else {
+            const int delay = Chance(random, 15) ? Uniform(random, 0, 500) : Uniform(random, 500, 30000);
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        }
         ::kill(child, SIGKILL);
         ASSERT_EQ(WaitFor(child), 128 + SIGKILL) << "the driver ended by itself (seed " << seed << ")";
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "formfixture.h"
+#include "io/systemcalls.h"
+#include "support/childprocess.h"
 #include "records/datadir.h"
 #include "records/recordfile.h"
 
@@ -91,6 +93,54 @@ TEST(OpenFile, ARecordOneOfItsOwnIsKeptAtTheEnd)
     EXPECT_EQ(LiveComments(f.other),
               (std::vector<std::string>{"Default horn loudspeaker parameters", "X", "horn of a friend"}));
     EXPECT_EQ(f.form->CounterText(), "Record 1 of 3");
+}
+
+// A kill while the design of record 1 is copied to the end: between the copy and the default
+// record 1, or at the first journal write after the copy. The next opening finds the move done
+// once, never twice. (Regression: the copy and the default record 1 were two journalled writes;
+// killed between them, the next opening appended the design again.)
+TEST(OpenFile, AKillWhileRecordOneMovesLeavesItThereOnce)
+{
+    for (const bool atRecordOne : {true, false}) {
+        SCOPED_TRACE(atRecordOne ? "killed before record 1 is written" : "killed at the next journal write");
+        FilesFixture f;
+        WriteBytes(f.other, Bytes({RecordWithComment("horn of a friend"), RecordWithComment("X")}));
+        const pid_t child = testsupport::Spawn([&] {
+            struct KillAfterCopy : SystemCalls {
+                std::filesystem::path journal;
+                bool atRecordOne = false;
+                int journalFd = -1;
+                bool copied = false;  // a record has been written at the end of the file
+                int Open(const char *path, int flags, mode_t mode) override
+                {
+                    const int fd = SystemCalls::Open(path, flags, mode);
+                    if (journal == path) {
+                        journalFd = fd;
+                    }
+                    return fd;
+                }
+                ssize_t PWrite(int fd, const void *data, std::size_t size, off_t offset) override
+                {
+                    if (copied && (atRecordOne ? fd != journalFd && offset == 0 : fd == journalFd)) {
+                        ::_exit(0);
+                    }
+                    const ssize_t written = SystemCalls::PWrite(fd, data, size, offset);
+                    copied = copied || (journalFd >= 0 && fd != journalFd && offset > 0);
+                    return written;
+                }
+            } killing;
+            killing.journal = JournalPathFor(f.other);
+            killing.atRecordOne = atRecordOne;
+            const ScopedSystemCalls scoped(killing);
+            f.form->OpenFile(f.other);
+            return 1;  // not killed
+        });
+        ASSERT_EQ(testsupport::WaitFor(child), 0);
+
+        ASSERT_TRUE(f.form->OpenFile(f.other));
+        EXPECT_EQ(LiveComments(f.other),
+                  (std::vector<std::string>{"Default horn loudspeaker parameters", "X", "horn of a friend"}));
+    }
 }
 
 // Whatever cannot be opened leaves the file that was open open, as it was, and the other file

@@ -362,7 +362,7 @@ TEST(HostileFolder, AReadOnlyFolderWithAWritableRecordFileKeepsEveryRecord)
 }
 
 // A pipe where a file of the folder should be: the start must not wait for a writer that never
-// comes. Each start runs in a child process that an alarm ends if it hangs. (Regression: a pipe
+// comes. Each start runs in a child process that is ended if it waits on the pipe. (Regression: a pipe
 // named FLARECAL.INI or FLARECAL.BAK kept the start waiting for ever.)
 TEST(HostileFolder, APipeInPlaceOfAFileDoesNotHangTheStart)
 {
@@ -379,7 +379,6 @@ TEST(HostileFolder, APipeInPlaceOfAFileDoesNotHangTheStart)
         std::filesystem::remove(folder / c.file);
         ASSERT_EQ(::mkfifo((folder / c.file).c_str(), 0600), 0);
         const pid_t child = Spawn([&] {
-            ::alarm(5);
             testing::ScriptedDialogs dialogs;
             RecordingHost host;
             InputForm form(folder.Path(), dialogs, host);
@@ -389,7 +388,7 @@ TEST(HostileFolder, APipeInPlaceOfAFileDoesNotHangTheStart)
             }
             return started && !dialogs.AskedList().empty() ? 2 : started ? 0 : 1;
         });
-        EXPECT_EQ(WaitFor(child), c.status) << "128 + " << SIGALRM << " is a hang";
+        EXPECT_EQ(WaitUnlessBlockedOnPipe(child), c.status) << kBlockedOnPipe << " is a start waiting on the pipe";
     }
 }
 

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/childprocess.h"
 #include "formfixture.h"
 #include "records/datadir.h"
+#include "records/recordfile.h"
 
 namespace flarecal {
 namespace {
@@ -147,6 +152,75 @@ TEST(TwoPrograms, TheLockOfAKilledFlarecalDoesNotBlockTheNextStart)
     ASSERT_TRUE(form.Start());
     EXPECT_TRUE(dialogs.AskedList().empty());
     EXPECT_EQ(form.CounterText(), "Record 1 of 2");
+}
+
+// Another program replaces the record file by a rename (a backup restored, a sync client) or
+// appends a record to it between two commands of the form: the next write is refused with a
+// message that says what happened, nothing is written over the other program's file, not even
+// by the compaction, and Save As still keeps every record this Flarecal stored. (Regression:
+// the writes went on into the unlinked file and the exit's compaction overwrote the
+// replacement; an Add wrote its record over the appended one.)
+TEST(ChangedByAnotherProgram, NothingIsWrittenOverItAndTheRecordsCanBeSavedElsewhere)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const std::filesystem::path &file)> change;
+        std::string told;
+        std::vector<std::string> saved;  // the comments Save As writes
+    };
+    const std::vector<std::string> mine{"Default horn loudspeaker parameters", "A", "B", "mine"};
+    const Case cases[] = {
+        {"ReplacedByRename",
+         [](const std::filesystem::path &file) {
+             const std::filesystem::path copy = file.parent_path() / "restored.tmp";
+             WriteBytes(copy, Bytes({RecordWithComment("restored")}));
+             std::filesystem::rename(copy, file);
+         },
+         " was replaced, moved or removed by another program while Flarecal had it open.", mine},
+        {"Appended",
+         [](const std::filesystem::path &file) {
+             std::ofstream(file, std::ios::binary | std::ios::app) << Bytes({RecordWithComment("theirs")});
+         },
+         " was changed by another program while Flarecal had it open: it holds 5 records where Flarecal left 4.",
+         {"Default horn loudspeaker parameters", "A", "B", "mine", "theirs"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FormFixture f;
+        f.StartWithLive(3);  // the default, "A", "B"
+        f.form->Add();
+        f.form->TextEdited(kCommentField, "mine");
+        f.form->KeyDown(Key::PageUp);  // saved: record 4
+        ASSERT_EQ(f.dialogs.MessageTexts().size(), 0u) << f.dialogs.LastMessage();
+        c.change(f.RecordFile());
+        const std::string theirs = f.FileBytes();
+
+        f.form->Add();
+        ASSERT_EQ(f.dialogs.MessageTexts().size(), 1u);
+        EXPECT_EQ(f.dialogs.LastMessage(), "The record file " + f.RecordFile().string() + c.told +
+                                               "  Flarecal writes nothing more to it, so that nothing is written over "
+                                               "what is there now.  To keep the records shown here, save them to "
+                                               "another file with File > Save As.");
+        f.form->KeyDown(Key::End);
+        f.form->Edit();
+        f.Type(field::VEL, "340");
+        f.form->KeyDown(Key::PageUp);  // refused as well
+        EXPECT_EQ(f.FileBytes(), theirs);
+
+        const std::filesystem::path kept = f.folder / "kept.dat";
+        f.dialogs.AnswerMessage(Answer::No);  // the edit is not saved
+        ASSERT_TRUE(f.form->SaveAs(kept));
+        EXPECT_EQ(f.FileBytes(), theirs) << "the file left is not compacted over";
+        std::vector<std::string> comments;
+        for (const RecordBytes &record : SplitRecords(ReadBytes(kept))) {
+            comments.push_back(DecodeRecord(record).comment);
+        }
+        EXPECT_EQ(comments, c.saved);
+        f.dialogs.AnswerMessage(Answer::Yes);  // exit
+        ASSERT_TRUE(f.form->QueryClose());
+        EXPECT_TRUE(f.form->Close());
+        EXPECT_EQ(f.FileBytes(), theirs);
+    }
 }
 
 }  // namespace

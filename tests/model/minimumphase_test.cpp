@@ -87,6 +87,34 @@ TEST(MinimumPhase, SilentPointsGiveFinitePhase)
     }
 }
 
+// The transform reaches six decades beyond each end of the curve: frequencies whose squares and
+// reciprocals overflow or underflow there are refused, those of any real measurement pass.
+// (Regression: a curve starting near 1e-289 Hz gave NaN or divided by zero.)
+TEST(MinimumPhase, KeepsToTheFrequenciesItCanTransform)
+{
+    const std::vector<std::pair<std::vector<double>, bool>> cases{
+        {{1e-289, 1e-288, 1e-287}, false},
+        {{1e-300, 10, 100}, false},
+        {{10, 100, 1e300}, false},
+        {{1e-10, 1, 10}, false},
+        {{10, 100, 1e13}, false},
+        {{1e-9, 1, 10}, true},
+        {{10, 100, 1e12}, true},
+        {{1e-9, 1e3, 1e12}, true},
+    };
+    for (const auto &[f, accepted] : cases) {
+        SCOPED_TRACE(testing::PrintToString(f));
+        const std::vector<double> dB{0, -6, -20};
+        if (!accepted) {
+            EXPECT_THROW(MinimumPhase(f, dB), std::invalid_argument);
+            continue;
+        }
+        for (const double phase : MinimumPhase(f, dB)) {
+            EXPECT_TRUE(std::isfinite(phase));
+        }
+    }
+}
+
 TEST(MinimumPhase, RefusesMalformedCurves)
 {
     const std::vector<std::pair<std::vector<double>, std::vector<double>>> cases{

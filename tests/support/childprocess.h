@@ -10,7 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <chrono>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <thread>
 
 namespace flarecal::testsupport {
 
@@ -83,6 +87,42 @@ inline int WaitFor(pid_t pid)
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+/// Where the kernel has the child asleep ("wait_for_partner" for an open of a pipe that waits
+/// for its other end, "pipe_read" or "anon_pipe_read" for a read of one), empty when it runs.
+inline std::string WaitChannel(pid_t pid)
+{
+    std::string channel;
+    std::ifstream("/proc/" + std::to_string(pid) + "/wchan") >> channel;
+    return channel == "0" ? std::string() : channel;
+}
+
+/// The status WaitFor gives for a child that waits for the other end of a pipe: a hang.
+inline constexpr int kBlockedOnPipe = 255;
+
+/// WaitFor, but a child found asleep on a pipe is killed and reported as kBlockedOnPipe: a hang
+/// is told by what the child waits for, not by how long it takes, so a slow machine is no hang.
+inline int WaitUnlessBlockedOnPipe(pid_t pid)
+{
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) {
+            return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+        }
+        if (ended < 0 && errno != EINTR) {
+            return -1;
+        }
+        const std::string channel = WaitChannel(pid);
+        if (channel == "wait_for_partner" || channel.find("pipe_read") != std::string::npos ||
+            channel == "pipe_wait") {
+            ::kill(pid, SIGKILL);
+            WaitFor(pid);
+            return kBlockedOnPipe;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 }  // namespace flarecal::testsupport

@@ -13,7 +13,10 @@
 #include <iterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -42,6 +45,7 @@ class tst_DriverWindows : public QObject {
     Q_OBJECT
 private slots:
     void searchAndUse();
+    void listSortsAndKeepsTheSelection();
     void editorRefusesAndStores();
     void limitsRecomputeForWhatIsTyped();
     void damagedLibraryAtStartUp();
@@ -59,11 +63,11 @@ void tst_DriverWindows::searchAndUse()
         used = driver.Name();
         return true;
     });
-    auto *table = window.findChild<QTableWidget *>(QStringLiteral("tblDrivers"));
-    QCOMPARE(table->rowCount(), 3);
+    auto *table = window.findChild<QTableView *>(QStringLiteral("tblDrivers"));
+    QCOMPARE(table->model()->rowCount(), 3);
     QTest::keyClicks(window.findChild<QLineEdit *>(QStringLiteral("txtSearch")), QStringLiteral("kest"));
-    QCOMPARE(table->rowCount(), 1);
-    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("KS10-100"));
+    QCOMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("KS10-100"));
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdUse")), Qt::LeftButton);
     QCOMPARE(used, std::string("Kestrel/KS10-100"));
     QCOMPARE(window.result(), int(QDialog::Accepted));
@@ -71,6 +75,46 @@ void tst_DriverWindows::searchAndUse()
     // Without a way to use a driver (outside edit mode) the button is not there.
     DriverLibraryWindow browse(library, dialogs, {});
     QVERIFY(!browse.findChild<QPushButton *>(QStringLiteral("cmdUse"))->isVisibleTo(&browse));
+}
+
+// A heading click sorts by that column, numbers as numbers; the driver selected stays selected
+// through sorting and searching, and a new query shows the library as it is now.
+void tst_DriverWindows::listSortsAndKeepsTheSelection()
+{
+    QTemporaryDir folder;
+    DriverLibrary library(DriverLibrary::PathIn(folder.path().toStdString()));
+    ImportError error;
+    library.Import(*ParseDriversCsv(kCsv, error));
+    ScriptedDialogs dialogs;
+    DriverLibraryWindow window(library, dialogs, {});
+    auto *table = window.findChild<QTableView *>(QStringLiteral("tblDrivers"));
+    QAbstractItemModel *rows = table->model();
+    const auto column = [rows](int c) {
+        QStringList texts;
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            texts << rows->index(r, c).data().toString();
+        }
+        return texts;
+    };
+    QCOMPARE(column(0), (QStringList{"Harbor", "Kestrel", "Northwind"}));  // the library's order
+    QCOMPARE(rows->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Vas (L)"));
+    QCOMPARE(int(rows->index(0, 4).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight), int(Qt::AlignRight));
+
+    table->selectRow(2);  // Northwind
+    table->horizontalHeader()->setSortIndicator(4, Qt::AscendingOrder);  // as a click on "Vas (L)"
+    QCOMPARE(column(4), (QStringList{"28", "75", "180"}));                // not "180", "28", "75"
+    QCOMPARE(column(0), (QStringList{"Kestrel", "Harbor", "Northwind"}));
+    auto *details = window.findChild<QPlainTextEdit *>(QStringLiteral("txtDetails"));
+    QVERIFY(details->toPlainText().contains(QStringLiteral("NW15-400")));
+
+    auto *search = window.findChild<QLineEdit *>(QStringLiteral("txtSearch"));
+    QTest::keyClicks(search, QStringLiteral("w"));  // Northwind only
+    QCOMPARE(column(0), QStringList{"Northwind"});
+    library.Remove(library.Find("Harbor", "HB12-200")->id);
+    search->clear();
+    window.Reload();
+    QCOMPARE(column(0), (QStringList{"Kestrel", "Northwind"}));
+    QVERIFY(details->toPlainText().contains(QStringLiteral("NW15-400")));
 }
 
 void tst_DriverWindows::editorRefusesAndStores()

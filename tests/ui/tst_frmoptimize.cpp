@@ -109,7 +109,10 @@ void tst_FrmOptimize::cancelKeepsTheBestSoFar()
     dialog.StartSearch();
     QVERIFY(dialog.Running());
     QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("cmdStart"))->isEnabled());
-    QTest::qWait(300);
+    // Some evaluations done, so that the cancelled search has a best design to keep.
+    QTRY_VERIFY_WITH_TIMEOUT(Status(dialog).startsWith(QStringLiteral("Evaluations ")) &&
+                                 !Status(dialog).startsWith(QStringLiteral("Evaluations 0 ")),
+                             20000);
     QTest::keyClick(&dialog, Qt::Key_Escape);  // stops the search, leaves the window open
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.Running(), 20000);
     QVERIFY(dialog.isVisible());

@@ -20,6 +20,15 @@ constexpr OptionHelp kDriver{"--driver MAKER/MODEL",
                              "CMS, MMD, RE, BL, RMS and LE, range checked as if typed."};
 constexpr OptionHelp kLibrary{"--library FILE",
                               "The driver library to use (default: DRIVERS.DB of the data folder)."};
+constexpr OptionHelp kDrivers{
+    "--drivers N",
+    "Run the record with N identical drivers (1 to 8) in place of its one: the one driver they make is typed into "
+    "SD, CMS, MMD, RE, BL, RMS and LE, range checked as if typed, and the comment says what was done."};
+constexpr OptionHelp kWiring{
+    "--wiring parallel|series|isobaric",
+    "How the drivers of --drivers are mounted and wired: side by side in parallel (the default: SD, MMD, RMS times "
+    "N, CMS, RE, LE divided by N), side by side in series (SD, MMD, RMS, RE, BL, LE times N, CMS divided by N), or "
+    "isobaric, stacked and wired in parallel (SD kept, MMD, RMS times N, CMS, RE, LE divided by N)."};
 constexpr OptionHelp kOut{
     "--out FILE|-",
     "Where the output goes: - (or no --out) is standard output; a device or a pipe is written directly; a file "
@@ -33,7 +42,7 @@ const std::vector<Command> &Commands()
         {"calc",
          "[--data-file FILE|-] [--record N] [--wavefront plane|isophase] [--masking on|off] "
          "[--format txt|csv|frd|zma] [--at HZ] [--out FILE|-] [--threads N] [--driver MAKER/MODEL] "
-         "[--library FILE]",
+         "[--library FILE] [--drivers N [--wiring parallel|series|isobaric]]",
          "sweep a design from 10 Hz to 20 kHz (or evaluate one frequency) and write its results",
          "Runs the horn segment rules and the calculation on a design, as Calculate does in the program, and "
          "writes the results in one of four formats. With --at, the values at one frequency, as Tools > Sample "
@@ -45,7 +54,7 @@ const std::vector<Command> &Commands()
            "for crossover and measurement programs. zma: frequency, electrical input impedance (ohms) and its "
            "phase (degrees)."},
           {"--at HZ", "The values at one frequency from 1 to 20000 Hz, rounded to a whole hertz (txt only)."},
-          kOut, kThreads, kDriver, kLibrary},
+          kOut, kThreads, kDriver, kLibrary, kDrivers, kWiring},
          RunCalc},
         {"show",
          "[--data-file FILE|-] [--record N]",
@@ -56,13 +65,14 @@ const std::vector<Command> &Commands()
          RunShow},
         {"plot",
          "--page N --out FILE.png|FILE.svg [--data-file FILE|-] [--record N] [--wavefront plane|isophase] "
-         "[--masking on|off] [--threads N] [--driver MAKER/MODEL] [--library FILE]",
+         "[--masking on|off] [--threads N] [--driver MAKER/MODEL] [--library FILE] "
+         "[--drivers N [--wiring parallel|series|isobaric]]",
          "draw a result page (2 schematic, 3 to 6 charts) as an image",
          "Calculates the design and draws result page N as the program draws it: 2 the schematic diagram, 3 the "
          "acoustical impedance, 4 the SPL response, 5 the electrical impedance, 6 the diaphragm displacement.",
          {{"--page N", "The result page, 2 to 6."},
           {"--out FILE.png|FILE.svg", "The image file; its name chooses PNG or SVG."},
-          kDataFile, kRecord, kWavefront, kMasking, kThreads, kDriver, kLibrary},
+          kDataFile, kRecord, kWavefront, kMasking, kThreads, kDriver, kLibrary, kDrivers, kWiring},
          RunPlot},
         {"export",
          "--horn [--format txt|xy-mm|dxf|svg] [--data-file FILE|-] [--record N] [--out FILE|-]",
@@ -151,7 +161,8 @@ const std::vector<Command> &Commands()
          RunDrivers},
         {"limits",
          "[--data-file FILE|-] [--record N] [--wavefront plane|isophase] [--masking on|off] [--xmax MM] [--pe W] "
-         "[--format text|csv] [--out FILE] [--driver MAKER/MODEL] [--library FILE]",
+         "[--format text|csv] [--out FILE] [--driver MAKER/MODEL] [--library FILE] "
+         "[--drivers N [--wiring parallel|series|isobaric]]",
          "the excursion and thermal limits of the design's driver",
          "Calculates the design and writes, for every frequency of the sweep, the SPL where the diaphragm's peak "
          "excursion reaches Xmax, the SPL where the voice coil takes its rated power Pe, the lower of the two and "
@@ -159,8 +170,40 @@ const std::vector<Command> &Commands()
          {{"--xmax MM", "Xmax (peak, one way); by default what the driver library knows of the driver."},
           {"--pe W", "The rated power; by default what the driver library knows of the driver."},
           {"--format text|csv", "A table for people (default) or CSV."},
-          kDataFile, kRecord, kWavefront, kMasking, kOut, kDriver, kLibrary},
+          kDataFile, kRecord, kWavefront, kMasking, kOut, kDriver, kLibrary, kDrivers, kWiring},
          RunLimits},
+        {"tolerance",
+         "[--data-file FILE|-] [--record N] [--spread FIELD=AMOUNT ...] [--samples N] [--seed S] [--threads N] "
+         "[--goal-file CHART] [--within DB --band F1:F2] [--format csv|json] [--out FILE|-] "
+         "[--wavefront plane|isophase] [--masking on|off] [--driver MAKER/MODEL] [--library FILE] "
+         "[--drivers N [--wiring parallel|series|isobaric]]",
+         "how the response spreads with the driver's and the build's tolerances",
+         "Calculates many samples of the design, each with its driver parameters and fields drawn within their "
+         "spreads, typed in and checked by the range checks and the horn segment rules as an edit would be (a "
+         "sample they refuse is counted, not calculated), and writes, for every frequency of the sweep, the "
+         "median, the 5th and 95th percentiles and the extremes of SPL, Ze, Xd and the impedance phase beside the "
+         "design's own curves. The same seed gives the same result whatever the number of threads.\n\n"
+         "csv (the default) is that table; json has everything: the counts, the yield, the sensitivity table (dB "
+         "of SPL per % of each spread, from central differences of 1 %, averaged over 10-100 Hz, 100 Hz-1 kHz, "
+         "1-10 kHz and 10-20 kHz, largest first) and the bands. A summary (the counts, the yield and the spreads "
+         "that matter most) goes to standard error.",
+         {{"--spread FIELD=AMOUNT",
+           "A spread, given as often as needed: FIELD is fs, Qes, Qms, Vas or a field by caption (SD, L23, S2, ...); "
+           "AMOUNT is ±P% of the value, or ±A in the field's unit, optionally followed by ,normal (± AMOUNT is two "
+           "standard deviations) or ,uniform (the default). Without any: fs and Qes ±15 %, Qms and Vas ±20 %, RE "
+           "±5 %, BL ±10 %, LE ±15 %, every length of the horn ±0.1 cm and every area ±1 %."},
+          {"--samples N", "The number of samples, 1 to 1000000 (default 1000)."},
+          {"--seed S", "The seed of the samples (default 1)."},
+          {"--goal-file CHART",
+           "Judge each sample against the SPL column of a chart data file, its CSV or an FRD file: it meets the "
+           "goal when it stays within --within dB of it over --band."},
+          {"--within DB", "The goal's tolerance; without --goal-file, the goal is a ripple of at most 2 DB peak "
+                          "to peak over --band."},
+          {"--band F1:F2", "The band in Hz over which the goal is judged."},
+          {"--format csv|json", "The band table (default) or everything as one JSON object."},
+          {"--threads N", "Calculate on N threads (default 0: every core)."},
+          kDataFile, kRecord, kWavefront, kMasking, kOut, kDriver, kLibrary, kDrivers, kWiring},
+         RunTolerance},
     };
     return commands;
 }

@@ -18,6 +18,7 @@ int RunBatch(const std::vector<std::string> &words);   ///< batch: one line of J
 int RunOptimize(const std::vector<std::string> &words);  ///< optimize: search a design for a response
 int RunDrivers(const std::vector<std::string> &words); ///< drivers: the driver library (drivers.cpp)
 int RunLimits(const std::vector<std::string> &words);  ///< limits: what the driver can take (limits.cpp)
+int RunTolerance(const std::vector<std::string> &words);  ///< tolerance: the spread of the response (tolerance.cpp)
 
 /// One option of a command and what it does, for the help and the manual page.
 struct OptionHelp {

@@ -3,6 +3,7 @@
 #include "drivers/recorddriver.h"
 #include "records/datadir.h"
 #include "io/fileio.h"
+#include "tolerance/severaldrivers.h"
 #include "tools/fieldcommit.h"
 
 namespace flarecal::cli {
@@ -73,6 +74,35 @@ bool ApplyDriverOption(const Args &args, CheckedDesign &design, std::string &err
             error = message + " (" + driver->Name() + ")";
             return false;
         }
+    }
+    design.outcome = RunHornRules(design.fields, design.rules);
+    return true;
+}
+
+bool ApplySeveralDrivers(const Args &args, CheckedDesign &design, std::string &error)
+{
+    const auto count = args.Get("drivers");
+    const auto wiringName = args.Get("wiring");
+    if (!count) {
+        if (wiringName) {
+            error = "--wiring goes with --drivers N";
+            return false;
+        }
+        return true;
+    }
+    const auto n = ParseWhole(*count, 1, kMaxDrivers);
+    if (!n) {
+        error = "--drivers takes a number of drivers from 1 to " + std::to_string(kMaxDrivers) + ", not '" + *count +
+                "'";
+        return false;
+    }
+    const auto wiring = WiringNamed(wiringName.value_or("parallel"));
+    if (!wiring) {
+        error = "--wiring takes parallel, series or isobaric, not '" + *wiringName + "'";
+        return false;
+    }
+    if (!tolerance::TypeSeveralDrivers(design.fields, design.rules, static_cast<int>(*n), *wiring, error)) {
+        return false;
     }
     design.outcome = RunHornRules(design.fields, design.rules);
     return true;

@@ -23,4 +23,9 @@ std::unique_ptr<DriverLibrary> OpenLibrary(const Args &args, bool create, std::s
 /// checked as if typed) and runs the rules again. False with `error` set when it cannot.
 bool ApplyDriverOption(const Args &args, CheckedDesign &design, std::string &error);
 
+/// With --drivers N (1 to 8) and --wiring parallel|series|isobaric (default parallel), types
+/// the one driver that N drivers like the design's make into its driver fields, as edits, says
+/// so in the comment, and runs the rules again. False with `error` set when it cannot.
+bool ApplySeveralDrivers(const Args &args, CheckedDesign &design, std::string &error);
+
 }  // namespace flarecal::cli

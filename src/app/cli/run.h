@@ -26,9 +26,10 @@ std::optional<RunChoices> ParseRunChoices(const Args &args, std::string &error);
 /// where the horn's cutoff cannot be computed.
 std::optional<RunOptions> OptionsFor(const FieldSet &fields, const RunChoices &choices, std::string &error);
 
-/// The option names RunSweep reads (--driver and --library: app/cli/driveroption.h).
-inline const std::set<std::string> kRunOptionNames = {"data-file", "record", "wavefront", "masking", "threads",
-                                                     "driver",    "library"};
+/// The option names RunSweep reads (--driver, --library, --drivers and --wiring:
+/// app/cli/driveroption.h).
+inline const std::set<std::string> kRunOptionNames = {"data-file", "record",  "wavefront", "masking", "threads",
+                                                     "driver",    "library", "drivers",   "wiring"};
 
 struct SweepRun {
     CheckedDesign design;

@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "drivers/exchange.h"
@@ -91,16 +91,22 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     layout->addLayout(searchRow);
 
     auto *middle = new QHBoxLayout;
-    m_table = new QTableWidget(0, 9, this);
+    m_list = new DriverListModel(this);
+    m_sorted = new DriverListSorter(m_list, this);
+    m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("tblDrivers"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Maker"), QStringLiteral("Model"), QStringLiteral("fs (Hz)"),
-                                        QStringLiteral("Qts"), QStringLiteral("Vas (L)"), QStringLiteral("Sd (cm\u00b2)"),
-                                        QStringLiteral("Re (ohm)"), QStringLiteral("Xmax (mm)"), QStringLiteral("Pe (W)")});
+    m_table->setModel(m_sorted);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    // Sized to the rows in view and a few more, never by reading every row of a long list.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setResizeContentsPrecision(64);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The library's order (maker, model) until a heading is clicked.
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_table->setSortingEnabled(true);
     m_table->setMinimumSize(640, 320);
     middle->addWidget(m_table, 3);
     m_details = new QPlainTextEdit(this);
@@ -141,59 +147,46 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
-    connect(m_search, &QLineEdit::textChanged, this, &DriverLibraryWindow::Refill);
-    connect(m_table, &QTableWidget::itemSelectionChanged, this, &DriverLibraryWindow::ShowSelected);
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this] { m_use ? UseSelected() : EditSelected(); });
-    Refill();
+    connect(m_search, &QLineEdit::textChanged, this, [this] { Refill(); });
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DriverLibraryWindow::ShowSelected);
+    connect(m_table, &QTableView::doubleClicked, this, [this] { m_use ? UseSelected() : EditSelected(); });
+    Refill(true);
 }
 
-void DriverLibraryWindow::Refill()
+void DriverLibraryWindow::Refill(bool changed)
 {
     const std::optional<Driver> before = Selected();
-    try {
-        m_shown = m_library.List(Utf8(m_search->text()));
-    } catch (const std::exception &e) {
-        m_shown.clear();
-        Report(e.what());
-    }
-    m_table->setRowCount(static_cast<int>(m_shown.size()));
-    int keep = m_shown.empty() ? -1 : 0;
-    for (std::size_t r = 0; r < m_shown.size(); ++r) {
-        const Driver &d = m_shown[r];
-        const ResolvedDriver resolved = Resolve(d);
-        const std::string cells[] = {d.maker,
-                                     d.model,
-                                     Short(resolved.Value(Param::fs)),
-                                     Short(resolved.Value(Param::Qts)),
-                                     Short(resolved.Value(Param::Vas)),
-                                     Short(resolved.Value(Param::Sd)),
-                                     Short(resolved.Value(Param::Re)),
-                                     Short(resolved.Value(Param::Xmax)),
-                                     Short(resolved.Value(Param::Pe))};
-        for (int c = 0; c < 9; ++c) {
-            auto *item = new QTableWidgetItem(Utf8(cells[c]));
-            if (c >= 2) {
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            m_table->setItem(static_cast<int>(r), c, item);
+    if (changed) {
+        std::vector<Driver> drivers;
+        try {
+            drivers = m_library.List();
+        } catch (const std::exception &e) {
+            Report(e.what());
         }
-        if (before && before->id == d.id) {
-            keep = static_cast<int>(r);
-        }
+        m_list->Show(std::move(drivers), true);
     }
-    if (keep >= 0) {
-        m_table->selectRow(keep);
+    m_sorted->SetSearch(Utf8(m_search->text()));
+    // The driver selected before, where it is now; else the first row in view.
+    const int source = before ? m_list->RowOf(before->id) : -1;
+    const int row = source >= 0 ? m_sorted->mapFromSource(m_list->index(source, 0)).row() : 0;
+    if (row < m_sorted->rowCount()) {
+        m_table->selectRow(row);
+        m_table->scrollTo(m_sorted->index(row, 0));
     }
     ShowSelected();
 }
 
 std::optional<Driver> DriverLibraryWindow::Selected() const
 {
-    const int row = m_table->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_shown.size()) || m_table->selectedItems().isEmpty()) {
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
         return std::nullopt;
     }
-    return m_shown[static_cast<std::size_t>(row)];
+    const QModelIndex source = m_sorted->mapToSource(rows.front());
+    if (!source.isValid()) {
+        return std::nullopt;
+    }
+    return m_list->At(source.row());
 }
 
 void DriverLibraryWindow::ShowSelected()
@@ -203,7 +196,7 @@ void DriverLibraryWindow::ShowSelected()
     m_delete->setEnabled(driver.has_value());
     m_useButton->setEnabled(driver.has_value());
     m_details->setPlainText(driver ? Utf8(Details(*driver))
-                                   : m_shown.empty() ? QStringLiteral("No driver yet: Add, Import or Paste Data Sheet.")
+                                   : m_sorted->rowCount() == 0 ? QStringLiteral("No driver yet: Add, Import or Paste Data Sheet.")
                                                      : QString());
 }
 
@@ -225,7 +218,7 @@ void DriverLibraryWindow::OpenEditor(const QString &title, const Driver &start, 
                         },
                         this);
     if (editor.exec() == QDialog::Accepted) {
-        Refill();
+        Refill(true);
     }
 }
 
@@ -258,7 +251,7 @@ void DriverLibraryWindow::DeleteSelected()
     } catch (const LibraryError &e) {
         m_dialogs.Error(Latin1Text(e.what()));
     }
-    Refill();
+    Refill(true);
 }
 
 void DriverLibraryWindow::Import()
@@ -295,7 +288,7 @@ void DriverLibraryWindow::Import()
     } catch (const LibraryError &e) {
         m_dialogs.Error(Latin1Text(e.what()));
     }
-    Refill();
+    Refill(true);
 }
 
 void DriverLibraryWindow::PasteSheet()
@@ -314,12 +307,13 @@ void DriverLibraryWindow::Export()
         return;
     }
     const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) || filter.startsWith(QStringLiteral("JSON"));
-    const std::string content = json ? DriversJson(m_shown) : DriversCsv(m_shown);
+    const std::vector<Driver> shown = m_sorted->Shown();
+    const std::string content = json ? DriversJson(shown) : DriversCsv(shown);
     if (ReplaceFile(path.toStdString(), content) != FileFault::None) {
         m_dialogs.Error(Latin1Text("The drivers cannot be written to " + Utf8(path) + "."));
         return;
     }
-    Report(std::to_string(m_shown.size()) + (m_shown.size() == 1 ? " driver" : " drivers") + " exported to " +
+    Report(std::to_string(shown.size()) + (shown.size() == 1 ? " driver" : " drivers") + " exported to " +
            Utf8(path) + ".");
 }
 

@@ -14,11 +14,13 @@
 #include "drivers/driver.h"
 #include "drivers/library.h"
 #include "drivers/limits.h"
+#include "drivers/ui/driverlistmodel.h"
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 namespace flarecal {
@@ -62,8 +64,12 @@ public:
     using Use = std::function<bool(const Driver &driver)>;
     DriverLibraryWindow(DriverLibrary &library, Dialogs &dialogs, Use use, QWidget *parent = nullptr);
 
+    /// Reads the library again, as after a change made outside the window.
+    void Reload() { Refill(true); }
+
 private:
-    void Refill();
+    /// Shows the drivers the search finds; `changed` reads the library again first.
+    void Refill(bool changed = false);
     void ShowSelected();
     std::optional<Driver> Selected() const;
     /// The driver form over `start`; OK stores what it holds with `store` (Add or Update).
@@ -80,9 +86,10 @@ private:
     DriverLibrary &m_library;
     Dialogs &m_dialogs;
     Use m_use;
-    std::vector<Driver> m_shown;
+    DriverListModel *m_list = nullptr;
+    DriverListSorter *m_sorted = nullptr;
     QLineEdit *m_search = nullptr;
-    QTableWidget *m_table = nullptr;
+    QTableView *m_table = nullptr;
     QPlainTextEdit *m_details = nullptr;
     QPushButton *m_edit = nullptr;
     QPushButton *m_delete = nullptr;

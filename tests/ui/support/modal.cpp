@@ -4,15 +4,18 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest>
+
+#include <string>
 
 namespace flarecal::test {
 
-void WhenModalOpens(std::function<void(QWidget *dialog)> action)
+void WhenModalOpens(std::function<void(QWidget *dialog)> action, std::source_location where)
 {
     auto *poll = new QTimer(qApp);
     auto *clock = new QElapsedTimer;
     clock->start();
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, action = std::move(action)] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, where, action = std::move(action)] {
         QWidget *dialog = QApplication::activeModalWidget();
         const bool ready = dialog != nullptr && dialog->isVisible();
         if (!ready && clock->elapsed() < 5000) {
@@ -23,6 +26,14 @@ void WhenModalOpens(std::function<void(QWidget *dialog)> action)
         delete clock;
         if (ready) {
             action(dialog);
+            return;
+        }
+        // A dropped action would only show later as a puzzling result, or not at all.
+        const std::string message = "no modal dialog opened within five seconds of WhenModalOpens";
+        if (QTest::currentTestFunction() != nullptr) {
+            QTest::qFail(message.c_str(), where.file_name(), static_cast<int>(where.line()));
+        } else {
+            qFatal("%s:%u: %s", where.file_name(), static_cast<unsigned>(where.line()), message.c_str());
         }
     });
     poll->start(10);

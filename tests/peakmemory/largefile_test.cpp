@@ -4,7 +4,8 @@
 // it whole and the program ended with std::bad_alloc; the recovery read FLARECAL.BAK and
 // FLARECAL.DAT whole the same way.) The files are sparse: they take no room on disk.
 //
-// This test program counts the bytes that operator new hands out, to measure the peak.
+// This test program counts the bytes that operator new hands out, to measure the peak. It is an
+// executable of its own so that the other records tests keep the sanitizers' new/delete checks.
 
 #include <gtest/gtest.h>
 #include <malloc.h>
