@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are not installed yet: those of scripts/packages.txt (building
-# and running), and with --tests also those of scripts/packages-test.txt.
+# and running), with --package also those of scripts/packages-package.txt (the Debian packages),
+# and with --tests those of both others and of scripts/packages-test.txt.
 #
-#   scripts/install-deps.sh [--tests]
+#   scripts/install-deps.sh [--tests | --package]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 lists=("$here/packages.txt")
-if [[ ${1:-} == --tests ]]; then
-    lists+=("$here/packages-test.txt")
-fi
+case ${1:-} in
+--tests) lists+=("$here/packages-package.txt" "$here/packages-test.txt") ;;
+--package) lists+=("$here/packages-package.txt") ;;
+esac
 
 missing=()
 while read -r pkg; do

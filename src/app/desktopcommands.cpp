@@ -141,6 +141,11 @@ QString DesktopCommands::FolderToStart() const
     return last.isEmpty() ? FromPath(m_form.RecordFilePath().parent_path()) : last;
 }
 
+void DesktopCommands::OpenHandedFile(const std::filesystem::path &file)
+{
+    m_events.Forward([&file](InputForm &form) { form.OpenFile(file); });
+}
+
 void DesktopCommands::Mirror()
 {
     m_undo->setText(ToQString(m_form.UndoCaption()));

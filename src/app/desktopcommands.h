@@ -54,6 +54,9 @@ public:
     static bool DesktopShortcutsChosen();
     static void ChooseDesktopShortcuts(bool desktop);
 
+    /// Opens `file` as File > Open would (a later start of Flarecal handed it over).
+    void OpenHandedFile(const std::filesystem::path &file);
+
     /// Shows the form's state: the captions and enabled flags of Undo and Redo, and the recent
     /// files, which are kept in the preferences whenever they change.
     void Mirror();

@@ -251,11 +251,11 @@ void FrmInput::MirrorMenus()
     }
 }
 
-bool FrmInput::IsActiveMenuShortcut(const QKeyEvent &event) const
+bool FrmInput::IsMenuKey(const QKeyEvent &event) const
 {
     const QKeySequence pressed(event.keyCombination());
     for (const QAction *action : menuBar()->findChildren<QAction *>()) {
-        if (action->shortcuts().contains(pressed) && action->isVisible() && action->isEnabled()) {
+        if (action->shortcuts().contains(pressed)) {
             return true;
         }
     }
@@ -289,11 +289,13 @@ bool FrmInput::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     auto &key = static_cast<QKeyEvent &>(*event);
+    // A key does one thing in one table: a field would keep Ctrl+V (paste) and the like for
+    // itself, but a menu command's key is the command's, and does nothing while the command
+    // can't run (a hidden or disabled entry) rather than what the field would do with it.
     if (event->type() == QEvent::ShortcutOverride) {
-        // A field would keep Ctrl+V (paste) and the like for itself; the menu command comes first.
-        return IsActiveMenuShortcut(key);
+        return IsMenuKey(key);
     }
-    return PreviewKey(key);
+    return PreviewKey(key) || IsMenuKey(key);
 }
 
 bool FrmInput::PreviewKey(QKeyEvent &event)

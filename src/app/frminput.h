@@ -98,7 +98,8 @@ private:
     void Mirror();
     void MirrorMenus();
     bool PreviewKey(QKeyEvent &event);
-    bool IsActiveMenuShortcut(const QKeyEvent &event) const;
+    /// The key is a menu command's in the shortcut table in force, whether the command can run now or not.
+    bool IsMenuKey(const QKeyEvent &event) const;
 
     ScreenMetrics m_metrics;
     QtDialogs m_dialogs;

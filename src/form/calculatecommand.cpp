@@ -2,6 +2,7 @@
 // and the hand-over of the results to the result windows.
 
 #include "form/inputformdetail.h"
+#include "model/calculationfault.h"
 #include "model/checked.h"
 #include "model/parameterset.h"
 #include "records/datadir.h"
@@ -32,12 +33,12 @@ std::optional<std::string> MaskingQuestion(bool horn, bool rearChamber, bool thr
 
 void InputForm::Calculate()
 {
-    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput ||
+    if (!Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput ||
         !ButtonEnabled(FocusTarget::CmdCalculate)) {
         return;
     }
     // The entry is committed first; its rules may also take the permission away.
-    if (CommitPending() && m_rules.calculateEnabled) {
+    if (CommitPending() && m_s.rules.calculateEnabled) {
         m_tables.KeepPreviousSpl();
         RunCalculation();
     }
@@ -46,11 +47,11 @@ void InputForm::Calculate()
 
 void InputForm::CancelRun()
 {
-    if (m_currentRecord != 1) {
+    if (m_s.currentRecord != 1) {
         SetButton(FocusTarget::CmdEdit, true);
     }
     if (EditMode()) {
-        MoveFocus(FocusTarget::OnField(m_edit.lastField));
+        MoveFocus(FocusTarget::OnField(m_s.edit.lastField));
     }
 }
 
@@ -70,7 +71,7 @@ void InputForm::RunCalculation()
     } running{*this};
     m_running = true;
     try {
-        run.parameters = LoadParameterSet(m_fields);
+        run.parameters = LoadParameterSet(m_s.fields);
         Settings settings;
         try {
             settings = SettingsFile(m_dataFolder / kSettingsFileName).Read();
@@ -78,8 +79,8 @@ void InputForm::RunCalculation()
             throw CalculationError(error.what());
         }
 
-        const std::string &family = m_fields.FlareLabel(field::L12);
-        if (family == "HYP:" && !InfiniteCase(m_fields)) {
+        const std::string &family = m_s.fields.FlareLabel(field::L12);
+        if (family == "HYP:" && !InfiniteCase(m_s.fields)) {
             if (settings.wavefront == Settings::WavefrontPrompt) {
                 run.options.wavefront = m_dialogs.ChooseOption(WavefrontQuestion(m_twipsPerPixel));
                 if (run.options.wavefront.empty()) {
@@ -92,7 +93,7 @@ void InputForm::RunCalculation()
         }
 
         // A hyperbolic-exponential or tractrix segment is a horn whatever else the fields hold.
-        const bool horn = family == "HYP:" || family == "TRA:" || FieldValue(m_fields, field::S2) != 0;
+        const bool horn = family == "HYP:" || family == "TRA:" || FieldValue(m_s.fields, field::S2) != 0;
         const ParameterSet &p = run.parameters;
         const auto question = MaskingQuestion(horn, p.VRC != 0 && p.LRC != 0, p.VTC != 0 && p.ATC != 0);
         if (question) {
@@ -112,44 +113,44 @@ void InputForm::RunCalculation()
         m_busy = true;
         m_host.Refresh();
         DeriveRunValues(run.parameters, run.derived);
-        run.hypCutoff = m_rules.hypCutoff;
-        PrepareHorn(run, m_fields);
-        m_status.progress = true;
-        m_status.percent = 0;
+        run.hypCutoff = m_s.rules.hypCutoff;
+        PrepareHorn(run, m_s.fields);
+        m_s.status.progress = true;
+        m_s.status.percent = 0;
         // The sweep reads the fields and fills its own state and tables, none of which the
         // window touches while it runs; the progress comes back through `show`.
         m_host.RunSweep(
             [&](const std::function<void(double)> &report) {
-                Sweep(run, m_fields, m_grid, tables, extremes, report, m_sweepThreads);
+                Sweep(run, m_s.fields, m_grid, tables, extremes, report, m_sweepThreads);
             },
-            [this](double percent) { m_status.percent = percent; });
+            [this](double percent) { m_s.status.percent = percent; });
         run.options.defaultWindow = settings.DefaultWindow();
 
         m_calculation = std::move(run);
         m_tables = std::move(tables);
         m_extremes = extremes;
         handedOver = true;
-        m_frame.ListAllResults(m_calculation.options.defaultWindow);
+        m_s.frame.ListAllResults(m_calculation.options.defaultWindow);
         for (int page = WindowFrame::kSchematic; page <= WindowFrame::kDisplacement; ++page) {
-            m_frame.SetCaptionToTitle(page);
+            m_s.frame.SetCaptionToTitle(page);
             m_host.DrawPage(page);
             if (page == WindowFrame::kSchematic) {
-                m_frame.SchematicDrawn();
+                m_s.frame.SchematicDrawn();
             }
         }
-        ShowWindowStep(m_frame.CurrentWindow(), false);
-        m_status.progress = false;
+        ShowWindowStep(m_s.frame.CurrentWindow(), false);
+        m_s.status.progress = false;
         m_busy = false;
     } catch (const CalculationError &error) {
         m_busy = false;
-        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(error.Details()));
-        m_status.progress = false;
+        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(FaultDetails(error, m_s.fields)));
+        m_s.status.progress = false;
         if (handedOver) {
             // Pages left undrawn must not be reachable with the new results: the run counts as failed.
             InvalidateResults();
-            m_frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_fields.Text(field::S2)));
+            m_s.frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_s.fields.Text(field::S2)));
         }
-        if (m_currentRecord != 1) {
+        if (m_s.currentRecord != 1) {
             EnterEditMode();
         }
     }

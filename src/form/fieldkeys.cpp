@@ -2,6 +2,7 @@
 // keys, the window's key preview, the flare type keys and label double-clicks, and the cycling
 // of the solid radiation angle.
 
+#include <array>
 #include <cctype>
 #include <string_view>
 
@@ -24,38 +25,56 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 bool IsDecimal(char ch) { return IsDigit(ch) || ch == '.' || ch == ','; }
 
+// The field Down and Up move to from each field as the window lays them out; -1 from CIR and
+// F45, which never have the focus.
+struct Arrows {
+    signed char down;
+    signed char up;
+};
+constexpr std::array<Arrows, kFieldCount> kArrows{{
+    {4, 27},   {5, 34},   {6, 32},   {-1, -1},  // ANG VEL DEN CIR
+    {8, 0},    {9, 1},    {10, 2},   {23, 33},  // S1 S2 L12 F12
+    {12, 4},   {13, 5},   {14, 6},   {23, 33},  // S2b S3 L23 F23
+    {16, 8},   {17, 9},   {18, 10},  {19, 11},  // S3b S4 L34 F34
+    {20, 12},  {21, 13},  {22, 14},  {23, -1},  // S4b S5 L45 F45
+    {24, 16},  {25, 17},  {26, 18},  {27, 33},  // SD CMS MMD RE
+    {28, 20},  {29, 21},  {30, 22},  {0, 23},   // BL RMS LE VIN
+    {31, 24},  {32, 25},  {33, 26},  {34, 28},  // VRC FR VTC LRC
+    {2, 29},   {23, 30},  {1, 31},              // TAL ATC Comment
+}};
+
+// A hyperbolic or tractrix horn locks the segment fields below the first segment (and a
+// tractrix one L12 too): the moves that would land on them go past them instead.
+struct Skip {
+    std::string_view family;
+    int from;
+    bool down;
+    int to;
+};
+constexpr std::array kSkips{
+    Skip{"HYP:", field::S1, true, field::SD},   Skip{"TRA:", field::S1, true, field::SD},
+    Skip{"HYP:", field::S2, true, field::CMS},  Skip{"TRA:", field::S2, true, field::CMS},
+    Skip{"HYP:", field::L12, true, field::MMD}, Skip{"TRA:", field::L12, true, field::MMD},
+    Skip{"TRA:", field::DEN, true, field::MMD}, Skip{"HYP:", field::ATC, true, field::F23},
+    Skip{"TRA:", field::ATC, true, field::F12}, Skip{"HYP:", field::SD, false, field::S1},
+    Skip{"TRA:", field::SD, false, field::S1},  Skip{"HYP:", field::CMS, false, field::S2},
+    Skip{"TRA:", field::CMS, false, field::S2}, Skip{"HYP:", field::MMD, false, field::L12},
+    Skip{"TRA:", field::MMD, false, field::DEN}, Skip{"HYP:", field::RE, false, field::F23},
+    Skip{"TRA:", field::RE, false, field::F12},
+};
+
 // The field Down or Up moves to from `index`, skipping the fields the flare family locks; -1
 // for a field that cannot have the focus (CIR, F45).
 int ArrowTarget(const FieldSet &fields, int index, bool down)
 {
     const std::string &family = fields.FlareLabel(field::L12);
-    const bool hyp = family == "HYP:";
-    const bool tra = family == "TRA:";
-    if (down) {
-        if (index == 2) return tra ? 22 : 6;
-        if (index >= 4 && index <= 6) return index + (hyp || tra ? 16 : 4);
-        if (index == 7 || index == 11) return 23;
-        if (index == 27) return 0;
-        if (index >= 28 && index <= 31) return index + 3;
-        if (index == 32) return 2;
-        if (index == 33) return hyp ? 11 : tra ? 7 : 23;
-        if (index == 34) return 1;
-        if (index == 0 || index == 1 || (index >= 8 && index <= 10) || (index >= 12 && index <= 26)) return index + 4;
-        return -1;
+    for (const Skip &skip : kSkips) {
+        if (skip.from == index && skip.down == down && skip.family == family) {
+            return skip.to;
+        }
     }
-    if (index == 0) return 27;
-    if (index == 1) return 34;
-    if (index == 2) return 32;
-    if (index == 7 || index == 11) return 33;
-    if (index == 20 || index == 21) return index - (hyp || tra ? 16 : 4);
-    if (index == 22) return hyp ? 6 : tra ? 2 : 18;
-    if (index == 23) return hyp ? 11 : tra ? 7 : 33;
-    if (index >= 31 && index <= 34) return index - 3;
-    if ((index >= 4 && index <= 6) || (index >= 8 && index <= 10) || (index >= 12 && index <= 18) ||
-        (index >= 24 && index <= 30)) {
-        return index - 4;
-    }
-    return -1;
+    const Arrows &arrows = kArrows.at(static_cast<std::size_t>(index));
+    return down ? arrows.down : arrows.up;
 }
 
 // The step of a double-click on ANG: 0, 0.5, 1, 2, 4 and back to 0 (5 counts as 0.5); nothing
@@ -83,8 +102,8 @@ std::string LengthName(int index)
 
 std::optional<char> InputForm::KeyPress(int index, char ch)
 {
-    if (!Accepting() || index < 0 || index >= kFieldCount || m_frame.CurrentWindow() != WindowFrame::kInput ||
-        !m_fields.Enabled(index)) {
+    if (!Accepting() || index < 0 || index >= kFieldCount || m_s.frame.CurrentWindow() != WindowFrame::kInput ||
+        !m_s.fields.Enabled(index)) {
         return std::nullopt;
     }
     if (ch == kBackspace) {
@@ -129,7 +148,7 @@ void InputForm::EnterKey(int index)
     const int from = TabIndexOf(index);
     for (int step = 1; step < kFieldCount; ++step) {
         const int candidate = FieldAtTabIndex((from + step) % kFieldCount);
-        if (m_fields.Enabled(candidate)) {
+        if (m_s.fields.Enabled(candidate)) {
             MoveFocus(FocusTarget::OnField(candidate));
             return;
         }
@@ -141,24 +160,24 @@ void InputForm::EscapeKey()
     Transaction transaction(*this);
     PushDiscard();  // before anything of the edit goes, so that Undo can bring it back
     // The changes are being thrown away: the entry in the field is not committed on the way.
-    m_edit.fieldPending = false;
+    m_s.edit.fieldPending = false;
     m_discarding = true;
     try {
         SetButton(Kind::CmdEdit, true);
-        if (m_entryMode == "Add") {
+        if (m_s.entryMode == "Add") {
             MoveFocus(FocusTarget::On(Kind::CmdAdd));
-        } else if (m_entryMode == "Edit") {
+        } else if (m_s.entryMode == "Edit") {
             MoveFocus(FocusTarget::On(Kind::CmdEdit));
         }
-        m_status.text.clear();
+        m_s.status.text.clear();
         SetEditMode(false);
         LoadRecord();
-        if (m_frame.ResultsListed()) {
-            m_frame.SetToolEnabled(Tool::Schematic, false);
+        if (m_s.frame.ResultsListed()) {
+            m_s.frame.SetToolEnabled(Tool::Schematic, false);
         }
-        if (m_recordChanged) {
+        if (m_s.recordChanged) {
             InvalidateResults();
-            m_recordChanged = false;
+            m_s.recordChanged = false;
         }
         SettleFocus();
     } catch (const FileError &error) {
@@ -170,7 +189,7 @@ void InputForm::EscapeKey()
 
 void InputForm::ArrowKey(int index, bool down)
 {
-    const int target = ArrowTarget(m_fields, index, down);
+    const int target = ArrowTarget(m_s.fields, index, down);
     if (target >= 0) {
         MoveFocus(FocusTarget::OnField(target));
     }
@@ -183,12 +202,12 @@ bool InputForm::KeyDown(Key key, KeyModifiers modifiers)
     if (!Accepting()) {
         return false;
     }
-    const bool inputWindow = m_frame.CurrentWindow() == WindowFrame::kInput;
+    const bool inputWindow = m_s.frame.CurrentWindow() == WindowFrame::kInput;
     bool handled = false;
     switch (key) {
     case Key::F2: {
         const bool backward = modifiers.shift && !modifiers.ctrl && !modifiers.alt;
-        ShowWindowStep(m_frame.CycleTarget(backward), true);
+        ShowWindowStep(m_s.frame.CycleTarget(backward), true);
         handled = true;
         break;
     }
@@ -200,15 +219,15 @@ bool InputForm::KeyDown(Key key, KeyModifiers modifiers)
         break;
     case Key::Up:
     case Key::Down:
-        if (inputWindow && m_focus.kind == Kind::Field && m_fields.Enabled(m_focus.field)) {
-            ArrowKey(m_focus.field, key == Key::Down);
+        if (inputWindow && m_s.focus.kind == Kind::Field && m_s.fields.Enabled(m_s.focus.field)) {
+            ArrowKey(m_s.focus.field, key == Key::Down);
             handled = true;
         }
         break;
     case Key::PageUp:
     case Key::PageDown:
         if (inputWindow) {
-            m_edit.fieldRejected = false;
+            m_s.edit.fieldRejected = false;
             PageKey(key == Key::PageDown, modifiers);
             handled = true;
         }
@@ -246,7 +265,7 @@ bool InputForm::LengthNumberCheck(int index)
 {
     const std::string name = LengthName(index);
     std::string message;
-    const auto value = ParseNumber(m_fields.Text(index));
+    const auto value = ParseNumber(m_s.fields.Text(index));
     if (!value) {
         message = name + " must be a number not greater than " + std::string(kLengthLimitText);
     } else if (RoundHalfAway(*value, 2) > kLengthLimit) {
@@ -255,13 +274,13 @@ bool InputForm::LengthNumberCheck(int index)
         return true;
     }
     m_dialogs.Error(message + ".");
-    RestoreAndSelect(m_edit.lastField);
+    RestoreAndSelect(m_s.edit.lastField);
     return false;
 }
 
 void InputForm::RestoreAndSelect(int index)
 {
-    m_fields.SetText(index, m_edit.entryText);
+    m_s.fields.SetText(index, m_s.edit.entryText);
     SelectAll(index);
 }
 
@@ -269,7 +288,7 @@ void InputForm::FlareKey(int index, char key)
 {
     const EditStep step(*this, "Flare Type");
     const bool segmentOne = index == field::L12;
-    if ((key == 'H' && (!segmentOne || m_fields.FlareLabel(field::L12) == "HYP:")) || (key == 'T' && !segmentOne)) {
+    if ((key == 'H' && (!segmentOne || m_s.fields.FlareLabel(field::L12) == "HYP:")) || (key == 'T' && !segmentOne)) {
         return;  // dropped without effect
     }
     if (!LengthNumberCheck(index)) {
@@ -277,51 +296,51 @@ void InputForm::FlareKey(int index, char key)
     }
     if (key == 'T') {
         MoveFocus(FocusTarget::OnField(field::S1));  // L12 becomes a derived field
-        m_fields.SetCaption(field::L12, "TRA:");
+        m_s.fields.SetCaption(field::L12, "TRA:");
         SetEditMode(true);
-        ResetSegments(m_fields, field::S2b);
-        AfterRules(CheckTractrix(m_fields, m_rules));
+        ResetSegments(m_s.fields, field::S2b);
+        AfterRules(CheckTractrix(m_s.fields, m_s.rules));
         // S1 took the focus, and showed its note, while the family was still the old one.
         ShowFieldNote(field::S1);
-        m_frame.SetToolEnabled(Tool::Wizard, false);
+        m_s.frame.SetToolEnabled(Tool::Wizard, false);
         return;
     }
     const char *label = key == 'C' ? "CON:" : key == 'E' ? "EXP:" : "HYP:";
-    if (m_fields.FlareLabel(index) == label) {
+    if (m_s.fields.FlareLabel(index) == label) {
         return;  // the type is already chosen: only the number check applies
     }
-    m_fields.SetCaption(index, label);
+    m_s.fields.SetCaption(index, label);
     SetEditMode(true);
     if (key == 'H') {
-        ResetSegments(m_fields, field::S2b);
+        ResetSegments(m_s.fields, field::S2b);
     }
     const auto rules = [this, key] {
-        return AfterRules(key == 'H' ? CheckHyperbolic(m_fields, m_rules) : CheckConExp(m_fields, m_rules));
+        return AfterRules(key == 'H' ? CheckHyperbolic(m_s.fields, m_s.rules) : CheckConExp(m_s.fields, m_s.rules));
     };
     rules();
     ShowFieldNote(index);
-    m_fields.SetText(index, FormatField(ValueOr(m_fields.Text(index), 0), Pattern::Fixed2));
+    m_s.fields.SetText(index, FormatField(ValueOr(m_s.fields.Text(index), 0), Pattern::Fixed2));
     SelectAll(index);
-    if (m_rules.ruleFault) {
-        m_fields.SetText(index, m_edit.entryText);
+    if (m_s.rules.ruleFault) {
+        m_s.fields.SetText(index, m_s.edit.entryText);
         rules();
         ShowFieldNote(index);
         SelectAll(index);
     }
-    m_frame.SetToolEnabled(Tool::Wizard, true);
+    m_s.frame.SetToolEnabled(Tool::Wizard, true);
 }
 
 // ---- Double-clicks ------------------------------------------------------------------------------
 
 bool InputForm::RangeCheckFocused()
 {
-    const int f = m_edit.lastField;
-    if (m_fields.Text(f).empty()) {
+    const int f = m_s.edit.lastField;
+    if (m_s.fields.Text(f).empty()) {
         return true;
     }
-    const std::string name = CommitName(m_fields, f);
+    const std::string name = CommitName(m_s.fields, f);
     std::string message = name + " must be a number not greater than " + std::string(kLengthLimitText);
-    if (CheckRange(m_fields, f, name, message)) {
+    if (CheckRange(m_s.fields, f, name, message)) {
         return true;
     }
     m_dialogs.Error(message + ".");
@@ -332,33 +351,33 @@ bool InputForm::RangeCheckFocused()
 void InputForm::ToggleFlareLabel(int label)
 {
     const EditStep step(*this, "Flare Type");
-    if (label != field::L12 && !m_fields.Enabled(label)) {
+    if (label != field::L12 && !m_s.fields.Enabled(label)) {
         return;
     }
     if (!RangeCheckFocused()) {
         return;
     }
-    if (m_fields.Text(label).empty()) {
+    if (m_s.fields.Text(label).empty()) {
         // Away and back, so that the empty length is committed by leaving it.
         MoveFocus(FocusTarget::On(Kind::PicDummy));
         MoveFocus(FocusTarget::OnField(label));
         SelectAll(label);
-        AfterRules(CheckConExp(m_fields, m_rules));
+        AfterRules(CheckConExp(m_s.fields, m_s.rules));
         return;
     }
-    if (m_fields.Text(field::L12) == kInvalid) {
-        m_fields.SetText(field::L12, FormatField(0, Pattern::Fixed2));
+    if (m_s.fields.Text(field::L12) == kInvalid) {
+        m_s.fields.SetText(field::L12, FormatField(0, Pattern::Fixed2));
     }
-    m_fields.SetCaption(label, m_fields.FlareLabel(label) == "CON:" ? "EXP:" : "CON:");
+    m_s.fields.SetCaption(label, m_s.fields.FlareLabel(label) == "CON:" ? "EXP:" : "CON:");
     SetEditMode(true);
     MoveFocus(FocusTarget::OnField(label));
-    if (const auto value = ParseNumber(m_fields.Text(label))) {
-        m_fields.SetText(label, FormatField(*value, Pattern::Fixed2));
+    if (const auto value = ParseNumber(m_s.fields.Text(label))) {
+        m_s.fields.SetText(label, FormatField(*value, Pattern::Fixed2));
     }
     SelectAll(label);
-    AfterRules(CheckConExp(m_fields, m_rules));
+    AfterRules(CheckConExp(m_s.fields, m_s.rules));
     ShowFieldNote(label);
-    m_frame.SetToolEnabled(Tool::Wizard, true);
+    m_s.frame.SetToolEnabled(Tool::Wizard, true);
 }
 
 void InputForm::CycleAngle(bool fromLabel)
@@ -367,17 +386,17 @@ void InputForm::CycleAngle(bool fromLabel)
     if (fromLabel && !RangeCheckFocused()) {
         return;
     }
-    const std::string &text = m_fields.Text(field::ANG);
+    const std::string &text = m_s.fields.Text(field::ANG);
     if (text.empty()) {
-        m_fields.SetText(field::ANG, FormatField(0, Pattern::AnglePi));
+        m_s.fields.SetText(field::ANG, FormatField(0, Pattern::AnglePi));
     } else {
         const auto angle = AngleValue(text);
         const auto next = angle ? NextAngle(*angle) : std::nullopt;
         if (next) {
-            m_fields.SetText(field::ANG, FormatField(*next, Pattern::AnglePi));
+            m_s.fields.SetText(field::ANG, FormatField(*next, Pattern::AnglePi));
         } else {
             m_dialogs.Error("ANG must be 0, " + FormatFixed(0.5, 1) + ", 1, 2 or 4.");
-            m_fields.SetText(m_edit.lastField, m_edit.entryText);
+            m_s.fields.SetText(m_s.edit.lastField, m_s.edit.entryText);
         }
     }
     SelectAll(field::ANG);
@@ -390,7 +409,7 @@ void InputForm::CycleAngle(bool fromLabel)
 
 void InputForm::DoubleClickLabel(int label)
 {
-    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !EditMode()) {
+    if (!Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || !EditMode()) {
         return;
     }
     if (IsLengthField(label)) {
@@ -403,16 +422,16 @@ void InputForm::DoubleClickLabel(int label)
 
 void InputForm::DoubleClickField(int index)
 {
-    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || index < 0 || index >= kFieldCount ||
-        !m_fields.Enabled(index)) {
+    if (!Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || index < 0 || index >= kFieldCount ||
+        !m_s.fields.Enabled(index)) {
         return;
     }
     if (index == field::ANG) {
         CycleAngle(false);
-    } else if (m_frame.ToolEnabled(Tool::Wizard)) {
+    } else if (m_s.frame.ToolEnabled(Tool::Wizard)) {
         const EditStep step(*this, "Horn Segment Wizard");
         m_host.OpenWizard();
-    } else if (m_frame.ToolEnabled(Tool::Convert)) {
+    } else if (m_s.frame.ToolEnabled(Tool::Convert)) {
         const EditStep step(*this, "Convert Parameter");
         m_host.ConvertParameter();
     }

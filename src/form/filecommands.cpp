@@ -44,9 +44,9 @@ std::filesystem::path InputForm::RecordFilePath() const { return m_file ? m_file
 std::string InputForm::WindowTitle() const
 {
     if (!m_file || m_dataFolderFile) {
-        return m_frame.Caption();
+        return m_s.frame.Caption();
     }
-    return m_frame.Caption() + " - " + m_file->Path().filename().string();
+    return m_s.frame.Caption() + " - " + m_file->Path().filename().string();
 }
 
 bool InputForm::IsDataFolderFile(const std::filesystem::path &file) const
@@ -59,10 +59,52 @@ bool InputForm::IsOpenFile(const std::filesystem::path &file) const
     return m_file && SameFile(file, m_file->Path());
 }
 
-RecordFile InputForm::OpenRecordFile(const std::filesystem::path &file, bool create) const
+RecordFile InputForm::OpenRecordFile(const std::filesystem::path &file, bool create)
 {
     // The data folder's own file keeps its recovery of FLARECAL.BAK and its folder lock.
-    return IsDataFolderFile(file) ? RecordFile::Open(m_dataFolder) : RecordFile::OpenChecked(file, create);
+    if (!IsDataFolderFile(file)) {
+        return RecordFile::OpenChecked(file, create);
+    }
+    if (m_folderHold) {
+        RecordFile held = std::move(*m_folderHold);
+        m_folderHold.reset();
+        return held;
+    }
+    return RecordFile::Open(m_dataFolder);
+}
+
+void InputForm::HoldDataFolder()
+{
+    if (m_dataFolderFile || m_folderHold || m_closed) {
+        return;
+    }
+    try {
+        m_folderHold.emplace(RecordFile::Open(m_dataFolder));
+    } catch (const FileError &) {
+        // Left between two files, the folder may have been taken meanwhile: the file open is
+        // still this program's, and the next start on the folder is then the other's.
+    }
+}
+
+// A missing or empty file becomes a record file only when the user says so: a name mistyped on
+// the command line, or an empty file opened by mistake, is not turned into one without a word.
+InputForm::NewFile InputForm::AskBeforeMaking(const std::filesystem::path &file, bool missingToo) const
+{
+    if (IsDataFolderFile(file)) {
+        return NewFile::None;  // the program's own file, which it makes itself
+    }
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    std::string question;
+    if (status.type() == std::filesystem::file_type::not_found && missingToo) {
+        question = "The record file " + file.string() + " does not exist.  Create it?";
+    } else if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file, error) == 0 && !error) {
+        question = file.string() + " is empty.  Make it a Flarecal record file?";
+    } else {
+        return NewFile::None;  // a file to open, or one that opening refuses with its reason
+    }
+    const Answer answer = m_dialogs.Message({question, "Flarecal", Icon::Question, Buttons::YesNo, Answer::No});
+    return answer == Answer::Yes ? NewFile::Accepted : NewFile::Refused;
 }
 
 std::string InputForm::KeepFirstRecord(RecordFile &file) const
@@ -89,7 +131,7 @@ std::string InputForm::KeepFirstRecord(RecordFile &file) const
 
 bool InputForm::SettleForFileCommand()
 {
-    m_edit.fieldRejected = false;
+    m_s.edit.fieldRejected = false;
     MoveFocus(FocusTarget::On(Kind::PicDummy));
     return CommitPending() && ConfirmChanges();
 }
@@ -97,14 +139,22 @@ bool InputForm::SettleForFileCommand()
 void InputForm::LeaveFile()
 {
     std::vector<bool> live;
+    std::string failure;
     try {
         m_file->ForEachRecord([&live](const RecordBytes &record) { live.push_back(IsLive(record)); });
-        m_file->Compact();
-        m_undo->Compacted(live);
     } catch (const FileError &error) {
-        // The file keeps its deleted records until it is compacted another time.
-        m_dialogs.Error(std::string(error.what()) + "  No record was lost.");
+        failure = error.what();
     }
+    if (failure.empty()) {
+        failure = CompactRecordFile(*m_file);
+    }
+    if (failure.empty()) {
+        m_s.history.Compacted(live);
+    } else {
+        // The file keeps its deleted records until it is compacted another time.
+        m_dialogs.Error(failure + "  No record was lost.");
+    }
+    m_histories[m_file->Path().string()] = std::move(m_s.history);
     m_file.reset();
 }
 
@@ -112,18 +162,23 @@ void InputForm::AdoptFile(RecordFile file)
 {
     m_file.emplace(std::move(file));
     m_dataFolderFile = IsDataFolderFile(m_file->Path());
-    m_undo = &m_histories[m_file->Path().string()];
+    const auto kept = m_histories.find(m_file->Path().string());
+    m_s.history = kept != m_histories.end() ? std::move(kept->second) : UndoStack();
+    if (kept != m_histories.end()) {
+        m_histories.erase(kept);
+    }
+    HoldDataFolder();
 }
 
 void InputForm::ShowFirstRecordOfFile()
 {
-    m_recordCount = std::max(m_file->Count(), 1);
-    m_liveCount = 0;
+    m_s.recordCount = std::max(m_file->Count(), 1);
+    m_s.liveCount = 0;
     for (int n = 1; n <= m_file->Count(); ++n) {
-        m_liveCount += IsLive(m_file->Read(n)) ? 1 : 0;
+        m_s.liveCount += IsLive(m_file->Read(n)) ? 1 : 0;
     }
-    m_entryMode.clear();
-    m_frame.InvalidateResults(true);  // the results were of another file's record
+    m_s.entryMode.clear();
+    m_s.frame.InvalidateResults(true);  // the results were of another file's record
     ShowBrowsing(1);
     MoveFocus(FocusTarget::On(Kind::CmdCalculate));
 }
@@ -139,7 +194,7 @@ bool InputForm::OpenFile(const std::filesystem::path &file)
         if (SettleForFileCommand()) {
             if (IsOpenFile(file)) {
                 opened = true;
-            } else {
+            } else if (AskBeforeMaking(file, false) != NewFile::Refused) {
                 RecordFile next = OpenRecordFile(file, false);
                 const std::string kept = IsDataFolderFile(next.Path()) ? std::string() : KeepFirstRecord(next);
                 next.Write(1, DefaultRecordBytes());
@@ -163,6 +218,7 @@ bool InputForm::OpenFile(const std::filesystem::path &file)
         if (!opened && m_file) {
             transaction.Restore();
         }
+        HoldDataFolder();
         ReportFileError(error);
         if (!fileio::Exists(file)) {
             m_recent.Remove(file);
@@ -184,27 +240,31 @@ bool InputForm::SaveAs(const std::filesystem::path &file)
             if (IsOpenFile(file)) {
                 saved = true;  // every record reaches the file as it changes: nothing is waiting
             } else {
+                if (IsDataFolderFile(file)) {
+                    m_folderHold.reset();  // this program's own hold must not refuse it
+                }
                 RecordFile next = RecordFile::Create(file, LiveRecordsOf(*m_file));
                 const std::filesystem::path left = m_file->Path();
                 // The compaction leaves the file that goes with exactly the records just written,
                 // numbered alike, so the history of Undo goes along.
                 LeaveFile();
-                UndoStack history = std::move(*m_undo);
+                UndoStack history = std::move(m_histories[left.string()]);
                 m_histories.erase(left.string());
                 AdoptFile(std::move(next));
                 saved = true;
-                *m_undo = std::move(history);
+                m_s.history = std::move(history);
                 m_recent.Add(left);
                 m_recent.Add(m_file->Path());
-                m_recordCount = std::max(m_file->Count(), 1);
-                m_liveCount = m_file->Count();
-                ShowBrowsing(m_displayIndex);  // the same record, browsing, as after a record command
+                m_s.recordCount = std::max(m_file->Count(), 1);
+                m_s.liveCount = m_file->Count();
+                ShowBrowsing(m_s.displayIndex);  // the same record, browsing, as after a record command
             }
         }
     } catch (const FileError &error) {
         if (!saved && m_file) {
             transaction.Restore();
         }
+        HoldDataFolder();
         ReportFileError(error);
     }
     SettleFocus();
@@ -238,14 +298,15 @@ void InputForm::ImportRecords(const std::filesystem::path &file)
                 wanted.push_back(all[i]);
             }
         }
-        const int fits = std::min(std::max(0, kMaxLiveRecords - m_liveCount), static_cast<int>(wanted.size()));
+        const int fits = std::min(std::max(0, kMaxLiveRecords - m_s.liveCount), static_cast<int>(wanted.size()));
         if (wanted.empty()) {
             information(file.string() + " holds no records to import.");
         } else if (fits == 0) {
-            information("No record can be imported: the record file holds " + std::to_string(m_liveCount) +
-                        " live records, the most there can be.");
+            information("No record can be imported: the record file holds " + std::to_string(m_s.liveCount) +
+                        " live records, and Flarecal adds records only to a file of fewer than " +
+                        std::to_string(kMaxLiveRecords) + ".");
         } else {
-            const int first = m_recordCount + 1;
+            const int first = m_s.recordCount + 1;
             std::vector<Record> records;
             std::optional<FileError> failure;
             try {
@@ -261,12 +322,12 @@ void InputForm::ImportRecords(const std::filesystem::path &file)
             }
             // What reached the file stays, whole records each: it is shown and can be undone.
             const int appended = static_cast<int>(records.size());
-            const int shown = m_currentRecord;
-            m_recordCount += appended;
-            m_liveCount += appended;
+            const int shown = m_s.currentRecord;
+            m_s.recordCount += appended;
+            m_s.liveCount += appended;
             PushStep({UndoStep::Kind::Append, "Import Records", first, {}, {}, std::move(records), shown});
             ShowBrowsing(first);
-            m_status.text = std::to_string(appended) + (appended == 1 ? " record" : " records") + " imported from " +
+            m_s.status.text = std::to_string(appended) + (appended == 1 ? " record" : " records") + " imported from " +
                             file.filename().string() + ".";
             if (failure) {
                 ReportFileError(*failure);

@@ -45,17 +45,17 @@ int FieldAtTabIndex(int tabIndex) { return kTabOrder.at(static_cast<std::size_t>
 bool InputForm::CanTakeFocus(FocusTarget target) const
 {
     if (target.kind == FocusTarget::Field) {
-        return target.field >= 0 && target.field < kFieldCount && m_fields.Enabled(target.field);
+        return target.field >= 0 && target.field < kFieldCount && m_s.fields.Enabled(target.field);
     }
     return target.kind == FocusTarget::PicDummy || ButtonEnabled(target.kind);
 }
 
 void InputForm::MoveFocus(FocusTarget target)
 {
-    if (!CanTakeFocus(target) || target == m_focus) {
+    if (!CanTakeFocus(target) || target == m_s.focus) {
         return;
     }
-    const FocusTarget old = m_focus;
+    const FocusTarget old = m_s.focus;
     const unsigned move = ++m_focusMoves;
     // A control whose losing-focus handler is running is not told again when that handler moves
     // the focus on.
@@ -67,7 +67,7 @@ void InputForm::MoveFocus(FocusTarget target)
             return;  // the losing handler moved the focus itself; its move wins
         }
     }
-    m_focus = target;
+    m_s.focus = target;
     if (target.kind != FocusTarget::PicDummy) {
         m_resting = target;
     }
@@ -77,25 +77,25 @@ void InputForm::MoveFocus(FocusTarget target)
 void InputForm::GetFocus(FocusTarget target)
 {
     if (IsButton(target)) {
-        m_edit.fieldRejected = false;  // the entry that was being edited has been accepted
-        m_status.text = std::string(ButtonNote(target.kind));
+        m_s.edit.fieldRejected = false;  // the entry that was being edited has been accepted
+        m_s.status.text = std::string(ButtonNote(target.kind));
         return;
     }
     if (target.kind != FocusTarget::Field) {
         return;
     }
     const int i = target.field;
-    m_edit.fieldRejected = false;
+    m_s.edit.fieldRejected = false;
     SelectAll(i);
-    m_edit.entryText = m_fields.Text(i);
+    m_s.edit.entryText = m_s.fields.Text(i);
     ShowFieldNote(i);  // only an enabled field can have received the focus
     if (IsWizardField(i)) {
-        m_frame.SetToolEnabled(Tool::Wizard, true);
+        m_s.frame.SetToolEnabled(Tool::Wizard, true);
     }
     if (IsConvertField(i)) {
-        m_frame.SetToolEnabled(Tool::Convert, true);
+        m_s.frame.SetToolEnabled(Tool::Convert, true);
     }
-    m_edit.lastField = i;
+    m_s.edit.lastField = i;
 }
 
 void InputForm::LoseFocus(FocusTarget target)
@@ -107,17 +107,17 @@ void InputForm::LoseFocus(FocusTarget target)
     // A commit already under way (its failure path moves the focus) and an entry that Esc throws
     // away are not committed here.
     if (m_commitDepth == 0 && !m_discarding) {
-        const std::string &text = m_fields.Text(i);
+        const std::string &text = m_s.fields.Text(i);
         if (IsLengthField(i) && (text == kInvalid || !IsNumber(text) || IsZeroText(text))) {
-            m_edit.fieldPending = true;
+            m_s.edit.fieldPending = true;
         }
-        if (m_edit.fieldPending) {
-            m_edit.fieldPending = false;
+        if (m_s.edit.fieldPending) {
+            m_s.edit.fieldPending = false;
             CommitEntry(i);
         }
     }
-    m_frame.SetToolEnabled(Tool::Wizard, false);
-    m_frame.SetToolEnabled(Tool::Convert, false);
+    m_s.frame.SetToolEnabled(Tool::Wizard, false);
+    m_s.frame.SetToolEnabled(Tool::Convert, false);
 }
 
 FocusTarget InputForm::NextInTabOrder(FocusTarget from) const
@@ -146,11 +146,11 @@ void InputForm::SettleFocus()
     // Each move runs handlers that may disable controls again, hence a few rounds at most.
     for (int round = 0; round < 4; ++round) {
         FocusTarget next;
-        if (m_focus.kind == FocusTarget::PicDummy) {
+        if (m_s.focus.kind == FocusTarget::PicDummy) {
             // picDummy only takes the focus on the way: it goes back where it came from.
             next = CanTakeFocus(m_resting) ? m_resting : NextInTabOrder(m_resting);
-        } else if (!CanTakeFocus(m_focus)) {
-            next = NextInTabOrder(m_focus);
+        } else if (!CanTakeFocus(m_s.focus)) {
+            next = NextInTabOrder(m_s.focus);
         } else {
             return;
         }

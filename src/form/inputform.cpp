@@ -1,12 +1,17 @@
 #include "form/inputform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <new>
 #include <string>
 #include <utility>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "form/inputformdetail.h"
+#include "form/startfiles.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "model/parameterset.h"
@@ -24,54 +29,14 @@ using Tool = WindowFrame::Tool;
 
 }  // namespace
 
-// ---- The window's state saved before a command that touches the record file ---------------------
-
-InputForm::Transaction::Transaction(InputForm &form)
-    : m_form(form), m_fields(form.m_fields), m_rules(form.m_rules), m_notes(form.m_notes), m_status(form.m_status),
-      m_frame(form.m_frame), m_edit(form.m_edit), m_recordChanged(form.m_recordChanged), m_entryMode(form.m_entryMode),
-      m_commentColour(form.m_commentColour), m_buttons(form.m_buttons), m_counter(form.m_counter),
-      m_recordCount(form.m_recordCount), m_liveCount(form.m_liveCount), m_displayIndex(form.m_displayIndex),
-      m_currentRecord(form.m_currentRecord), m_buffer(form.m_buffer), m_focus(form.m_focus),
-      m_history(*form.m_undo), m_base(form.m_base), m_storedContent(form.m_storedContent),
-      m_storedFile(form.m_storedFile), m_typedField(form.m_typedField)
-{
-}
-
-void InputForm::Transaction::Restore()
-{
-    InputForm &f = m_form;
-    f.m_fields = m_fields;  // keeps the form's change listener and raises no change events
-    f.m_rules = m_rules;
-    f.m_notes = m_notes;
-    f.m_status = m_status;
-    f.m_frame = m_frame;
-    f.m_edit = m_edit;
-    f.m_recordChanged = m_recordChanged;
-    f.m_entryMode = m_entryMode;
-    f.m_commentColour = m_commentColour;
-    f.m_buttons = m_buttons;
-    f.m_counter = m_counter;
-    f.m_recordCount = m_recordCount;
-    f.m_liveCount = m_liveCount;
-    f.m_displayIndex = m_displayIndex;
-    f.m_currentRecord = m_currentRecord;
-    f.m_buffer = m_buffer;
-    f.m_focus = m_focus;
-    *f.m_undo = m_history;
-    f.m_base = m_base;
-    f.m_storedContent = m_storedContent;
-    f.m_storedFile = m_storedFile;
-    f.m_typedField = m_typedField;
-}
-
 // ---- Construction and start-up ------------------------------------------------------------------
 
 InputForm::InputForm(std::filesystem::path dataFolder, Dialogs &dialogs, FormHost &host, int twipsPerPixel)
     : m_dataFolder(std::move(dataFolder)), m_dialogs(dialogs), m_host(host), m_twipsPerPixel(twipsPerPixel),
-      m_grid(FrequencyGrid::ForPixel(twipsPerPixel)), m_tables(m_grid.count), m_undo(&m_histories[""])
+      m_grid(FrequencyGrid::ForPixel(twipsPerPixel)), m_tables(m_grid.count)
 {
-    m_buffer.fill(' ');
-    m_fields.SetChangeListener([this](int index) { OnTextChanged(index); });
+    m_s.buffer.fill(' ');
+    m_s.fields.SetChangeListener([this](int index) { OnTextChanged(index); });
 }
 
 bool InputForm::Start()
@@ -80,11 +45,12 @@ bool InputForm::Start()
         return m_started;
     }
     SetEditMode(false);
-    ApplyRecord(RecordFromFields(DefaultRecordFields(), ' '), m_fields);
-    AfterRules(CheckConExp(m_fields, m_rules));
+    ApplyRecord(RecordFromFields(DefaultRecordFields(), ' '), m_s.fields);
+    AfterRules(CheckConExp(m_s.fields, m_s.rules));
 
     const auto refuse = [this](const FileError &error) {
         m_file.reset();  // closes the file and gives the folder's lock back
+        m_folderHold.reset();
         m_dialogs.Error(std::string(error.what()) + "  Flarecal cannot start.");
         return false;
     };
@@ -93,7 +59,8 @@ bool InputForm::Start()
     } catch (const FileError &error) {
         return refuse(error);
     }
-    if (!m_startFile.empty()) {
+    OfferOtherCaseFiles(m_dataFolder, m_dialogs);
+    if (!m_startFile.empty() && AskBeforeMaking(m_startFile, true) != NewFile::Refused) {
         try {
             m_file.emplace(OpenRecordFile(m_startFile, true));
             m_dataFolderFile = IsDataFolderFile(m_file->Path());
@@ -106,11 +73,12 @@ bool InputForm::Start()
         // since another Flarecal may be working there.
         if (!m_file) {
             m_file.emplace(RecordFile::Open(m_dataFolder));
+        } else if (!m_dataFolderFile) {
+            m_folderHold.emplace(RecordFile::Open(m_dataFolder));
         }
     } catch (const FileError &error) {
         return refuse(error);
     }
-    m_undo = &m_histories[m_file->Path().string()];
     if (const std::string_view recovered = RecoveryMessage(m_file->Recovered()); !recovered.empty()) {
         m_dialogs.Message({std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
     }
@@ -124,23 +92,23 @@ bool InputForm::Start()
         if (!m_dataFolderFile) {
             kept = KeepFirstRecord(*m_file);
         }
-        m_recordCount = std::max(m_file->Count(), 1);
-        m_currentRecord = 1;
-        m_displayIndex = 1;
-        m_buffer[kDeleteFlagOffset] = ' ';
+        m_s.recordCount = std::max(m_file->Count(), 1);
+        m_s.currentRecord = 1;
+        m_s.displayIndex = 1;
+        m_s.buffer[kDeleteFlagOffset] = ' ';
         StoreRecord();
-        m_liveCount = m_file->LiveCount();
+        m_s.liveCount = m_file->LiveCount();
     } catch (const FileError &error) {
         return refuse(error);
     }
 
-    m_buttons.fill(false);
-    SetButton(FocusTarget::CmdNext, m_liveCount > 1);
-    SetButton(FocusTarget::CmdAdd, m_liveCount < kMaxLiveRecords);
+    m_s.buttons.fill(false);
+    SetButton(FocusTarget::CmdNext, m_s.liveCount > 1);
+    SetButton(FocusTarget::CmdAdd, m_s.liveCount < kMaxLiveRecords);
     UpdateCounter();
     m_started = true;
-    m_base = m_storedContent = Snapshot();
-    m_frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_fields.Text(field::S2)));
+    m_s.base = m_s.storedContent = Snapshot();
+    m_s.frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_s.fields.Text(field::S2)));
     MoveFocus(FocusTarget::On(FocusTarget::CmdCalculate));
     SettleFocus();
     if (!m_dataFolderFile) {
@@ -158,16 +126,16 @@ bool InputForm::Accepting() const { return m_started && !m_closed && !m_running;
 
 void InputForm::OnTextChanged(int index)
 {
-    if (index == m_typedField && !m_userTyping) {
-        m_typedField = -1;  // the program has written the field: the typing is settled
+    if (index == m_s.typedField && !m_userTyping) {
+        m_s.typedField = -1;  // the program has written the field: the typing is settled
     }
     if (EditMode()) {
-        m_edit.fieldPending = true;
-        m_recordChanged = true;
+        m_s.edit.fieldPending = true;
+        m_s.recordChanged = true;
     }
-    if (m_entryMode == "Add") {
+    if (m_s.entryMode == "Add") {
         // The first change after Add is the form's own "NEW RECORD": it does not change the design.
-        m_entryMode.clear();
+        m_s.entryMode.clear();
         return;
     }
     InvalidateResults();
@@ -175,8 +143,8 @@ void InputForm::OnTextChanged(int index)
 
 void InputForm::TextEdited(int index, std::string text)
 {
-    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || index < 0 || index >= kFieldCount ||
-        !m_fields.Enabled(index)) {
+    if (!Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || index < 0 || index >= kFieldCount ||
+        !m_s.fields.Enabled(index)) {
         return;
     }
     if (index == kCommentField && text.size() > kCommentLength) {
@@ -188,21 +156,21 @@ void InputForm::TextEdited(int index, std::string text)
     if (index != field::CMS && index != kCommentField && text.find('-') != std::string::npos) {
         return;
     }
-    if (text != m_fields.Text(index) && EditMode()) {
-        m_typedField = index;  // until the entry is committed: Undo first takes the typing back
+    if (text != m_s.fields.Text(index) && EditMode()) {
+        m_s.typedField = index;  // until the entry is committed: Undo first takes the typing back
     }
     m_userTyping = true;
-    m_fields.SetText(index, std::move(text));
+    m_s.fields.SetText(index, std::move(text));
     m_userTyping = false;
 }
 
-void InputForm::InvalidateResults() { m_frame.InvalidateResults(m_rules.calculateEnabled); }
+void InputForm::InvalidateResults() { m_s.frame.InvalidateResults(m_s.rules.calculateEnabled); }
 
 void InputForm::SyncCalculatePermission(RuleOutcome outcome)
 {
     // The rules enable and disable Calculate and View Schematic together; a fault keeps both.
     if (outcome == RuleOutcome::Done) {
-        m_frame.SetToolEnabled(Tool::Schematic, m_rules.calculateEnabled);
+        m_s.frame.SetToolEnabled(Tool::Schematic, m_s.rules.calculateEnabled);
     }
 }
 
@@ -215,19 +183,19 @@ RuleOutcome InputForm::AfterRules(RuleOutcome outcome)
     return outcome;
 }
 
-RuleOutcome InputForm::RunRules() { return AfterRules(RunHornRules(m_fields, m_rules)); }
+RuleOutcome InputForm::RunRules() { return AfterRules(RunHornRules(m_s.fields, m_s.rules)); }
 
 CommitResult InputForm::CommitEntry(int index)
 {
-    const EditStep step(*this, CommitName(m_fields, index) + " Entry");
+    const EditStep step(*this, CommitName(m_s.fields, index) + " Entry");
     struct Depth {
         int &depth;
         explicit Depth(int &d) : depth(++d) {}
         ~Depth() { --depth; }
     } committing(m_commitDepth);
-    const CommitResult result = CommitField(m_fields, m_edit, m_rules, m_dialogs, *this, index);
-    if (m_typedField == index) {
-        m_typedField = -1;  // committed, or given its text back
+    const CommitResult result = CommitField(m_s.fields, m_s.edit, m_s.rules, m_dialogs, *this, index);
+    if (m_s.typedField == index) {
+        m_s.typedField = -1;  // committed, or given its text back
     }
     SyncCalculatePermission(result.rules);
     return result;
@@ -235,20 +203,20 @@ CommitResult InputForm::CommitEntry(int index)
 
 bool InputForm::CommitPending()
 {
-    if (m_edit.fieldPending) {
-        m_edit.fieldPending = false;
-        CommitEntry(m_edit.lastField);
+    if (m_s.edit.fieldPending) {
+        m_s.edit.fieldPending = false;
+        CommitEntry(m_s.edit.lastField);
     }
-    return !m_edit.fieldRejected;
+    return !m_s.edit.fieldRejected;
 }
 
-void InputForm::SetEditMode(bool enable) { flarecal::SetEditMode(m_fields, enable); }
+void InputForm::SetEditMode(bool enable) { flarecal::SetEditMode(m_s.fields, enable); }
 
 // ---- Notes --------------------------------------------------------------------------------------
 
 void InputForm::ShowFieldNote(int index)
 {
-    m_status.text = m_notes.ShowFieldNote(index, m_fields, m_rules.lastLengthField, m_rules.expression);
+    m_s.status.text = m_s.notes.ShowFieldNote(index, m_s.fields, m_s.rules.lastLengthField, m_s.rules.expression);
 }
 
 void InputForm::MouseOverField(int index)
@@ -256,7 +224,7 @@ void InputForm::MouseOverField(int index)
     if (!Accepting() || index < 0 || index >= kFieldCount) {
         return;
     }
-    if (m_fields.Enabled(index)) {
+    if (m_s.fields.Enabled(index)) {
         ShowFieldNote(index);
     } else if (index == field::L12) {
         ShowFieldNote(35);  // label 35 lies over the disabled L12 field
@@ -273,21 +241,21 @@ void InputForm::MouseOverLabel(int label)
 void InputForm::MouseOverButton(FocusTarget::Kind button)
 {
     if (Accepting() && ButtonEnabled(button)) {
-        m_status.text = std::string(ButtonNote(button));
+        m_s.status.text = std::string(ButtonNote(button));
     }
 }
 
 void InputForm::MouseOverCounter()
 {
     if (Accepting()) {
-        m_status.text = std::string(kCounterNote);
+        m_s.status.text = std::string(kCounterNote);
     }
 }
 
 void InputForm::MouseOverMessage()
 {
     if (Accepting()) {
-        m_status.text = m_rules.note;
+        m_s.status.text = m_s.rules.note;
     }
 }
 
@@ -295,13 +263,13 @@ void InputForm::MouseOverMessage()
 
 void InputForm::ClickLabel(int label)
 {
-    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || label < 0 || label >= kLabelCount ||
+    if (!Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || label < 0 || label >= kLabelCount ||
         !EditMode()) {
         return;
     }
     // A click on a label counts as a change, so that the entry is committed and the results go.
-    m_edit.fieldPending = true;
-    m_recordChanged = true;
+    m_s.edit.fieldPending = true;
+    m_s.recordChanged = true;
     InvalidateResults();
 }
 
@@ -315,9 +283,9 @@ bool InputForm::ButtonEnabled(FocusTarget::Kind button) const
     case FocusTarget::CmdEdit:
     case FocusTarget::CmdAdd:
     case FocusTarget::CmdDelete:
-        return m_buttons[static_cast<std::size_t>(button - FocusTarget::CmdPrevious)];
+        return m_s.buttons[static_cast<std::size_t>(button - FocusTarget::CmdPrevious)];
     case FocusTarget::CmdCalculate:
-        return m_rules.calculateEnabled;
+        return m_s.rules.calculateEnabled;
     case FocusTarget::Field:
     case FocusTarget::PicDummy:
         break;
@@ -327,12 +295,12 @@ bool InputForm::ButtonEnabled(FocusTarget::Kind button) const
 
 void InputForm::SetButton(FocusTarget::Kind button, bool enabled)
 {
-    m_buttons.at(static_cast<std::size_t>(button - FocusTarget::CmdPrevious)) = enabled;
+    m_s.buttons.at(static_cast<std::size_t>(button - FocusTarget::CmdPrevious)) = enabled;
 }
 
 void InputForm::UpdateCounter()
 {
-    m_counter = "Record " + std::to_string(m_displayIndex) + " of " + std::to_string(m_liveCount);
+    m_s.counter = "Record " + std::to_string(m_s.displayIndex) + " of " + std::to_string(m_s.liveCount);
 }
 
 void InputForm::ReportFileError(const FileError &error) { m_dialogs.Error(error.what()); }
@@ -344,7 +312,7 @@ bool InputForm::FileExit()
     if (!Accepting()) {
         return false;
     }
-    m_edit.fieldRejected = false;
+    m_s.edit.fieldRejected = false;
     MoveFocus(FocusTarget::On(FocusTarget::PicDummy));
     const bool accepted = CommitPending();
     SettleFocus();
@@ -359,7 +327,7 @@ bool InputForm::QueryClose()
     if (m_running) {
         return false;
     }
-    m_edit.fieldRejected = false;
+    m_s.edit.fieldRejected = false;
     MoveFocus(FocusTarget::On(FocusTarget::PicDummy));
     bool allowed = CommitPending();
     if (allowed) {
@@ -367,7 +335,7 @@ bool InputForm::QueryClose()
                                                  Icon::Question, Buttons::YesNo, Answer::Yes});
         if (answer != Answer::Yes) {
             if (EditMode()) {
-                MoveFocus(FocusTarget::OnField(m_edit.lastField));
+                MoveFocus(FocusTarget::OnField(m_s.edit.lastField));
             }
             allowed = false;
         } else {
@@ -386,6 +354,39 @@ bool InputForm::QueryClose()
     return allowed;
 }
 
+std::string UncompactedExitQuestion(int deleted)
+{
+    return "\n\nExit without compacting? " +
+           (deleted == 1 ? std::string("The deleted record stays")
+                         : "The " + std::to_string(deleted) + " deleted records stay") +
+           " in the record file until Flarecal next ends.";
+}
+
+std::string CompactRecordFile(RecordFile &file, const StepHook &hook)
+{
+    const std::string name = "The record file " + file.Path().string();
+    try {
+        if (file.LiveCount() == file.Count()) {
+            return {};  // nothing to take out: nothing is written
+        }
+        // Compacting writes the file anew beside the old one: a folder that can't be written
+        // to is the reason, whatever the file itself allows.
+        const std::filesystem::path folder = file.RealPath().parent_path();
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            return name + " cannot be compacted: its deleted records can only be taken out by writing the file anew "
+                          "in its folder " + folder.string() + ", which is read-only.";
+        }
+        file.Compact(hook);
+    } catch (const FileError &error) {
+        return error.what();
+    } catch (const std::bad_alloc &) {
+        return name + " cannot be compacted: there is not enough memory.";
+    } catch (const std::exception &error) {
+        return name + " cannot be compacted: " + error.what() + ".";
+    }
+    return {};
+}
+
 bool InputForm::Close(const StepHook &hook)
 {
     if (!m_started || m_closed) {
@@ -394,21 +395,13 @@ bool InputForm::Close(const StepHook &hook)
     }
     // Whatever stops the compaction, the file is still whole: it is said why, and the user
     // chooses between staying (and trying again later) and leaving the file uncompacted.
-    std::string failure;
-    try {
-        m_file->Compact(hook);
-    } catch (const FileError &error) {
-        failure = error.what();
-    } catch (const std::bad_alloc &) {
-        failure = "The record file " + m_file->Path().string() + " cannot be compacted: there is not enough memory.";
-    } catch (const std::exception &error) {
-        failure = "The record file " + m_file->Path().string() + " cannot be compacted: " + error.what() + ".";
-    }
+    const int deleted = m_file->Count() - m_file->LiveCount();
+    std::string failure = CompactRecordFile(*m_file, hook);
     if (!failure.empty()) {
         failure += "  No record was lost.";
         if (m_file->IsOpen()) {
             const Answer answer =
-                m_dialogs.Message({failure + std::string(kUncompactedExitQuestion), "Confirm Exit", Icon::Exclamation,
+                m_dialogs.Message({failure + UncompactedExitQuestion(deleted), "Confirm Exit", Icon::Exclamation,
                                    Buttons::YesNo, Answer::No});
             if (answer != Answer::Yes) {
                 return false;
@@ -419,13 +412,14 @@ bool InputForm::Close(const StepHook &hook)
     }
     m_closed = true;
     m_file.reset();
+    m_folderHold.reset();
     return true;
 }
 
 std::function<void(std::ostream &)> InputForm::ExportContent() const
 {
-    if (m_frame.CurrentWindow() == WindowFrame::kSchematic) {
-        return [this](std::ostream &out) { WriteHornData(out, m_fields, ProfileVelocity()); };
+    if (m_s.frame.CurrentWindow() == WindowFrame::kSchematic) {
+        return [this](std::ostream &out) { WriteHornData(out, m_s.fields, ProfileVelocity()); };
     }
     return [this](std::ostream &out) { WriteChartData(out, m_tables); };
 }
@@ -434,7 +428,7 @@ double InputForm::ProfileVelocity() const
 {
     // A schematic drawn by View Schematic alone has no run behind it, and takes the VEL field it
     // was drawn from.
-    return m_frame.ChartsListed() ? m_calculation.parameters.c : FieldValue(m_fields, field::VEL);
+    return m_s.frame.ChartsListed() ? m_calculation.parameters.c : FieldValue(m_s.fields, field::VEL);
 }
 
 }  // namespace flarecal

@@ -69,9 +69,9 @@ inline constexpr std::string_view kCalculationErrorText = "Invalid result.  Chan
 /// Highest number of live records that Add makes. A file written elsewhere may hold more: they
 /// are all counted, shown and kept, and Add stays disabled until fewer than 999 are left.
 inline constexpr int kMaxLiveRecords = 999;
-/// Asked after the reason why the record file could not be compacted at the end of the program.
-inline constexpr std::string_view kUncompactedExitQuestion =
-    "\n\nExit without compacting? The deleted records stay in the record file until Flarecal next ends.";
+/// Asked after the reason why the record file, holding `deleted` deleted records, could not be
+/// compacted at the end of the program.
+std::string UncompactedExitQuestion(int deleted);
 
 /// What only the window can do. The form calls these synchronously.
 class FormHost {
@@ -190,8 +190,9 @@ public:
     // ---- Record files -------------------------------------------------------------------------
 
     /// Before Start: the record file to work on instead of the data folder's FLARECAL.DAT (a file
-    /// named on the command line), created when it is missing. When it cannot be opened, or is
-    /// no record file, Start says why and opens the data folder's file instead.
+    /// named on the command line). A missing or empty one is made a record file only when the
+    /// user says so; when it cannot be opened, or is no record file, Start says why. Either way
+    /// it then opens the data folder's file instead.
     void SetStartFile(std::filesystem::path file) { m_startFile = std::move(file); }
 
     /// The record file open (empty before Start).
@@ -207,7 +208,8 @@ public:
     const RecentFiles &Recent() const { return m_recent; }
 
     /// File > Open: the entry is committed and the save prompt asked, as before a record command;
-    /// then the existing record file `file` is opened, and the file that was open is closed and
+    /// then the existing record file `file` is opened (an empty one when the user agrees to make
+    /// it a record file), and the file that was open is closed and
     /// compacted. Its record 1 becomes the default record (a record 1 that held another design
     /// is first kept as a new last record, and the user is told), and record 1 is shown on page
     /// 1. A file that cannot be opened, is no record file or is open in another Flarecal is
@@ -247,48 +249,48 @@ public:
     /// Makes the last step taken back again, with the same rules.
     void Redo();
     /// The history of the file open.
-    const UndoStack &History() const { return *m_undo; }
+    const UndoStack &History() const { return m_s.history; }
 
     // ---- What the window shows ---------------------------------------------------------------
 
     /// The 35 field texts, the 36 label captions and the fields' enabled flags.
-    const FieldSet &Fields() const { return m_fields; }
+    const FieldSet &Fields() const { return m_s.fields; }
     /// The message area (heading lblMsg1, expression lblMsg2, the note under the pointer) and the
     /// calculation permission, as the last rule run left them.
-    const RuleState &Rules() const { return m_rules; }
-    const StatusPanel &Status() const { return m_status; }
+    const RuleState &Rules() const { return m_s.rules; }
+    const StatusPanel &Status() const { return m_s.status; }
     /// The enabled flag of a command button (CmdPrevious to CmdCalculate; Calculate follows the
     /// rules). False for picDummy and fields.
     bool ButtonEnabled(FocusTarget::Kind button) const;
     /// pnlCounter: "Record N of M".
-    const std::string &CounterText() const { return m_counter; }
+    const std::string &CounterText() const { return m_s.counter; }
     /// Text colour of the comment field: black, or light red RGB(255, 0, 0) for a new record.
-    Rgb CommentColour() const { return m_commentColour; }
+    Rgb CommentColour() const { return m_s.commentColour; }
     /// Edit mode is on: the ANG field is enabled.
-    bool EditMode() const { return m_fields.Enabled(field::ANG); }
+    bool EditMode() const { return m_s.fields.Enabled(field::ANG); }
     /// Page stack, caption, Window and Tools menus.
-    const WindowFrame &Frame() const { return m_frame; }
-    FocusTarget Focus() const { return m_focus; }
+    const WindowFrame &Frame() const { return m_s.frame; }
+    FocusTarget Focus() const { return m_s.focus; }
     FieldSelection Selection() const { return m_selection; }
     /// The busy (hourglass) pointer is on.
     bool Busy() const { return m_busy; }
 
     // ---- Editing and record browser state ----------------------------------------------------
 
-    const EditState &Editing() const { return m_edit; }
-    bool RecordChanged() const { return m_recordChanged; }
+    const EditState &Editing() const { return m_s.edit; }
+    bool RecordChanged() const { return m_s.recordChanged; }
     /// "Add", "Edit" or empty: how edit mode was last entered.
-    const std::string &EntryMode() const { return m_entryMode; }
+    const std::string &EntryMode() const { return m_s.entryMode; }
     /// Records in the file, live and deleted.
-    int RecordCount() const { return m_recordCount; }
+    int RecordCount() const { return m_s.recordCount; }
     /// Live records: the M of the counter.
-    int LiveCount() const { return m_liveCount; }
+    int LiveCount() const { return m_s.liveCount; }
     /// Position of the shown record among the live records: the N of the counter.
-    int DisplayIndex() const { return m_displayIndex; }
+    int DisplayIndex() const { return m_s.displayIndex; }
     /// Physical number of the shown record.
-    int CurrentRecord() const { return m_currentRecord; }
+    int CurrentRecord() const { return m_s.currentRecord; }
     /// Delete flag of the record buffer, carried into the next write.
-    char BufferDeleteFlag() const { return m_buffer[kDeleteFlagOffset]; }
+    char BufferDeleteFlag() const { return m_s.buffer[kDeleteFlagOffset]; }
     const std::filesystem::path &DataFolder() const { return m_dataFolder; }
 
     // ---- Results of the last successful calculation --------------------------------------------
@@ -379,16 +381,17 @@ public:
     void AboutCommand();
 
     // ---- Services for the tool windows -------------------------------------------------------
-    // The wizard, the converters, the sample, export, print and compare work on the form's state
-    // through these. The Qt main window uses only the const accessors above.
+    // The wizard and the converters change the form's state only through InputFormAccess; the
+    // sample, export, print and compare read it through the const accessors above.
 
-    FieldSet &Fields() { return m_fields; }
-    EditState &Editing() { return m_edit; }
-    RuleState &Rules() { return m_rules; }
-    WindowFrame &Frame() { return m_frame; }
+
+    /// The message boxes and prompts the form asks through.
+    Dialogs &MessageDialogs() const { return m_dialogs; }
+    /// For the host's drawing of the result pages (DrawPage, Sample, Compare), which fills the
+    /// tables' drawing caches and tells the frame what was drawn.
+    WindowFrame &Frame() { return m_s.frame; }
     ResultTables &Tables() { return m_tables; }
     CalculationState &Calculation() { return m_calculation; }
-    Dialogs &MessageDialogs() { return m_dialogs; }
 
     /// Commits a pending entry of `lastField` (clearing fieldPending first). False when the
     /// commit failed now or the last one did (fieldRejected).
@@ -409,6 +412,7 @@ public:
     void SelectAll(int field) override;
 
 private:
+    friend class InputFormAccess;  // the tools' narrow way to the fields and the editing state
     class Transaction;
     class EditStep;
 
@@ -435,7 +439,10 @@ private:
     // Record files (filecommands.cpp).
     bool IsDataFolderFile(const std::filesystem::path &file) const;
     bool IsOpenFile(const std::filesystem::path &file) const;
-    RecordFile OpenRecordFile(const std::filesystem::path &file, bool create) const;
+    RecordFile OpenRecordFile(const std::filesystem::path &file, bool create);
+    void HoldDataFolder();
+    enum class NewFile { None, Refused, Accepted };
+    NewFile AskBeforeMaking(const std::filesystem::path &file, bool missingToo) const;
     std::string KeepFirstRecord(RecordFile &file) const;
     bool SettleForFileCommand();
     void LeaveFile();
@@ -498,26 +505,42 @@ private:
     FormHost &m_host;
     int m_twipsPerPixel;
 
-    FieldSet m_fields;
-    RuleState m_rules;
-    StatusNotes m_notes;
-    StatusPanel m_status;
-    WindowFrame m_frame;
-    EditState m_edit;
-    bool m_recordChanged = false;
-    std::string m_entryMode;
-    Rgb m_commentColour = palette::Black;
-    std::array<bool, 5> m_buttons{};  // Previous, Next, Edit, Add, Delete
-    std::string m_counter;
+    /// What a command that reads or writes the record file puts back when the file fails it:
+    /// the window as it was, so that the counters, the buttons and the record shown keep
+    /// agreeing with the file. A transaction copies it whole, in one assignment.
+    struct State {
+        FieldSet fields;
+        RuleState rules;
+        StatusNotes notes;
+        StatusPanel status;
+        WindowFrame frame;
+        EditState edit;
+        bool recordChanged = false;
+        std::string entryMode;
+        Rgb commentColour = palette::Black;
+        std::array<bool, 5> buttons{};  // Previous, Next, Edit, Add, Delete
+        std::string counter;
+
+        int recordCount = 0;
+        int liveCount = 0;
+        int displayIndex = 0;
+        int currentRecord = 0;
+        RecordBytes buffer{};
+        FocusTarget focus = FocusTarget::On(FocusTarget::PicDummy);
+
+        UndoStack history;            // of the file open
+        std::optional<Record> base;   // the record shown as the last step left it
+        Record storedContent;         // the record shown as loaded or stored, after the rules
+        Record storedFile;            // ... and as the file holds it
+        int typedField = -1;          // a field typed into and not yet committed
+    };
+    State m_s;
 
     std::optional<RecordFile> m_file;
-    int m_recordCount = 0;
-    int m_liveCount = 0;
-    int m_displayIndex = 0;
-    int m_currentRecord = 0;
-    RecordBytes m_buffer{};
+    // The data folder's FLARECAL.DAT, held open (and so locked) while another file is worked on:
+    // its settings and driver library are this program's, and a second start must find it busy.
+    std::optional<RecordFile> m_folderHold;
 
-    FocusTarget m_focus = FocusTarget::On(FocusTarget::PicDummy);
     FocusTarget m_resting = FocusTarget::On(FocusTarget::CmdCalculate);  // the last control but picDummy
     std::optional<FocusTarget> m_losing;  // the control whose losing-focus handler runs
     unsigned m_focusMoves = 0;
@@ -539,12 +562,7 @@ private:
     std::filesystem::path m_startFile;
     bool m_dataFolderFile = true;
     RecentFiles m_recent;
-    std::map<std::string, UndoStack> m_histories;  // by the path of each record file opened
-    UndoStack *m_undo;                             // the history of the file open
-    std::optional<Record> m_base;  // the record shown as the last step left it
-    Record m_storedContent;        // the record shown as loaded or stored, after the rules
-    Record m_storedFile;           // ... and as the file holds it
-    int m_typedField = -1;         // a field typed into and not yet committed
+    std::map<std::string, UndoStack> m_histories;  // of the files opened before, by their paths
     bool m_userTyping = false;     // TextEdited is changing a field
     int m_stepDepth = 0;           // EditSteps open
     std::string m_stepName;        // the name of the outermost

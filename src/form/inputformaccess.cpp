@@ -2,16 +2,22 @@
 
 namespace flarecal {
 
+FieldSet &InputFormAccess::Fields() { return m_form.m_s.fields; }
+
+EditState &InputFormAccess::Edit() { return m_form.m_s.edit; }
+
+Dialogs &InputFormAccess::Ask() { return m_form.m_dialogs; }
+
 void InputFormAccess::SetConvertEnabled(bool enabled)
 {
-    m_form.Frame().SetToolEnabled(WindowFrame::Tool::Convert, enabled);
+    m_form.m_s.frame.SetToolEnabled(WindowFrame::Tool::Convert, enabled);
 }
 
-void InputFormAccess::HideResultWindows() { m_form.Frame().InvalidateResults(m_form.Rules().calculateEnabled); }
+void InputFormAccess::HideResultWindows() { m_form.InvalidateResults(); }
 
 void InputFormAccess::UpdateViewSchematic()
 {
-    WindowFrame &frame = m_form.Frame();
+    WindowFrame &frame = m_form.m_s.frame;
     frame.SetToolEnabled(WindowFrame::Tool::Schematic, m_form.Rules().calculateEnabled && !frame.ResultsListed());
 }
 

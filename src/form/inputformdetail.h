@@ -14,33 +14,13 @@ namespace flarecal {
 /// shown keep agreeing with the file.
 class InputForm::Transaction {
 public:
-    explicit Transaction(InputForm &form);
-    void Restore();
+    explicit Transaction(InputForm &form) : m_form(form), m_saved(form.m_s) {}
+    // Assigning the fields keeps the form's change listener and raises no change events.
+    void Restore() { m_form.m_s = m_saved; }
 
 private:
     InputForm &m_form;
-    FieldSet m_fields;
-    RuleState m_rules;
-    StatusNotes m_notes;
-    StatusPanel m_status;
-    WindowFrame m_frame;
-    EditState m_edit;
-    bool m_recordChanged;
-    std::string m_entryMode;
-    Rgb m_commentColour;
-    std::array<bool, 5> m_buttons;
-    std::string m_counter;
-    int m_recordCount;
-    int m_liveCount;
-    int m_displayIndex;
-    int m_currentRecord;
-    RecordBytes m_buffer;
-    FocusTarget m_focus;
-    UndoStack m_history;
-    std::optional<Record> m_base;
-    Record m_storedContent;
-    Record m_storedFile;
-    int m_typedField;
+    State m_saved;
 };
 
 /// One step of Undo for everything the form does to the fields of the record being edited
@@ -67,6 +47,11 @@ public:
 private:
     InputForm &m_form;
 };
+
+/// The deleted records of `file` go: the live ones, in order, replace it, and it is closed. A
+/// file without deleted records is left as it is, open. Returns why the compaction could not be
+/// done, in the user's terms, or an empty text.
+std::string CompactRecordFile(RecordFile &file, const StepHook &hook = {});
 
 /// The tab index (0 to 34) of `field`.
 int TabIndexOf(int field);

@@ -10,7 +10,7 @@ using Kind = FocusTarget::Kind;
 
 bool InputForm::ButtonCommandAllowed(FocusTarget::Kind button) const
 {
-    return Accepting() && m_frame.CurrentWindow() == WindowFrame::kInput && ButtonEnabled(button);
+    return Accepting() && m_s.frame.CurrentWindow() == WindowFrame::kInput && ButtonEnabled(button);
 }
 
 template <class Command>
@@ -27,27 +27,27 @@ void InputForm::WithRollback(Command command)
 
 void InputForm::LoadRecord()
 {
-    m_buffer = m_file->Read(m_currentRecord);
-    ApplyRecord(DecodeRecord(m_buffer), m_fields);
+    m_s.buffer = m_file->Read(m_s.currentRecord);
+    ApplyRecord(DecodeRecord(m_s.buffer), m_s.fields);
     // The light red of a new record belongs to its editing; a record browsed to shows black.
-    m_commentColour = EditMode() && m_fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed
+    m_s.commentColour = EditMode() && m_s.fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed
                                                                                       : palette::Black;
     RunRules();
-    NoteStored(DecodeRecord(m_buffer));
+    NoteStored(DecodeRecord(m_s.buffer));
 }
 
 void InputForm::StoreRecord()
 {
-    const Record record = RecordFromFields(m_fields, m_buffer[kDeleteFlagOffset]);
+    const Record record = RecordFromFields(m_s.fields, m_s.buffer[kDeleteFlagOffset]);
     const RecordBytes bytes = EncodeRecord(record);
-    m_file->Write(m_currentRecord, bytes);
-    m_buffer = bytes;
+    m_file->Write(m_s.currentRecord, bytes);
+    m_s.buffer = bytes;
     NoteStored(record);
 }
 
 int InputForm::FindLive(int from, int step) const
 {
-    for (int n = from + step; n >= 1 && n <= m_recordCount; n += step) {
+    for (int n = from + step; n >= 1 && n <= m_s.recordCount; n += step) {
         if (IsLive(m_file->Read(n))) {
             return n;
         }
@@ -58,7 +58,7 @@ int InputForm::FindLive(int from, int step) const
 
 bool InputForm::ConfirmChanges()
 {
-    if (!m_recordChanged) {
+    if (!m_s.recordChanged) {
         return true;
     }
     MoveFocus(FocusTarget::On(Kind::PicDummy));
@@ -66,7 +66,7 @@ bool InputForm::ConfirmChanges()
         {"Save changes to current record?", "Confirm Changes", Icon::Question, Buttons::YesNoCancel, Answer::Yes});
     if (answer == Answer::Cancel) {
         if (EditMode()) {
-            MoveFocus(FocusTarget::OnField(m_edit.lastField));
+            MoveFocus(FocusTarget::OnField(m_s.edit.lastField));
         }
         return false;
     }
@@ -78,9 +78,9 @@ bool InputForm::ConfirmChanges()
         // The stored texts are back: nothing typed is waiting to be committed. (Reloading in edit
         // mode counts as changing every field, and a pending entry left by it would be committed
         // later on whatever record is shown then, with the text of this one.)
-        m_edit.fieldPending = false;
+        m_s.edit.fieldPending = false;
     }
-    m_recordChanged = false;
+    m_s.recordChanged = false;
     return true;
 }
 
@@ -94,11 +94,11 @@ void InputForm::Next()
                 InvalidateResults();
                 SetEditMode(false);
                 SetButton(Kind::CmdPrevious, true);
-                m_currentRecord = FindLive(m_currentRecord, +1);
+                m_s.currentRecord = FindLive(m_s.currentRecord, +1);
                 LoadRecord();
-                ++m_displayIndex;
+                ++m_s.displayIndex;
                 UpdateCounter();
-                if (m_displayIndex == m_liveCount) {
+                if (m_s.displayIndex == m_s.liveCount) {
                     MoveFocus(FocusTarget::On(Kind::CmdPrevious));
                     SetButton(Kind::CmdNext, false);
                 } else {
@@ -106,8 +106,8 @@ void InputForm::Next()
                 }
                 SetButton(Kind::CmdEdit, true);
                 SetButton(Kind::CmdDelete, true);
-                if (m_rules.calculateEnabled) {
-                    m_frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
+                if (m_s.rules.calculateEnabled) {
+                    m_s.frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
                 }
             }
     });
@@ -124,11 +124,11 @@ void InputForm::Previous()
                 InvalidateResults();
                 SetEditMode(false);
                 SetButton(Kind::CmdNext, true);
-                m_currentRecord = FindLive(m_currentRecord, -1);
+                m_s.currentRecord = FindLive(m_s.currentRecord, -1);
                 LoadRecord();
-                --m_displayIndex;
+                --m_s.displayIndex;
                 UpdateCounter();
-                if (m_displayIndex == 1) {
+                if (m_s.displayIndex == 1) {
                     MoveFocus(FocusTarget::On(Kind::CmdNext));
                     SetButton(Kind::CmdPrevious, false);
                     SetButton(Kind::CmdEdit, false);
@@ -137,8 +137,8 @@ void InputForm::Previous()
                     MoveFocus(FocusTarget::On(Kind::CmdPrevious));
                     SetButton(Kind::CmdEdit, true);
                 }
-                if (m_rules.calculateEnabled) {
-                    m_frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
+                if (m_s.rules.calculateEnabled) {
+                    m_s.frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
                 }
             }
     });
@@ -148,9 +148,9 @@ void InputForm::Previous()
 void InputForm::FirstRecord()
 {
     SetButton(Kind::CmdNext, true);
-    m_currentRecord = 1;
+    m_s.currentRecord = 1;
     LoadRecord();
-    m_displayIndex = 1;
+    m_s.displayIndex = 1;
     UpdateCounter();
     MoveFocus(FocusTarget::On(Kind::CmdNext));
     SetButton(Kind::CmdPrevious, false);
@@ -161,9 +161,9 @@ void InputForm::FirstRecord()
 void InputForm::LastRecord()
 {
     SetButton(Kind::CmdPrevious, true);
-    m_currentRecord = FindLive(m_recordCount + 1, -1);
+    m_s.currentRecord = FindLive(m_s.recordCount + 1, -1);
     LoadRecord();
-    m_displayIndex = m_liveCount;
+    m_s.displayIndex = m_s.liveCount;
     UpdateCounter();
     MoveFocus(FocusTarget::On(Kind::CmdPrevious));
     SetButton(Kind::CmdNext, false);
@@ -178,13 +178,13 @@ bool InputForm::EndEditBySaving(bool pageDown)
         target = pageDown ? Kind::CmdPrevious : Kind::CmdNext;
     }
     MoveFocus(FocusTarget::On(target));
-    m_status.text.clear();
+    m_s.status.text.clear();
     if (!CommitPending()) {
         return false;
     }
     StoreRecord();
     // Saved: the record shown is the stored one, so no save prompt follows for it.
-    m_recordChanged = false;
+    m_s.recordChanged = false;
     SetEditMode(false);
     LoadRecord();
     // Browsing again: Edit is available, also when PgUp goes no further (two modifiers held,
@@ -219,11 +219,11 @@ void InputForm::PageKey(bool pageDown, KeyModifiers modifiers)
 
 void InputForm::EnterEditMode()
 {
-    m_entryMode = "Edit";
+    m_s.entryMode = "Edit";
     SetEditMode(true);
     MoveFocus(FocusTarget::OnField(field::ANG));
     ShowFieldNote(field::ANG);
-    m_commentColour = m_fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed : palette::Black;
+    m_s.commentColour = m_s.fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed : palette::Black;
     SetButton(Kind::CmdEdit, false);
 }
 
@@ -242,27 +242,27 @@ void InputForm::Add()
         return;
     }
     WithRollback([&] {
-            m_entryMode = "Add";
+            m_s.entryMode = "Add";
             if (CommitPending() && ConfirmChanges()) {
-                const int shown = m_currentRecord;
+                const int shown = m_s.currentRecord;
                 SetEditMode(true);
                 MoveFocus(FocusTarget::OnField(field::ANG));
                 ShowFieldNote(field::ANG);
-                m_commentColour = palette::LightRed;
-                m_fields.SetText(kCommentField, std::string(kNewRecordComment));
-                ++m_recordCount;
-                m_currentRecord = m_recordCount;
+                m_s.commentColour = palette::LightRed;
+                m_s.fields.SetText(kCommentField, std::string(kNewRecordComment));
+                ++m_s.recordCount;
+                m_s.currentRecord = m_s.recordCount;
                 StoreRecord();
-                PushStep({UndoStep::Kind::Append, "Add Record", m_currentRecord, {}, {}, {m_storedFile}, shown});
-                m_recordChanged = false;
-                ++m_liveCount;
-                m_displayIndex = m_liveCount;
+                PushStep({UndoStep::Kind::Append, "Add Record", m_s.currentRecord, {}, {}, {m_s.storedFile}, shown});
+                m_s.recordChanged = false;
+                ++m_s.liveCount;
+                m_s.displayIndex = m_s.liveCount;
                 UpdateCounter();
                 SetButton(Kind::CmdPrevious, true);
                 SetButton(Kind::CmdDelete, true);
                 SetButton(Kind::CmdNext, false);
                 SetButton(Kind::CmdEdit, false);
-                if (m_liveCount >= kMaxLiveRecords) {
+                if (m_s.liveCount >= kMaxLiveRecords) {
                     SetButton(Kind::CmdAdd, false);
                 }
             }
@@ -277,41 +277,41 @@ void InputForm::Delete()
     }
     WithRollback([&] {
             if (CommitPending()) {
-                m_status.text = std::string(ButtonNote(Kind::CmdDelete));
+                m_s.status.text = std::string(ButtonNote(Kind::CmdDelete));
                 const Answer answer =
                     m_dialogs.Message({"Are you sure you want to delete the current record?", "Confirm Record Delete",
                                        Icon::Question, Buttons::YesNo, Answer::No});
                 if (answer != Answer::Yes) {
                     if (EditMode()) {
-                        MoveFocus(FocusTarget::OnField(m_edit.lastField));
+                        MoveFocus(FocusTarget::OnField(m_s.edit.lastField));
                     }
                 } else {
                     // The results go whatever the rules say: a schematic of a deleted record is no use.
-                    m_frame.InvalidateResults(true);
+                    m_s.frame.InvalidateResults(true);
                     SetButton(Kind::CmdEdit, true);
                     SetEditMode(false);
-                    m_recordChanged = false;
-                    m_buffer[kDeleteFlagOffset] = kDeletedFlag;
+                    m_s.recordChanged = false;
+                    m_s.buffer[kDeleteFlagOffset] = kDeletedFlag;
                     StoreRecord();
-                    PushStep({UndoStep::Kind::Delete, "Delete Record", m_currentRecord, {}, m_storedFile, {}, 0});
-                    if (m_displayIndex < m_liveCount) {
-                        m_currentRecord = FindLive(m_currentRecord, +1);
+                    PushStep({UndoStep::Kind::Delete, "Delete Record", m_s.currentRecord, {}, m_s.storedFile, {}, 0});
+                    if (m_s.displayIndex < m_s.liveCount) {
+                        m_s.currentRecord = FindLive(m_s.currentRecord, +1);
                     } else {
-                        m_currentRecord = FindLive(m_currentRecord, -1);
-                        --m_displayIndex;
+                        m_s.currentRecord = FindLive(m_s.currentRecord, -1);
+                        --m_s.displayIndex;
                     }
                     LoadRecord();
-                    --m_liveCount;
+                    --m_s.liveCount;
                     UpdateCounter();
-                    if (m_displayIndex == 1) {
+                    if (m_s.displayIndex == 1) {
                         SetButton(Kind::CmdPrevious, false);
                         SetButton(Kind::CmdEdit, false);
                         SetButton(Kind::CmdDelete, false);
                     }
-                    if (m_displayIndex == m_liveCount) {
+                    if (m_s.displayIndex == m_s.liveCount) {
                         SetButton(Kind::CmdNext, false);
                     }
-                    if (m_liveCount < kMaxLiveRecords) {
+                    if (m_s.liveCount < kMaxLiveRecords) {
                         SetButton(Kind::CmdAdd, true);
                     }
                 }

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "model/fieldtext.h"
-
 namespace flarecal {
 namespace {
 
-constexpr double kVersion = 1.0;
 constexpr int kMargin = 240;
 constexpr int kColumnGap = 240;
 constexpr int kTextPadRight = 210;
@@ -20,7 +17,7 @@ constexpr int kBeyondText = 30;
 std::string IdentificationText()
 {
     return "Flarecal Horn Loudspeaker Calculator\n"
-           "Version " + FormatFixed(kVersion, 2) + "\n"
+           "Version " FLARECAL_VERSION "\n"
            "\n"
            "Throat impedance, SPL at 1 m, electrical impedance\n"
            "and cone displacement of horn-loaded loudspeakers\n"

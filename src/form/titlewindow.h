@@ -9,7 +9,7 @@
 
 namespace flarecal {
 
-/// The identification text: the program's title, "Version 1.00" and a few lines about the
+/// The identification text: the program's title, "Version 1.0" (the project's version) and a few lines about the
 /// program, separated by line feeds.
 std::string IdentificationText();
 

@@ -9,23 +9,23 @@ using Kind = FocusTarget::Kind;
 
 // ---- Recording ----------------------------------------------------------------------------------
 
-Record InputForm::Snapshot() const { return RecordFromFields(m_fields, ' '); }
+Record InputForm::Snapshot() const { return RecordFromFields(m_s.fields, ' '); }
 
 Record InputForm::StoredRecord(int record) const { return DecodeRecord(m_file->Read(record)); }
 
 void InputForm::NoteStored(const Record &file)
 {
-    m_storedFile = file;
-    m_storedFile.deleteFlag = ' ';
-    m_storedContent = Snapshot();
-    m_base = m_storedContent;
-    m_typedField = -1;
+    m_s.storedFile = file;
+    m_s.storedFile.deleteFlag = ' ';
+    m_s.storedContent = Snapshot();
+    m_s.base = m_s.storedContent;
+    m_s.typedField = -1;
 }
 
 void InputForm::PushStep(UndoStep step)
 {
     if (!m_replaying && m_file) {
-        m_undo->Push(std::move(step));
+        m_s.history.Push(std::move(step));
     }
 }
 
@@ -35,24 +35,24 @@ void InputForm::CheckpointEdit(const std::string &name)
         return;
     }
     Record now = Snapshot();
-    if (m_typedField >= 0 && m_base) {
+    if (m_s.typedField >= 0 && m_s.base) {
         // A field still being typed into has not changed yet: its entry is no part of the step.
-        if (m_typedField == kCommentField) {
-            now.comment = m_base->comment;
+        if (m_s.typedField == kCommentField) {
+            now.comment = m_s.base->comment;
         } else {
-            now.fields.at(static_cast<std::size_t>(m_typedField)) = m_base->fields.at(static_cast<std::size_t>(m_typedField));
+            now.fields.at(static_cast<std::size_t>(m_s.typedField)) = m_s.base->fields.at(static_cast<std::size_t>(m_s.typedField));
         }
     }
-    if (m_base && !SameContent(now, *m_base)) {
-        PushStep({UndoStep::Kind::Edit, name, m_currentRecord, *m_base, now, {}, 0});
+    if (m_s.base && !SameContent(now, *m_s.base)) {
+        PushStep({UndoStep::Kind::Edit, name, m_s.currentRecord, *m_s.base, now, {}, 0});
     }
-    m_base = std::move(now);
+    m_s.base = std::move(now);
 }
 
 void InputForm::PushDiscard()
 {
-    if (EditMode() && m_base && !SameContent(*m_base, m_storedContent)) {
-        PushStep({UndoStep::Kind::Discard, "Discard Changes", m_currentRecord, *m_base, m_storedFile, {}, 0});
+    if (EditMode() && m_s.base && !SameContent(*m_s.base, m_s.storedContent)) {
+        PushStep({UndoStep::Kind::Discard, "Discard Changes", m_s.currentRecord, *m_s.base, m_s.storedFile, {}, 0});
     }
 }
 
@@ -60,26 +60,28 @@ void InputForm::PushDiscard()
 
 bool InputForm::CanUndo() const
 {
-    return Accepting() && m_file && m_frame.CurrentWindow() == WindowFrame::kInput &&
-           (m_typedField >= 0 || m_undo->CanUndo());
+    return Accepting() && m_file && m_s.frame.CurrentWindow() == WindowFrame::kInput &&
+           (m_s.typedField >= 0 || m_s.history.CanUndo());
 }
 
 bool InputForm::CanRedo() const
 {
-    return Accepting() && m_file && m_frame.CurrentWindow() == WindowFrame::kInput && m_undo->CanRedo();
+    // Text being typed is a change of its own: Redo would have to throw it away.
+    return Accepting() && m_file && m_s.frame.CurrentWindow() == WindowFrame::kInput && m_s.typedField < 0 &&
+           m_s.history.CanRedo();
 }
 
 std::string InputForm::UndoCaption() const
 {
-    if (m_typedField >= 0) {
+    if (m_s.typedField >= 0) {
         return "&Undo Typing";
     }
-    return m_undo->CanUndo() ? "&Undo " + m_undo->ToUndo().name : "&Undo";
+    return m_s.history.CanUndo() ? "&Undo " + m_s.history.ToUndo().name : "&Undo";
 }
 
 std::string InputForm::RedoCaption() const
 {
-    return m_undo->CanRedo() ? "&Redo " + m_undo->ToRedo().name : "&Redo";
+    return m_s.typedField < 0 && m_s.history.CanRedo() ? "&Redo " + m_s.history.ToRedo().name : "&Redo";
 }
 
 void InputForm::Undo() { Replay(false); }
@@ -88,14 +90,14 @@ void InputForm::Redo() { Replay(true); }
 
 void InputForm::RevertTyping()
 {
-    const int f = std::exchange(m_typedField, -1);
-    if (m_base) {
-        m_fields.SetText(f, f == kCommentField ? m_base->comment : m_base->fields.at(static_cast<std::size_t>(f)));
+    const int f = std::exchange(m_s.typedField, -1);
+    if (m_s.base) {
+        m_s.fields.SetText(f, f == kCommentField ? m_s.base->comment : m_s.base->fields.at(static_cast<std::size_t>(f)));
     } else {
-        m_fields.SetText(f, m_edit.entryText);
+        m_s.fields.SetText(f, m_s.edit.entryText);
     }
-    m_edit.fieldPending = false;
-    m_recordChanged = !SameContent(Snapshot(), m_storedContent);
+    m_s.edit.fieldPending = false;
+    m_s.recordChanged = !SameContent(Snapshot(), m_s.storedContent);
     SelectAll(f);
 }
 
@@ -104,13 +106,11 @@ void InputForm::Replay(bool redo)
     if (!(redo ? CanRedo() : CanUndo())) {
         return;
     }
-    m_edit.fieldRejected = false;
-    if (m_typedField >= 0) {
+    m_s.edit.fieldRejected = false;
+    if (m_s.typedField >= 0) {
         RevertTyping();
-        if (!redo) {
-            SettleFocus();
-            return;
-        }
+        SettleFocus();
+        return;
     }
     struct Replaying {
         bool &flag;
@@ -118,10 +118,10 @@ void InputForm::Replay(bool redo)
     } replaying{m_replaying = true};
     Transaction transaction(*this);
     try {
-        const UndoStep step = redo ? m_undo->ToRedo() : m_undo->ToUndo();
+        const UndoStep step = redo ? m_s.history.ToRedo() : m_s.history.ToUndo();
         switch (ApplyStep(step, redo)) {
         case StepResult::Applied:
-            redo ? m_undo->Redone() : m_undo->Undone();
+            redo ? m_s.history.Redone() : m_s.history.Undone();
             break;
         case StepResult::Cancelled:
             break;
@@ -129,7 +129,7 @@ void InputForm::Replay(bool redo)
             m_dialogs.Error(std::string("The change cannot be ") + (redo ? "redone" : "undone") + ": record " +
                             std::to_string(step.record) + " of the record file " + m_file->Path().string() +
                             " no longer holds what it did.");
-            m_undo->Clear();
+            m_s.history.Clear();
             break;
         }
     } catch (const FileError &error) {
@@ -165,7 +165,7 @@ InputForm::StepResult InputForm::SetContent(int record, const Record &target, co
     if (record < 1 || record > m_file->Count() || !IsLive(m_file->Read(record))) {
         return StepResult::Refused;
     }
-    const bool editing = record == m_currentRecord && EditMode();
+    const bool editing = record == m_s.currentRecord && EditMode();
     if (editing ? !SameContent(Snapshot(), expected) : !SameStored(StoredRecord(record), expected)) {
         return StepResult::Refused;
     }
@@ -175,7 +175,7 @@ InputForm::StepResult InputForm::SetContent(int record, const Record &target, co
     }
     if (editing) {
         SetEditMode(false);
-        m_status.text.clear();
+        m_s.status.text.clear();
     } else if (!EndEditUnless(record)) {
         return StepResult::Cancelled;
     }
@@ -193,8 +193,8 @@ InputForm::StepResult InputForm::ReopenEdit(int record, const Record &edit, cons
         !SameStored(StoredRecord(record), stored)) {
         return StepResult::Refused;
     }
-    const bool editing = record == m_currentRecord && EditMode();
-    if (editing && !SameContent(Snapshot(), m_storedContent)) {
+    const bool editing = record == m_s.currentRecord && EditMode();
+    if (editing && !SameContent(Snapshot(), m_s.storedContent)) {
         return StepResult::Refused;  // the record has been changed again since
     }
     if (!editing) {
@@ -218,26 +218,34 @@ InputForm::StepResult InputForm::SetLive(const UndoStep &step, bool live)
     if (first < 2 || last > m_file->Count()) {
         return StepResult::Refused;
     }
+    const bool shownAmong = m_s.currentRecord >= first && m_s.currentRecord <= last;
     std::vector<RecordBytes> stored;
     for (int n = first; n <= last; ++n) {
+        const Record &expected = records[static_cast<std::size_t>(n - first)];
         RecordBytes bytes = m_file->Read(n);
-        if (IsLive(bytes) == live || !SameStored(DecodeRecord(bytes), records[static_cast<std::size_t>(n - first)])) {
+        // The record being edited holds what the window shows, which the file gets only when
+        // the edit is saved: the steps of the edit were made, and taken back, in the window.
+        const bool edited = n == m_s.currentRecord && EditMode();
+        if (IsLive(bytes) == live ||
+            !(edited ? SameContent(Snapshot(), expected) : SameStored(DecodeRecord(bytes), expected))) {
             return StepResult::Refused;
+        }
+        if (edited) {
+            bytes = EncodeRecord(expected);
         }
         bytes[kDeleteFlagOffset] = live ? ' ' : kDeletedFlag;
         stored.push_back(bytes);
     }
-    const bool shownAmong = m_currentRecord >= first && m_currentRecord <= last;
     if (shownAmong) {
         SetEditMode(false);  // the record was left as stored: its steps since have been undone
-    } else if (!EndEditUnless(m_currentRecord)) {
+    } else if (!EndEditUnless(m_s.currentRecord)) {
         return StepResult::Cancelled;
     }
     for (int n = first; n <= last; ++n) {
         m_file->Write(n, stored[static_cast<std::size_t>(n - first)]);
     }
     const int count = last - first + 1;
-    m_liveCount += live ? count : -count;
+    m_s.liveCount += live ? count : -count;
 
     const bool added = step.kind == UndoStep::Kind::Append;
     int show = first;
@@ -261,10 +269,10 @@ InputForm::StepResult InputForm::SetLive(const UndoStep &step, bool live)
 // prompt for changes that no step holds.
 bool InputForm::EndEditUnless(int record)
 {
-    if (record == m_currentRecord || !EditMode()) {
+    if (record == m_s.currentRecord || !EditMode()) {
         return true;
     }
-    if (!SameContent(Snapshot(), m_storedContent) && !ConfirmChanges()) {
+    if (!SameContent(Snapshot(), m_s.storedContent) && !ConfirmChanges()) {
         return false;
     }
     SetEditMode(false);
@@ -273,37 +281,37 @@ bool InputForm::EndEditUnless(int record)
 
 void InputForm::ShowBrowsing(int record)
 {
-    m_currentRecord = record;
+    m_s.currentRecord = record;
     SetEditMode(false);
-    m_status.text.clear();
+    m_s.status.text.clear();
     LoadRecord();
-    m_recordChanged = false;
-    m_displayIndex = LivePosition(record);
+    m_s.recordChanged = false;
+    m_s.displayIndex = LivePosition(record);
     UpdateCounter();
-    const bool atFirst = m_displayIndex == 1;
+    const bool atFirst = m_s.displayIndex == 1;
     SetButton(Kind::CmdPrevious, !atFirst);
-    SetButton(Kind::CmdNext, m_displayIndex < m_liveCount);
+    SetButton(Kind::CmdNext, m_s.displayIndex < m_s.liveCount);
     SetButton(Kind::CmdEdit, !atFirst);
     SetButton(Kind::CmdDelete, !atFirst);
-    SetButton(Kind::CmdAdd, m_liveCount < kMaxLiveRecords);
+    SetButton(Kind::CmdAdd, m_s.liveCount < kMaxLiveRecords);
     InvalidateResults();
-    m_frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_fields.Text(field::S2)));  // the record is on page 1
+    m_s.frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_s.fields.Text(field::S2)));  // the record is on page 1
     MoveFocus(FocusTarget::On(ButtonEnabled(Kind::CmdNext) ? Kind::CmdNext : Kind::CmdPrevious));
 }
 
 void InputForm::ShowEdited(const Record &content)
 {
-    ApplyRecord(content, m_fields);
+    ApplyRecord(content, m_s.fields);
     SetEditMode(true);
     RunRules();
-    m_edit.fieldPending = false;
-    m_recordChanged = !SameContent(Snapshot(), m_storedContent);
-    m_base = Snapshot();
-    m_commentColour = m_fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed : palette::Black;
-    if (m_focus.kind == Kind::Field && m_fields.Enabled(m_focus.field)) {
+    m_s.edit.fieldPending = false;
+    m_s.recordChanged = !SameContent(Snapshot(), m_s.storedContent);
+    m_s.base = Snapshot();
+    m_s.commentColour = m_s.fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed : palette::Black;
+    if (m_s.focus.kind == Kind::Field && m_s.fields.Enabled(m_s.focus.field)) {
         // The field keeps the focus with its new text, which a rejected entry then gets back.
-        m_edit.entryText = m_fields.Text(m_focus.field);
-        SelectAll(m_focus.field);
+        m_s.edit.entryText = m_s.fields.Text(m_s.focus.field);
+        SelectAll(m_s.focus.field);
     } else {
         MoveFocus(FocusTarget::OnField(field::ANG));
     }
@@ -320,7 +328,7 @@ int InputForm::LivePosition(int record) const
 
 int InputForm::NearestLive(int from, int step) const
 {
-    for (int n = from + step; n >= 1 && n <= m_recordCount; n += step) {
+    for (int n = from + step; n >= 1 && n <= m_s.recordCount; n += step) {
         if (IsLive(m_file->Read(n))) {
             return n;
         }

@@ -11,16 +11,16 @@ namespace flarecal {
 
 bool InputForm::UseDriver(const Driver &driver)
 {
-    if (!Accepting() || m_frame.CurrentWindow() != WindowFrame::kInput || !EditMode()) {
+    if (!Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || !EditMode()) {
         return false;
     }
-    m_edit.fieldRejected = false;
+    m_s.edit.fieldRejected = false;
     const bool done = [&] {
         if (!CommitPending()) {
             return false;
         }
         const EditStep step(*this, "Use Driver");  // the seven fields are one step of Undo
-        const auto air = AirOf(m_fields);
+        const auto air = AirOf(m_s.fields);
         if (!air) {
             m_dialogs.Error("Use Driver needs VEL and DEN of the record to be numbers.");
             return false;
@@ -41,7 +41,7 @@ bool InputForm::UseDriver(const Driver &driver)
             return false;
         }
         // Every text passes the range check of its field, as typed, before any of them is written.
-        FieldSet trial = m_fields;
+        FieldSet trial = m_s.fields;
         std::array<std::string, 7> checked;
         for (std::size_t i = 0; i < checked.size(); ++i) {
             const int index = DriverFields::kIndices[i];
@@ -54,10 +54,10 @@ bool InputForm::UseDriver(const Driver &driver)
             checked[i] = trial.Text(index);
         }
         for (std::size_t i = 0; i < checked.size(); ++i) {
-            m_fields.SetText(DriverFields::kIndices[i], checked[i]);
+            m_s.fields.SetText(DriverFields::kIndices[i], checked[i]);
         }
         // The fields were checked and formatted above: nothing is left to commit.
-        m_edit.fieldPending = false;
+        m_s.edit.fieldPending = false;
         RunRules();
         MoveFocus(FocusTarget::OnField(field::SD));
         SelectAll(field::SD);

@@ -3,6 +3,7 @@
 #include "form/inputform.h"
 
 #include "form/inputformdetail.h"
+#include "model/calculationfault.h"
 #include "model/checked.h"
 
 namespace flarecal {
@@ -17,28 +18,28 @@ using Tool = WindowFrame::Tool;
 void InputForm::ShowWindowStep(int window, bool focusLastField)
 {
     if (focusLastField && EditMode()) {
-        MoveFocus(FocusTarget::OnField(m_edit.lastField));
-        SelectAll(m_edit.lastField);
+        MoveFocus(FocusTarget::OnField(m_s.edit.lastField));
+        SelectAll(m_s.edit.lastField);
     }
-    m_frame.ShowWindow(window, IsZeroText(m_fields.Text(field::S2)));
+    m_s.frame.ShowWindow(window, IsZeroText(m_s.fields.Text(field::S2)));
 }
 
 void InputForm::WindowMenu(int window)
 {
     if (!Accepting() || window < WindowFrame::kInput || window > WindowFrame::kDisplacement ||
-        !m_frame.WindowEntryVisible(window)) {
+        !m_s.frame.WindowEntryVisible(window)) {
         return;
     }
-    m_edit.fieldRejected = false;
-    if (m_edit.fieldPending) {
-        m_edit.fieldPending = false;
-        CommitEntry(m_edit.lastField);
-        SelectAll(m_edit.lastField);
+    m_s.edit.fieldRejected = false;
+    if (m_s.edit.fieldPending) {
+        m_s.edit.fieldPending = false;
+        CommitEntry(m_s.edit.lastField);
+        SelectAll(m_s.edit.lastField);
     }
-    if (!m_edit.fieldRejected) {
+    if (!m_s.edit.fieldRejected) {
         ShowWindowStep(window, true);
-        if (window == WindowFrame::kInput && m_frame.WindowEntryVisible(WindowFrame::kSchematic)) {
-            m_frame.SetToolEnabled(Tool::Schematic, false);
+        if (window == WindowFrame::kInput && m_s.frame.WindowEntryVisible(WindowFrame::kSchematic)) {
+            m_s.frame.SetToolEnabled(Tool::Schematic, false);
         }
     }
     SettleFocus();
@@ -49,27 +50,27 @@ void InputForm::ViewSchematic()
     if (!CommitPending()) {
         return;
     }
-    if (!m_rules.calculateEnabled) {
-        SelectAll(m_edit.lastField);
+    if (!m_s.rules.calculateEnabled) {
+        SelectAll(m_s.edit.lastField);
         return;
     }
     try {
         m_host.DrawPage(WindowFrame::kSchematic);
     } catch (const CalculationError &error) {
-        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(error.Details()));
+        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(FaultDetails(error, m_s.fields)));
         return;
     }
-    m_frame.SchematicDrawn();
+    m_s.frame.SchematicDrawn();
     ShowWindowStep(WindowFrame::kSchematic, false);
-    m_frame.ListSchematic();
+    m_s.frame.ListSchematic();
 }
 
 void InputForm::ToolCommand(Tool tool)
 {
-    if (!Accepting() || !m_frame.ToolVisible(tool) || !m_frame.ToolEnabled(tool)) {
+    if (!Accepting() || !m_s.frame.ToolVisible(tool) || !m_s.frame.ToolEnabled(tool)) {
         return;
     }
-    m_edit.fieldRejected = false;
+    m_s.edit.fieldRejected = false;
     switch (tool) {
     case Tool::Wizard: {
         const EditStep step(*this, "Horn Segment Wizard");
@@ -82,7 +83,7 @@ void InputForm::ToolCommand(Tool tool)
         break;
     }
     case Tool::Sample:
-        m_host.Sample(m_frame.CurrentWindow());
+        m_host.Sample(m_s.frame.CurrentWindow());
         break;
     case Tool::Compare:
         m_host.Compare();
@@ -112,7 +113,7 @@ void InputForm::HelpCommand()
     if (!Accepting()) {
         return;
     }
-    m_edit.fieldRejected = false;
+    m_s.edit.fieldRejected = false;
     if (CommitPending()) {
         m_host.Help();
     }
@@ -124,7 +125,7 @@ void InputForm::AboutCommand()
     if (!Accepting()) {
         return;
     }
-    m_edit.fieldRejected = false;
+    m_s.edit.fieldRejected = false;
     if (CommitPending()) {
         m_host.About();
     }

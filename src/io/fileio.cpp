@@ -241,7 +241,8 @@ void ReplaceFileWith(const std::filesystem::path &target, const std::filesystem:
         }
     };
     // Every failure is told as one of the target: the temporary copy is ours, not the user's.
-    const auto fail = [&](int error) { return FileFailure(what, target, "replaced", error); };
+    const char *verb = Exists(target) ? "replaced" : "created";  // a new file has nothing to replace
+    const auto fail = [&](int error) { return FileFailure(what, target, verb, error); };
     step(FileStep::CreateTemp);
     // A link in place of the copy is not followed: the copy would be written wherever it leads.
     UniqueFd out(OpenFile(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW));

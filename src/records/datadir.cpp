@@ -1,12 +1,25 @@
 #include "records/datadir.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 
 #include "io/fileio.h"
 
 namespace flarecal {
 namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        return upper(x) == upper(y);
+    });
+}
 
 std::string Variable(const char *name)
 {
@@ -62,6 +75,63 @@ void CreateDataDirectory(const std::filesystem::path &folder)
         throw FileError("The data folder " + folder.string() + " cannot be created: " + error.message() + ".");
     }
     std::filesystem::create_directory(folder / kExportFolderName, error);
+}
+
+std::vector<OtherCaseFile> OtherCaseDataFiles(const std::filesystem::path &folder)
+{
+    std::vector<OtherCaseFile> files;
+    for (const std::string_view expected : {kRecordFileName, kSettingsFileName}) {
+        struct stat status {};
+        if (::lstat((folder / expected).c_str(), &status) == 0 || errno != ENOENT) {
+            continue;  // there (or unreadable, which the opening reports)
+        }
+        std::vector<std::filesystem::path> candidates;
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+             entry.increment(error)) {
+            const std::string name = entry->path().filename().string();
+            std::error_code typeError;
+            if (SameIgnoringCase(name, expected) && std::filesystem::is_regular_file(entry->path(), typeError)) {
+                candidates.push_back(entry->path());
+            }
+        }
+        if (!candidates.empty()) {
+            // Two spellings of one name: the first in the order of their bytes, whatever the
+            // folder's order is.
+            files.push_back({std::string(expected), *std::min_element(candidates.begin(), candidates.end())});
+        }
+    }
+    return files;
+}
+
+std::string OtherCaseQuestion(const std::filesystem::path &folder, const std::vector<OtherCaseFile> &files)
+{
+    std::string found;
+    std::string expected;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string_view separator = i == 0 ? "" : " and ";
+        found += std::string(separator) + files[i].found.filename().string();
+        expected += std::string(separator) + files[i].expected;
+    }
+    const bool one = files.size() == 1;
+    return "The data folder " + folder.string() + " holds " + found + " but no " + expected + ".  " +
+           (one ? "It" : "They") + " may be a copy whose name" + (one ? " has" : "s have") +
+           " lost " + (one ? "its" : "their") + " capitals (from a FAT disk or a zip archive).\n\nRename " +
+           (one ? "it" : "them") + " to " + expected + " and use " + (one ? "it" : "them") + "?  No leaves " +
+           (one ? "it" : "them") + " as " + (one ? "it is" : "they are") + " and starts with a new " + expected + ".";
+}
+
+void AdoptOtherCaseDataFiles(const std::filesystem::path &folder, const std::vector<OtherCaseFile> &files)
+{
+    for (const OtherCaseFile &file : files) {
+        const std::filesystem::path target = folder / file.expected;
+        if (::renameat2(AT_FDCWD, file.found.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+            throw FileFailure("file", file.found, "renamed to " + file.expected, errno);
+        }
+    }
+    if (!files.empty()) {
+        fileio::SyncFolder(folder, "data folder");
+    }
 }
 
 }  // namespace flarecal

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace flarecal {
 
@@ -44,5 +45,23 @@ std::filesystem::path JournalPathFor(const std::filesystem::path &file);
 /// folder (a file of that name). A failure to create the export folder is left to the export,
 /// which reports it when it writes there, so that designing still works.
 void CreateDataDirectory(const std::filesystem::path &folder);
+
+/// A file of the data folder whose name differs from FLARECAL.DAT or FLARECAL.INI only in case,
+/// as a FAT stick or a zip archive gives them ("flarecal.dat"), while the right name is missing.
+struct OtherCaseFile {
+    std::string expected;         ///< FLARECAL.DAT or FLARECAL.INI
+    std::filesystem::path found;  ///< the file as it is named now
+};
+
+/// The record and settings files of `folder` that are there only under another case (none when
+/// the folder is missing, or on a file system that ignores case, where the right name opens them).
+std::vector<OtherCaseFile> OtherCaseDataFiles(const std::filesystem::path &folder);
+
+/// The question that offers `files` as the data folder's own.
+std::string OtherCaseQuestion(const std::filesystem::path &folder, const std::vector<OtherCaseFile> &files);
+
+/// Renames each of `files` to its expected name, never over a file of that name that has appeared
+/// since. Throws FileError, with the reason, for a rename that fails; those before it are kept.
+void AdoptOtherCaseDataFiles(const std::filesystem::path &folder, const std::vector<OtherCaseFile> &files);
 
 }  // namespace flarecal

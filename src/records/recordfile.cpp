@@ -38,9 +38,10 @@ using fileio::FolderOf;
 // starting together must not recover it both. File systems without locks are used unlocked;
 // only a lock held by someone else is refused.
 
-UniqueFd LockFolderWhileOpening(const std::filesystem::path &folder, const std::string &refusal)
+UniqueFd LockFolderWhileOpening(const std::filesystem::path &folder, const std::string &refusal, bool dataFolder)
 {
-    UniqueFd lock = fileio::Open(folder, O_RDONLY | O_DIRECTORY, "data folder");
+    // Named as what it is: a user's file elsewhere lies in a folder, not in the data folder.
+    UniqueFd lock = fileio::Open(folder, O_RDONLY | O_DIRECTORY, dataFolder ? "data folder" : "folder");
     // Another program holds it only while it opens a file of the folder: wait for that.
     for (int attempt = 0;; ++attempt) {
         if (::flock(lock.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
@@ -105,7 +106,7 @@ LockedFile LockAndRecover(const std::filesystem::path &path, const std::string &
     locked.refused = refusal.empty() || locked.resolved.viaLink
                          ? "The record file " + real.string() + " is already open in another Flarecal."
                          : refusal;
-    locked.folderLock = LockFolderWhileOpening(FolderOf(real), locked.refused);
+    locked.folderLock = LockFolderWhileOpening(FolderOf(real), locked.refused, path.filename() == kRecordFileName);
     if (fileio::Exists(real)) {
         locked.file = OpenRecordFile(real, 0);
         LockFile(locked.file.Get(), locked.refused);

@@ -221,6 +221,17 @@ TEST(CalcFailure, CalculationErrorLeavesTheOutFileAlone)
     }
 }
 
+// The reason names the field, as the program's message does.
+TEST(CalcFailure, DivisionByZeroNamesTheField)
+{
+    const Scratch scratch;
+    FieldSet fields = DefaultRecordFields();
+    fields.SetText(field::CMS, "    0.00");
+    const CliRun run = scratch.Calc({"--data-file", WriteDesign(scratch, fields).string(), "--out", "-"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "Invalid result.  Change input data.\nflarecal-cli calc: division by zero at 10.000000 Hz: CMS is 0\n");
+}
+
 TEST(CalcRefusal, DesignTheRulesBlockIsRefusedWithItsMessage)
 {
     const Scratch scratch;

@@ -392,7 +392,7 @@ TEST(CalculationError, DetailsSayWhatFailedAndWhere)
         std::string details;
     };
     const Case cases[] = {
-        {"FailingPoint", pistonless, "Division by zero at 10.000000 Hz."},
+        {"FailingPoint", pistonless, "Division by zero at 10.000000 Hz: SD is 0."},
         {"HornTooLongToPrepare", long270,
          "A hyperbolic-exponential horn 27000.00 cm long needs 32966 sub-segments at this velocity of sound, "
          "more than 32767."},

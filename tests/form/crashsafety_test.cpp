@@ -160,7 +160,8 @@ int Drive(const std::filesystem::path &folder, const std::filesystem::path &jour
     mix.fieldClick = 0;
     mix.menus = 2;
     mix.mouse = 0;
-    mix.exit = 3;
+    // Only a file with deleted records is compacted: exits come often, so that kills land there.
+    mix.exit = 6;
     // Undo and Redo write single records as the record commands do, but not only the record
     // shown, which Acceptable below does not model; the monkey test covers them.
     mix.undo = 0;
@@ -340,10 +341,20 @@ TEST_P(CrashSafety, KilledAtRandomMomentsLosesNoStoredRecord)
                 kept.pop_back();
             }
         }
+        std::optional<InputForm> again;
+        InputForm *open = &form;
         if (kept.size() != found.size() || Chance(random, 30)) {
             form.Close();
             EXPECT_EQ(LiveAfterFirst(SplitRecords(ReadBytes(recordFile))), kept);
+            again.emplace(data.Path(), dialogs, host);
+            ASSERT_TRUE(again->Start());
+            open = &*again;
         }
+        // A file without deleted records is not compacted: the driver's file gets one, so that
+        // its first exit compacts.
+        open->Add();
+        dialogs.AnswerMessage(Answer::Yes);
+        open->Delete();
         expected = kept;
         position = -1;
     }

@@ -66,11 +66,12 @@ TEST(OpenFile, ClosesTheDataFolderFileAndShowsRecordOneOfTheNewOne)
     EXPECT_EQ(f.form->Frame().CurrentWindow(), WindowFrame::kInput);
     f.form->Next();
     EXPECT_EQ(f.Comment(), "X");
-    // The file left was compacted, and is free for another Flarecal; the new one is not.
+    // The file left was compacted; neither it, which holds the data folder, nor the new one is
+    // free for another Flarecal.
     EXPECT_EQ(LiveComments(f.RecordFile()),
               (std::vector<std::string>{"Default horn loudspeaker parameters", "A", "B", "C"}));
     EXPECT_EQ(f.FileBytes().size(), 4 * kRecordSize);
-    EXPECT_NO_THROW(RecordFile::Open(f.folder.Path()));
+    EXPECT_THROW(RecordFile::Open(f.folder.Path()), FileError);
     EXPECT_THROW(RecordFile::OpenChecked(f.other, false), FileError);
     EXPECT_EQ(f.form->Recent().Entries(), (std::vector<std::filesystem::path>{f.other, f.RecordFile()}));
     EXPECT_TRUE(f.dialogs.AskedList().empty()) << f.dialogs.LastMessage();
@@ -226,6 +227,23 @@ TEST(OpenFile, TheSavePromptComesFirstAndCancelStopsIt)
     EXPECT_EQ(DecodeRecord(SplitRecords(f.FileBytes())[1]).fields[field::MMD], "   90.00");
 }
 
+// An empty file opened by mistake is made a record file only when the user says so.
+TEST(OpenFile, AsksBeforeMakingAnEmptyFileARecordFile)
+{
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        FilesFixture f;
+        const std::filesystem::path empty = f.elsewhere / "empty.dat";
+        WriteBytes(empty, "");
+        f.dialogs.Clear();
+        f.dialogs.AnswerMessage(answer);
+        EXPECT_EQ(f.form->OpenFile(empty), answer == Answer::Yes);
+        EXPECT_EQ(f.dialogs.MessageTexts(),
+                  std::vector<std::string>{empty.string() + " is empty.  Make it a Flarecal record file?"});
+        EXPECT_EQ(ReadBytes(empty).size(), answer == Answer::Yes ? kRecordSize : 0u);
+        EXPECT_EQ(f.form->RecordFilePath(), answer == Answer::Yes ? empty : f.RecordFile());
+    }
+}
+
 TEST(StartFile, IsOpenedInsteadOfTheDataFoldersOrCreated)
 {
     struct Case {
@@ -233,6 +251,7 @@ TEST(StartFile, IsOpenedInsteadOfTheDataFoldersOrCreated)
         std::function<std::filesystem::path(const TempFolder &)> make;
         bool opened;
         const char *counter;
+        Answer answer = Answer::Ok;  // to the question whether to make a record file of it
     };
     const Case cases[] = {
         {"Existing",
@@ -241,7 +260,20 @@ TEST(StartFile, IsOpenedInsteadOfTheDataFoldersOrCreated)
              return t / "horns.dat";
          },
          true, "Record 1 of 2"},
-        {"New", [](const TempFolder &t) { return t / "new.dat"; }, true, "Record 1 of 1"},
+        {"New", [](const TempFolder &t) { return t / "new.dat"; }, true, "Record 1 of 1", Answer::Yes},
+        {"NewRefused", [](const TempFolder &t) { return t / "typo.dat"; }, false, "Record 1 of 2", Answer::No},
+        {"Empty",
+         [](const TempFolder &t) {
+             WriteBytes(t / "empty.dat", "");
+             return t / "empty.dat";
+         },
+         true, "Record 1 of 1", Answer::Yes},
+        {"EmptyRefused",
+         [](const TempFolder &t) {
+             WriteBytes(t / "empty.dat", "");
+             return t / "empty.dat";
+         },
+         false, "Record 1 of 2", Answer::No},
         {"NoRecordFile",
          [](const TempFolder &t) {
              WriteBytes(t / "notes.txt", "tweeter at 2 kHz\n");
@@ -256,13 +288,31 @@ TEST(StartFile, IsOpenedInsteadOfTheDataFoldersOrCreated)
         const std::filesystem::path file = c.make(elsewhere);
         const std::string before = std::filesystem::exists(file) ? ReadBytes(file) : "";
         WriteBytes(f.RecordFile(), Bytes({RecordWithComment("old"), RecordWithComment("A")}));
+        const std::string question = std::filesystem::exists(file)
+                                         ? file.string() + " is empty.  Make it a Flarecal record file?"
+                                         : "The record file " + file.string() + " does not exist.  Create it?";
         f.form->SetStartFile(file);
+        if (c.answer != Answer::Ok) {
+            f.dialogs.AnswerMessage(c.answer);
+        }
         ASSERT_TRUE(f.form->Start());
         EXPECT_EQ(f.form->CounterText(), c.counter);
+        if (c.answer != Answer::Ok) {
+            // Asked first, and only that; a file refused is left as it was, or not made.
+            EXPECT_EQ(f.dialogs.MessageTexts(), std::vector<std::string>{question});
+            EXPECT_EQ(f.form->RecordFilePath(), c.opened ? file : f.RecordFile());
+            if (!c.opened) {
+                EXPECT_EQ(std::filesystem::exists(file) ? ReadBytes(file) : "missing",
+                          std::filesystem::exists(file) ? before : "missing");
+                continue;
+            }
+        }
         if (c.opened) {
             EXPECT_EQ(f.form->RecordFilePath(), file);
             EXPECT_EQ(ReadBytes(file).substr(0, kRecordSize), Bytes(DefaultBytes()));
-            EXPECT_TRUE(f.dialogs.AskedList().empty()) << f.dialogs.LastMessage();
+            if (c.answer == Answer::Ok) {
+                EXPECT_TRUE(f.dialogs.AskedList().empty()) << f.dialogs.LastMessage();
+            }
         } else {
             EXPECT_EQ(f.form->RecordFilePath(), f.RecordFile());
             EXPECT_EQ(f.dialogs.LastMessage(), file.string() +
@@ -380,7 +430,8 @@ TEST(ImportRecords, TakesNoMoreThanFitsBelowTheLimit)
 
     f.dialogs.Clear();
     f.form->ImportRecords(elsewhere / "many.dat");
-    EXPECT_EQ(f.dialogs.LastMessage(), "No record can be imported: the record file holds 999 live records, the most there can be.");
+    EXPECT_EQ(f.dialogs.LastMessage(), "No record can be imported: the record file holds 999 live records, and "
+                                       "Flarecal adds records only to a file of fewer than 999.");
     EXPECT_EQ(f.form->CounterText(), "Record 998 of 999");
 }
 

@@ -151,6 +151,32 @@ std::string Broken(const InputForm &form, const std::filesystem::path &folder,
     return {};
 }
 
+// The window against the record file, as a model of what the user sees: a record browsed is
+// shown as the file holds it (its own fields and comment; the rules write the derived ones).
+std::string ShownAgainstFile(const InputForm &form, const std::filesystem::path &folder)
+{
+    const std::vector<RecordBytes> records = SplitRecords(ReadBytes(folder / kRecordFileName));
+    const int current = form.CurrentRecord();
+    if (current < 1 || current > static_cast<int>(records.size())) {
+        return "record " + std::to_string(current) + " is not in the file";
+    }
+    if (form.EditMode()) {
+        return {};
+    }
+    const Record stored = DecodeRecord(records[static_cast<std::size_t>(current - 1)]);
+    Record shown = RecordFromFields(form.Fields(), ' ');
+    const FieldSet &fields = form.Fields();
+    for (int i = 0; i < kCommentField; ++i) {
+        if (AlwaysDisabled(fields, i)) {
+            shown.fields.at(static_cast<std::size_t>(i)) = stored.fields.at(static_cast<std::size_t>(i));
+        }
+    }
+    if (!SameStored(shown, stored)) {
+        return "record " + std::to_string(current) + " is browsed with texts the file does not hold";
+    }
+    return {};
+}
+
 // After a close: the file holds only live records and no copy is left beside it.
 std::string BrokenAfterClose(const std::filesystem::path &folder)
 {
@@ -264,7 +290,16 @@ TEST_P(MonkeyTest, RandomEventsKeepTheFormAndTheFileSound)
         if (problem.empty()) {
             problem = Broken(*run.form, run.folder.Path(), hostile);
         }
+        // Only records another program wrote, or a write the full disk refused, can leave the
+        // window and the file apart, or make a step of Undo find its record changed.
+        const bool ownFile = !c.hostile && !c.fullDisk;
+        if (problem.empty() && ownFile) {
+            problem = ShownAgainstFile(*run.form, run.folder.Path());
+        }
         for (const MessageRequest &shown : run.dialogs.TakeShown()) {
+            if (problem.empty() && ownFile && shown.text.find("no longer holds what it did") != std::string::npos) {
+                problem = "Undo or Redo took the program's own writes for another's: " + shown.text;
+            }
             // Every message and question is a sentence; only the sample's answer is a table.
             const bool sentence = shown.text.ends_with('.') || shown.text.ends_with('?');
             if (problem.empty() && shown.icon != Icon::None && !sentence) {

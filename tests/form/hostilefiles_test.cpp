@@ -351,14 +351,84 @@ TEST(HostileFolder, AReadOnlyFolderWithAWritableRecordFileKeepsEveryRecord)
         EXPECT_TRUE(f.form->Close());
         after = f.FileBytes();
     }
-    EXPECT_NE(f.dialogs.LastMessage().find("cannot be replaced: Permission denied.  No record was lost."),
-              std::string::npos)
-        << f.dialogs.LastMessage();
+    // Why, in the user's terms, and how many deleted records stay.
+    EXPECT_EQ(f.dialogs.LastMessage(),
+              "The record file " + f.RecordFile().string() +
+                  " cannot be compacted: its deleted records can only be taken out by writing the file anew in its "
+                  "folder " + std::filesystem::canonical(f.folder.Path()).string() + ", which is read-only.  No record was lost." +
+                  UncompactedExitQuestion(1));
     const std::vector<RecordBytes> records = SplitRecords(after);
     ASSERT_EQ(records.size(), 4u) << "not compacted";
     EXPECT_EQ(DecodeRecord(records[1]).comment, "A");
     EXPECT_EQ(records[2], RecordWithComment("B", 'X'));
     EXPECT_EQ(DecodeRecord(records[3]).comment, "added");
+}
+
+// With no deleted record there is nothing to compact: Open and Exit write nothing and ask nothing,
+// also where the folder is read-only and the compaction could not be done.
+TEST(HostileFolder, NothingToCompactInAReadOnlyFolderIsNoQuestion)
+{
+    FormFixture f;
+    WriteBytes(f.RecordFile(), Bytes({RecordWithComment("old"), RecordWithComment("A")}));
+    WriteBytes(f.folder / kSettingsFileName, "000");
+    std::filesystem::create_directory(f.folder / kExportFolderName);
+    const TempFolder other;
+    WriteBytes(other / "other.dat", Bytes({EncodeRecord(RecordFromFields(DefaultRecord(), ' ')), RecordWithComment("B")}));
+    ::chmod(f.RecordFile().c_str(), 0666);
+    ::chmod((other / "other.dat").c_str(), 0666);
+    ::chmod(other.Path().c_str(), 0777);
+    const ReadOnlyFolder readOnly(f.folder.Path());
+    if (!readOnly.Effective()) {
+        GTEST_SKIP() << "cannot give up root to make the folder read-only";
+    }
+    ASSERT_TRUE(f.form->Start());
+    f.dialogs.Clear();
+    EXPECT_TRUE(f.form->OpenFile(other / "other.dat"));
+    EXPECT_TRUE(f.form->OpenFile(f.RecordFile()));
+    f.dialogs.AnswerMessage(Answer::Yes);  // exit
+    ASSERT_TRUE(f.form->QueryClose());
+    EXPECT_TRUE(f.form->Close());
+    EXPECT_EQ(f.dialogs.MessageTexts(), std::vector<std::string>{"Are you sure you want to exit Flarecal?"});
+    EXPECT_EQ(SplitRecords(f.FileBytes()).size(), 2u);
+}
+
+// File messages name what they are about: a new file that can't be made "cannot be created",
+// and a user's folder is a folder, not the data folder the program then falls back on.
+TEST(HostileFolder, FileMessagesNameTheRightThing)
+{
+    FormFixture f;
+    WriteBytes(f.RecordFile(), Bytes({RecordWithComment("old"), RecordWithComment("A")}));
+    WriteBytes(f.folder / kSettingsFileName, "000");
+    std::filesystem::create_directory(f.folder / kExportFolderName);
+    const TempFolder elsewhere;
+    const std::filesystem::path closed = elsewhere / "closed";
+    std::filesystem::create_directory(closed);
+    WriteBytes(closed / "horns.dat", Bytes({RecordWithComment("old")}));
+    ::chmod(closed.c_str(), 0311);  // its files can be reached, but the folder can't be opened
+    ::chmod(elsewhere.Path().c_str(), 0777);
+    const std::filesystem::path lockedIn = f.folder / "sub";
+    std::filesystem::create_directory(lockedIn);
+    ::chmod(f.RecordFile().c_str(), 0666);
+    ::chmod(f.folder.Path().c_str(), 0777);
+    ::chmod(lockedIn.c_str(), 0555);
+    std::vector<std::string> messages;
+    {
+        const ReadOnlyFolder readOnly(lockedIn);
+        if (!readOnly.Effective()) {
+            GTEST_SKIP() << "cannot give up root to make the folder read-only";
+        }
+        f.form->SetStartFile(closed / "horns.dat");
+        ASSERT_TRUE(f.form->Start());
+        EXPECT_FALSE(f.form->SaveAs(lockedIn / "copy.dat"));
+        messages = f.dialogs.MessageTexts();
+        ASSERT_TRUE(f.form->Close());
+    }
+    ::chmod(closed.c_str(), 0700);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "The folder " + closed.string() + " cannot be opened: Permission denied.  Flarecal opens "
+                            "the records of its data folder instead.",
+                            "The record file " + (lockedIn / "copy.dat").string() + " cannot be created: Permission denied.",
+                        }));
 }
 
 // A pipe where a file of the folder should be: the start must not wait for a writer that never
@@ -573,7 +643,7 @@ TEST(FailedExit, AnyFailureOfTheCompactionIsToldAndRefusesTheClose)
         }
         const MessageRequest &asked = f.dialogs.AskedList().back().message;
         EXPECT_EQ(asked.text, "The record file " + f.RecordFile().string() + c.reason + "  No record was lost." +
-                                  std::string(kUncompactedExitQuestion));
+                                  UncompactedExitQuestion(1));
         EXPECT_EQ(asked.buttons, Buttons::YesNo);
         EXPECT_EQ(f.FileBytes(), before);
         EXPECT_FALSE(std::filesystem::exists(TempPathFor(f.RecordFile())));

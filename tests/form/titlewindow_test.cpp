@@ -42,7 +42,7 @@ TEST(TitleWindow, IdentificationTextCarriesTitleAndVersion)
 {
     const std::string text = IdentificationText();
     EXPECT_EQ(text.substr(0, text.find('\n')), "Flarecal Horn Loudspeaker Calculator");
-    EXPECT_NE(text.find("\nVersion 1.00\n"), std::string::npos);
+    EXPECT_NE(text.find("\nVersion " FLARECAL_VERSION "\n"), std::string::npos);
 }
 
 TEST(TitleWindow, WindowEndsJustBeyondTheText)

@@ -84,6 +84,36 @@ TEST(TwoPrograms, ASecondFormIsRefusedAndTheFirstKeepsWorking)
     EXPECT_EQ(next.form->CounterText(), "Record 1 of 3");
 }
 
+// Started on a file of the user's, a Flarecal holds its data folder all the same: its settings
+// and driver library are there. It can still open the folder's own file, and leave it again.
+TEST(TwoPrograms, AFormOnAUsersFileHoldsItsDataFolderToo)
+{
+    FormFixture first;
+    const TempFolder elsewhere;
+    const std::filesystem::path horns = elsewhere / "horns.dat";
+    WriteBytes(horns, Bytes({EncodeRecord(RecordFromFields(DefaultRecord(), ' ')), RecordWithComment("X")}));
+    WriteBytes(first.RecordFile(), Bytes({RecordWithComment("old"), RecordWithComment("A")}));
+    first.form->SetStartFile(horns);
+    ASSERT_TRUE(first.form->Start());
+    ASSERT_EQ(first.form->RecordFilePath(), horns);
+    ExpectRefused(first.folder.Path());
+
+    EXPECT_TRUE(first.form->OpenFile(first.RecordFile()));
+    EXPECT_EQ(first.form->CounterText(), "Record 1 of 2");
+    ExpectRefused(first.folder.Path());
+    EXPECT_TRUE(first.form->OpenFile(horns));
+    ExpectRefused(first.folder.Path());
+    EXPECT_TRUE(first.dialogs.MessageTexts().empty()) << first.dialogs.LastMessage();
+
+    first.dialogs.AnswerMessage(Answer::Yes);
+    ASSERT_TRUE(first.form->QueryClose());
+    EXPECT_TRUE(first.form->Close());
+    testing::ScriptedDialogs dialogs;
+    RecordingHost host;
+    InputForm next(first.folder.Path(), dialogs, host);
+    EXPECT_TRUE(next.Start()) << dialogs.LastMessage();
+}
+
 TEST(TwoPrograms, AFlarecalInAnotherProcessIsRefusedAndKeepsWorking)
 {
     TempFolder folder;

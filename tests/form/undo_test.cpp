@@ -317,6 +317,82 @@ TEST(Undo, DeleteOfARecordBeingEditedKeepsItsEntries)
     EXPECT_FALSE(f.form->CanUndo());
 }
 
+// The program's own save of a record is no change behind its back: after the edit saved by PgDn
+// is taken back in a new edit, the Add before it is taken back too, and Redo brings both again.
+// Delete in edit mode, after entries of the same record, goes the same way.
+TEST(Undo, StepsOverARecordSavedAndEditedAgainStayReachable)
+{
+    const std::vector<std::pair<const char *, std::function<void(FormFixture &)>>> routes{
+        {"Add, entry, PgDn, Edit", [](FormFixture &f) {
+             f.form->Add();
+             f.Type(field::SD, "111");
+             Tab(f);
+             f.form->KeyDown(Key::PageDown);  // saves record 2
+             f.form->Edit();
+         }},
+        {"Add, entry, PgDn, Edit, Delete", [](FormFixture &f) {
+             f.form->Add();
+             f.Type(field::SD, "111");
+             Tab(f);
+             f.form->KeyDown(Key::PageDown);
+             f.form->Edit();
+             f.Type(field::MMD, "90");
+             Tab(f);
+             f.dialogs.AnswerMessage(Answer::Yes);
+             f.form->Delete();
+         }},
+    };
+    for (const auto &[name, act] : routes) {
+        SCOPED_TRACE(name);
+        FormFixture f;
+        f.StartWithLive(1);
+        act(f);
+        f.dialogs.Clear();
+        int undone = 0;
+        while (f.form->CanUndo() && undone < 10) {
+            f.form->Undo();
+            ++undone;
+            // What the window shows of the record it browses is what the file holds.
+            if (!f.form->EditMode()) {
+                EXPECT_EQ(f.Text(field::SD), f.StoredRecord(f.form->CurrentRecord()).fields[field::SD]);
+            }
+        }
+        EXPECT_EQ(f.dialogs.LastMessage(), "");
+        EXPECT_EQ(f.form->CounterText(), "Record 1 of 1");
+        EXPECT_EQ(f.form->LiveCount(), 1);
+        EXPECT_TRUE(f.form->CanRedo());
+        while (f.form->CanRedo()) {
+            f.form->Redo();
+        }
+        EXPECT_EQ(f.dialogs.LastMessage(), "");
+        const bool deleted = name == std::string("Add, entry, PgDn, Edit, Delete");
+        EXPECT_EQ(f.form->LiveCount(), deleted ? 1 : 2);
+        // The entry is back: in the window being edited, or in the file with the deleted record.
+        EXPECT_EQ(deleted ? f.StoredRecord(2).fields[field::SD] : f.Text(field::SD), "  111.00");
+    }
+}
+
+// Text typed and not yet committed is a change: Redo is not offered and does not throw it away.
+TEST(Undo, NoRedoWhileAnEntryIsTyped)
+{
+    FormFixture f;
+    f.StartWithLive(2);
+    EditSecond(f);
+    f.Type(field::MMD, "90");
+    Tab(f);
+    f.form->Undo();
+    ASSERT_TRUE(f.form->CanRedo());
+    f.Type(field::RE, "8");
+    EXPECT_EQ(f.form->UndoCaption(), "&Undo Typing");
+    EXPECT_FALSE(f.form->CanRedo());
+    EXPECT_EQ(f.form->RedoCaption(), "&Redo");
+    f.form->Redo();
+    EXPECT_EQ(f.Text(field::RE), "8");
+    EXPECT_EQ(f.Text(field::MMD), "   83.40");
+    f.form->Undo();  // the typing goes, and the step undone can be made again
+    EXPECT_EQ(f.form->RedoCaption(), "&Redo MMD Entry");
+}
+
 TEST(UndoStack, CompactionRenumbersAndDropsWhatItCannotReach)
 {
     const auto step = [](UndoStep::Kind kind, int record) {

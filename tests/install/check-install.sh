@@ -17,7 +17,6 @@ expect() { [[ -e "$prefix/$1" ]] || fail "$1 is not installed"; }
 
 expect bin/flarecal-cli
 expect share/doc/flarecal/LICENSE
-expect share/doc/flarecal/copyright
 for page in "$source"/man/*.[1-9]; do
     name=$(basename "$page")
     expect "share/man/man${name##*.}/$name.gz"
@@ -41,11 +40,33 @@ if [[ -e "$build/src/flarecal" ]]; then
     desktop-file-validate "$prefix/share/applications/org.flarecal.Flarecal.desktop" || fail "the desktop file"
     appstreamcli validate --no-net "$prefix/share/metainfo/org.flarecal.Flarecal.metainfo.xml" >/dev/null ||
         fail "the metainfo: $(appstreamcli validate --no-net "$prefix/share/metainfo/org.flarecal.Flarecal.metainfo.xml")"
-    # The icon the desktop file names is the one installed, and the program answers without a display.
+    # The icon the desktop file names is the one installed, and the desktop file opens record files.
     grep -qx 'Icon=org.flarecal.Flarecal' "$prefix/share/applications/org.flarecal.Flarecal.desktop" ||
         fail "the desktop file names another icon"
-    [[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/flarecal" --version)" == "Flarecal 1.00" ]] ||
+    grep -qx 'MimeType=application/x-flarecal-records;' "$prefix/share/applications/org.flarecal.Flarecal.desktop" ||
+        fail "the desktop file opens no record files"
+    # The MIME type is valid, and its magic is how every record file begins.
+    mime=$prefix/share/mime/packages/org.flarecal.Flarecal.xml
+    expect share/mime/packages/org.flarecal.Flarecal.xml
+    if command -v update-mime-database >/dev/null; then
+        problems=$(XDG_DATA_DIRS="$prefix/share" update-mime-database "$prefix/share/mime" 2>&1)
+        [[ -z "$problems" ]] || fail "the MIME type: $problems"
+    fi
+    magic=$(sed -n 's/.*<match type="string" offset="0" value="\([^"]*\)".*/\1/p' "$mime")
+    [[ ${#magic} == 24 && "$magic" == "$(head -c 24 "$source/tests/fixtures/designs.dat")" ]] ||
+        fail "the MIME type's magic '$magic' is not how a record file begins"
+fi
+# One version everywhere: the project's, in both programs, the man pages and the metainfo.
+version=$(sed -n 's/^project(Flarecal VERSION \([0-9.]*\) .*/\1/p' "$source/CMakeLists.txt")
+[[ "$("$prefix/bin/flarecal-cli" --version)" == "flarecal-cli (Flarecal) $version" ]] || fail "flarecal-cli --version"
+for page in "$source"/man/*.[1-9]; do
+    grep -q "^\.TH .* \"Flarecal $version\"" "$page" || fail "$(basename "$page") names another version"
+done
+if [[ -e "$build/src/flarecal" ]]; then
+    [[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/flarecal" --version)" == "Flarecal $version" ]] ||
         fail "flarecal --version"
+    grep -q "<release version=\"$version\"" "$prefix/share/metainfo/org.flarecal.Flarecal.metainfo.xml" ||
+        fail "the metainfo's release is not $version"
 fi
 # The Python module, when the build has one, imports from where it was installed and answers as
 # the CLI does.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/calculationfault.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "model/hypcutoff.h"
@@ -335,6 +336,42 @@ TEST(Sweep, InfiniteExponentialEndIsSilentBelowItsCutoffWhateverComesBefore)
         }
         EXPECT_GT(below, 10) << c.first << " " << c.S1;
         EXPECT_GE(EvaluateAt(state, fields, cutoff / 2).throat.r, 0.0);
+    }
+}
+
+}  // namespace
+}  // namespace flarecal
+
+namespace flarecal {
+namespace {
+
+// A division by zero names the fields the calculation divides by that hold 0; other faults, and
+// a division by zero that no field explains, keep their own words.
+TEST(FaultDetails, NamesTheFieldsThatHoldZero)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<int, const char *>> texts;
+        CalculationError error;
+        std::string details;
+    };
+    const Case cases[] = {
+        {"Sd", {{field::SD, "    0.00"}}, CalculationError("division by zero", 10), "division by zero at 10.000000 Hz: SD is 0"},
+        {"VelAndSd", {{field::VEL, "0"}, {field::SD, "0.00"}}, CalculationError("division by zero", 10),
+         "division by zero at 10.000000 Hz: VEL and SD are 0"},
+        {"DenCmsWithoutFrequency", {{field::DEN, "0"}, {field::CMS, "0"}, {field::SD, "0"}},
+         CalculationError("division by zero"), "division by zero: DEN, SD and CMS are 0"},
+        {"NoFieldExplainsIt", {}, CalculationError("division by zero", 20), "division by zero at 20.000000 Hz"},
+        {"OtherFault", {{field::SD, "0"}}, CalculationError("square root of a negative number", 10),
+         "square root of a negative number at 10.000000 Hz"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldSet fields = DefaultRecordFields();
+        for (const auto &[index, text] : c.texts) {
+            fields.SetText(index, text);
+        }
+        EXPECT_EQ(FaultDetails(c.error, fields), c.details);
     }
 }
 

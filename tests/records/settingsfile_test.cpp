@@ -142,7 +142,8 @@ TEST(SettingsFile, ReadOnlyDataFolderIsReported)
         file.Initialise();
         FAIL() << "initialised";
     } catch (const FileError &e) {
-        EXPECT_EQ(std::string(e.what()), "The settings file " + file.Path().string() + " cannot be replaced: Permission denied.");
+        // the file is not there yet: it is created, not replaced
+        EXPECT_EQ(std::string(e.what()), "The settings file " + file.Path().string() + " cannot be created: Permission denied.");
     }
     EXPECT_EQ(file.Read(), Settings{});  // a missing file reads as the initial record
 }

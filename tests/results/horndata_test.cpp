@@ -22,7 +22,8 @@ constexpr double kVelocity = 34400;
 
 std::string ReadReference(const std::string &name)
 {
-    const auto folder = std::filesystem::path(__FILE__).parent_path().parent_path() / "reference" / "horndata";
+    // From the fixtures folder, not __FILE__: the build maps the source path out of the binaries.
+    const auto folder = std::filesystem::path(FLARECAL_FIXTURES_DIR).parent_path() / "reference" / "horndata";
     std::ifstream in(folder / (name + ".txt"), std::ios::binary);
     EXPECT_TRUE(in) << name;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -660,6 +660,17 @@ void tst_FrmInput::menuShortcutsFollowTheMenus()
     QVERIFY(!Action(QStringLiteral("mnuToolsSchematic"))->isVisible());
     Press(Qt::Key_Escape);
     QCOMPARE(PageInFront(), QStringLiteral("picChild1"));
+
+    // ... and while it is disabled (a design the rules refuse), Ctrl+V does nothing.
+    Type(4, QStringLiteral("5000"));
+    Field(20)->setFocus();
+    QVERIFY(!Action(QStringLiteral("mnuToolsSchematic"))->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("77"));
+    Field(20)->setCursorPosition(Field(20)->text().size());
+    const QString sd = Field(20)->text();
+    Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Field(20)->text(), sd);
+    QCOMPARE(PageInFront(), QStringLiteral("picChild1"));
 }
 
 void tst_FrmInput::optionsAreSavedAndUsedByTheNextCalculate()

@@ -43,7 +43,7 @@ void tst_FrmTitle::titleScreenTurnsIntoAboutBox()
     QCOMPARE(title.windowTitle(), QStringLiteral("Flarecal"));
     QVERIFY(!cmdOK->isVisible());
     QCOMPARE(title.cursor().shape(), Qt::WaitCursor);
-    QVERIFY(text->text().contains(QStringLiteral("\nVersion 1.00\n")));
+    QVERIFY(text->text().contains(QStringLiteral("\nVersion " FLARECAL_VERSION "\n")));
     QVERIFY(!mainWindow.isVisible());
     // The title screen has no button yet: neither the keys nor the close button put it away.
     QTest::keyClick(&title, Qt::Key_Escape);

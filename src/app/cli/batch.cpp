@@ -13,6 +13,7 @@
 #include "app/cli/recordsource.h"
 #include "app/cli/run.h"
 #include "form/inputform.h"
+#include "model/calculationfault.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "model/workerpool.h"
@@ -114,7 +115,7 @@ std::string Line(const Item &item, const RunChoices &choices, int &status)
                                 ",\"peakDisplacement\":" + Number(s.peakDisplacement, 6) +
                                 ",\"peakDisplacementAt\":" + Number(s.peakDisplacementAt, 6));
     } catch (const CalculationError &e) {
-        return finish("error", ",\"error\":" + Json(kCalculationErrorText) + ",\"reason\":" + Json(e.Details()));
+        return finish("error", ",\"error\":" + Json(kCalculationErrorText) + ",\"reason\":" + Json(FaultDetails(e, fields)));
     } catch (const std::exception &e) {
         return finish("error", ",\"error\":" + Json(e.what()));
     }

@@ -94,7 +94,7 @@ int RunCalc(const std::vector<std::string> &words)
             WriteResults(data, format, run);
         }
     } catch (const CalculationError &e) {
-        return ReportCalculationError("calc", e);
+        return ReportCalculationError("calc", e, run.design.fields);
     }
     if (!output->Write(data.str(), error) || !output->Commit(error)) {
         return Fail(error);

@@ -77,7 +77,7 @@ int RunExport(const std::vector<std::string> &words)
     try {
         content = HornFile(format, *design);
     } catch (const CalculationError &e) {
-        return ReportCalculationError("export", e);
+        return ReportCalculationError("export", e, design->fields);
     }
     if (content.empty()) {
         return Fail(kDesignBlocked, "no horn segment has both a length and a flare type");

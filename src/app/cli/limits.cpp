@@ -76,7 +76,7 @@ int RunLimits(const std::vector<std::string> &words)
     try {
         table = DriverLimitTable(run.state, run.design.fields, run.grid, values);
     } catch (const CalculationError &error) {
-        return ReportCalculationError("limits", error);
+        return ReportCalculationError("limits", error, run.design.fields);
     }
     std::string content;
     if (format == "csv") {

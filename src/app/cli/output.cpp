@@ -80,9 +80,9 @@ int RefuseBlockedDesign(const CheckedDesign &design)
     return kOk;
 }
 
-int ReportCalculationError(const std::string &command, const CalculationError &error)
+int ReportCalculationError(const std::string &command, const CalculationError &error, const FieldSet &fields)
 {
-    std::cerr << kCalculationErrorText << "\nflarecal-cli " << command << ": " << error.Details() << '\n';
+    std::cerr << kCalculationErrorText << "\nflarecal-cli " << command << ": " << FaultDetails(error, fields) << '\n';
     return kCalculationFailed;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/cli/design.h"
+#include "model/calculationfault.h"
 #include "model/checked.h"
 #include "io/fileio.h"
 
@@ -21,7 +22,7 @@ int RefuseBlockedDesign(const CheckedDesign &design);
 
 /// "Invalid result.  Change input data." and, on the next line, "flarecal-cli `command`: " and
 /// why (the operation and the frequency) on standard error; returns kCalculationFailed.
-int ReportCalculationError(const std::string &command, const CalculationError &error);
+int ReportCalculationError(const std::string &command, const CalculationError &error, const FieldSet &fields);
 
 /// Where the output of a command goes. A regular file (or a new one) is written to a temporary
 /// file in its folder, flushed, and renamed over it by Commit, so a failure or an exit before

@@ -71,7 +71,7 @@ int RunPlot(const std::vector<std::string> &words)
             return Fail(error);
         }
     } catch (const CalculationError &e) {
-        return ReportCalculationError("plot", e);
+        return ReportCalculationError("plot", e, run.design.fields);
     }
     if (!output->Write(image, error) || !output->Commit(error)) {
         return Fail(error);

@@ -85,7 +85,7 @@ int RunSweep(const Args &args, const std::string &command, SweepRun &run)
         run.tables = ResultTables(run.grid.count);
         Sweep(run.state, fields, run.grid, run.tables, run.extremes, {}, choices->threads);
     } catch (const CalculationError &e) {
-        return ReportCalculationError(command, e);
+        return ReportCalculationError(command, e, fields);
     }
     return kOk;
 }
