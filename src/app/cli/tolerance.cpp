@@ -187,7 +187,7 @@ int RunTolerance(const std::vector<std::string> &words)
         request.run = *run;
         result = tolerance::Analyse(request);
     } catch (const CalculationError &e) {
-        return ReportCalculationError(kName, e);
+        return ReportCalculationError(kName, e, request.design);
     } catch (const std::invalid_argument &e) {
         return Fail(e.what());
     }
