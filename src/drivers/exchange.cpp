@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "drivers/exchangetext.h"
+#include "io/jsontext.h"
 
 namespace flarecal {
 
@@ -476,9 +477,7 @@ std::string DriversCsv(const std::vector<Driver> &drivers)
 std::string DriversJson(const std::vector<Driver> &drivers)
 {
     // Written by hand so that every value keeps its digits: a JSON number is the text as kept.
-    const auto quoted = [](const std::string &text) {
-        return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    };
+    const auto quoted = [](const std::string &text) { return json::Quote(text); };
     std::string out = "{\n  \"drivers\": [";
     for (std::size_t d = 0; d < drivers.size(); ++d) {
         const Driver &driver = drivers[d];

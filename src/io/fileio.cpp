@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <random>
 #include <system_error>
 
 #include "io/systemcalls.h"
@@ -15,7 +19,8 @@ namespace flarecal {
 FileError FileFailure(std::string_view what, const std::filesystem::path &path, std::string_view action, int error)
 {
     return FileError("The " + std::string(what) + " " + path.string() + " cannot be " + std::string(action) + ": " +
-                     std::strerror(error) + ".");
+                         std::strerror(error) + ".",
+                     error);
 }
 
 UniqueFd &UniqueFd::operator=(UniqueFd &&other) noexcept
@@ -287,6 +292,224 @@ void ReplaceFileWith(const std::filesystem::path &target, const std::filesystem:
     }
     step(FileStep::SyncFolder);
     SyncFolder(FolderOf(target), "data folder");
+}
+
+namespace {
+
+// The temporary files of AtomicFiles not yet committed, for a signal handler to remove: a
+// fixed table, so that the handler neither allocates nor locks.
+struct PendingTemp {
+    std::atomic<bool> taken{false};
+    std::atomic<bool> ready{false};
+    int folder = -1;
+    std::array<char, 256> name{};
+};
+std::array<PendingTemp, 32> g_pending;
+
+int Remember(int folder, const std::string &name)
+{
+    if (name.size() >= PendingTemp{}.name.size()) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < g_pending.size(); ++i) {
+        bool expected = false;
+        if (g_pending[i].taken.compare_exchange_strong(expected, true)) {
+            g_pending[i].folder = folder;
+            std::memcpy(g_pending[i].name.data(), name.c_str(), name.size() + 1);
+            g_pending[i].ready.store(true);
+            return static_cast<int>(i);
+        }
+    }
+    return -1;  // more files at once than the table holds: only a signal would leave this one
+}
+
+void Forget(int slot)
+{
+    if (slot >= 0) {
+        g_pending[static_cast<std::size_t>(slot)].ready.store(false);
+        g_pending[static_cast<std::size_t>(slot)].taken.store(false);
+    }
+}
+
+extern "C" void RemoveTemporariesAndDie(int signal)
+{
+    for (PendingTemp &pending : g_pending) {
+        if (pending.ready.load()) {
+            ::unlinkat(pending.folder, pending.name.data(), 0);
+        }
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// The longest file name the file system of `folder` takes.
+std::size_t NameMax(int folder)
+{
+    const long max = ::fpathconf(folder, _PC_NAME_MAX);
+    return max > 0 ? static_cast<std::size_t>(max) : 255;
+}
+
+// "." + name + ".XXXXXX", with as much of the name as the limit leaves room for (cut before a
+// UTF-8 continuation byte, so that the hidden name stays readable).
+std::string TempName(const std::string &name, std::size_t nameMax, std::mt19937_64 &random)
+{
+    constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix = ".";
+    for (int i = 0; i < 6; ++i) {
+        suffix += kLetters[random() % kLetters.size()];
+    }
+    std::size_t keep = std::min(name.size(), nameMax - 1 - suffix.size());
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    return "." + name.substr(0, keep) + suffix;
+}
+
+bool NoWriteBits(mode_t mode) { return (mode & 0222) == 0; }
+
+}  // namespace
+
+AtomicFile::AtomicFile(const std::filesystem::path &target, std::string_view what) : m_target(target), m_what(what)
+{
+    std::filesystem::path folder = FolderOf(target);
+    std::string name = target.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        Fail(EISDIR);
+    }
+    struct stat status {};
+    bool exists = false;
+    std::string link;  // the last link's text
+    for (int links = 0;; ++links) {
+        const int fd = ::openat(m_folder.Valid() ? m_folder.Get() : AT_FDCWD, folder.c_str(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            Fail(errno == ENOTDIR ? ENOENT : errno);
+        }
+        m_folder = UniqueFd(fd);
+        if (::fstatat(m_folder.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) {
+                Fail(errno);
+            }
+            if (links > 0) {
+                throw FileError("The " + m_what + " " + target.string() + " links to " + link +
+                                    ", which does not exist.");
+            }
+            break;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            exists = true;
+            break;
+        }
+        if (links == kMaxLinks) {
+            Fail(ELOOP);
+        }
+        link.assign(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
+        const ssize_t length = ::readlinkat(m_folder.Get(), name.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<std::size_t>(length) == link.size()) {
+            Fail(length < 0 ? errno : ENAMETOOLONG);
+        }
+        link.resize(static_cast<std::size_t>(length));
+        const std::filesystem::path next(link);
+        folder = next.has_parent_path() ? next.parent_path() : std::filesystem::path(".");
+        name = next.filename().string();
+        if (name.empty() || name == "." || name == "..") {
+            Fail(EISDIR);
+        }
+    }
+    if (exists && S_ISDIR(status.st_mode)) {
+        Fail(EISDIR);
+    }
+    if (exists && !S_ISREG(status.st_mode)) {
+        throw FileError("The " + m_what + " " + target.string() + " cannot be replaced: it is no regular file.");
+    }
+    struct stat folderStatus {};
+    if (::fstat(m_folder.Get(), &folderStatus) != 0) {
+        Fail(errno);
+    }
+    // Refused on any system, so that a superuser does not write where the user protected it.
+    if (NoWriteBits(folderStatus.st_mode) || (exists && NoWriteBits(status.st_mode))) {
+        Fail(EACCES);
+    }
+    m_name = name;
+    // A replaced file keeps its mode; a new one gets the usual one (0666 less the umask).
+    const mode_t mode = exists ? (status.st_mode & 07777) : 0666;
+    std::mt19937_64 random(std::random_device{}());
+    const std::size_t nameMax = NameMax(m_folder.Get());
+    for (int attempt = 0;; ++attempt) {
+        std::string temp = TempName(m_name, nameMax, random);
+        const int fd = ::openat(m_folder.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            m_file = UniqueFd(fd);
+            m_temp = std::move(temp);
+            break;
+        }
+        if (errno != EEXIST || attempt == 100) {
+            Fail(errno);
+        }
+    }
+    m_slot = Remember(m_folder.Get(), m_temp);
+    if (exists) {
+        ::fchmod(m_file.Get(), mode);  // the umask took bits off that the old file had
+    }
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (!m_temp.empty()) {
+        m_file.Close();
+        ::unlinkat(m_folder.Get(), m_temp.c_str(), 0);  // never committed: the target stays as it was
+    }
+    Forget(m_slot);
+}
+
+void AtomicFile::Fail(int error) const { throw FileFailure(m_what, m_target, "written", error); }
+
+void AtomicFile::Write(std::string_view bytes)
+{
+    if (const int error = WriteAll(m_file.Get(), bytes, m_offset)) {
+        Fail(error);
+    }
+    m_offset += bytes.size();
+}
+
+void AtomicFile::Commit()
+{
+    if (Calls().FSync(m_file.Get()) != 0) {
+        Fail(errno);
+    }
+    if (Calls().Close(m_file.Release()) != 0) {
+        Fail(errno);
+    }
+    if (::renameat(m_folder.Get(), m_temp.c_str(), m_folder.Get(), m_name.c_str()) != 0) {
+        Fail(errno);
+    }
+    m_temp.clear();
+    Forget(m_slot);
+    m_slot = -1;
+    // The file is in place and whole; a folder that cannot be flushed only makes its survival of
+    // a power cut less certain.
+    Calls().FSync(m_folder.Get());
+}
+
+void WriteFileAtomically(const std::filesystem::path &target, std::string_view bytes, std::string_view what)
+{
+    AtomicFile file(target, what);
+    file.Write(bytes);
+    file.Commit();
+}
+
+void RemoveTemporariesOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporariesAndDie;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+            continue;  // started to ignore it (nohup): keep ignoring it
+        }
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 void ReplaceFile(const std::filesystem::path &target, const std::filesystem::path &temp,

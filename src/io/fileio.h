@@ -19,7 +19,13 @@ namespace flarecal {
 /// is a sentence for the user: it names the file and the reason, and ends with a full stop.
 class FileError : public std::runtime_error {
 public:
-    explicit FileError(const std::string &what) : std::runtime_error(what) {}
+    explicit FileError(const std::string &what, int error = 0) : std::runtime_error(what), m_error(error) {}
+
+    /// The errno value of the failure, or 0 when no system call failed (a file of the wrong kind).
+    int Errno() const { return m_error; }
+
+private:
+    int m_error;
 };
 
 /// "The " + what + " " + path + " cannot be " + action + ": " + reason of `error` + "."
@@ -130,6 +136,46 @@ using ByteProducer = std::function<void(const ByteSink &)>;
 /// FollowLinks): the rename would replace the link instead of the file.
 void ReplaceFileWith(const std::filesystem::path &target, const std::filesystem::path &temp,
                      const ByteProducer &produce, std::string_view what, const StepHook &hook = {});
+
+/// A file written whole or not at all: the bytes go to a temporary file beside the file the
+/// target's links lead to, which Commit flushes and renames over it, then flushes the folder. The
+/// links stay links and a replaced file keeps its mode. The work is done relative to the open
+/// folder, so a folder path of any length works, and the temporary name is cut to fit the file
+/// system's limit. Until Commit the target is as it was; the temporary file goes with the object,
+/// and with the process when RemoveTemporariesOnSignals is in place.
+class AtomicFile {
+public:
+    /// Follows `target`'s links and creates the temporary file. Throws FileError naming `what`:
+    /// a folder that does not exist (ENOENT), a folder or file without any write permission
+    /// (EACCES, refused even for a superuser), a folder in place of the file (EISDIR), a
+    /// device, pipe or other non-regular file (errno 0), a link leading nowhere.
+    AtomicFile(const std::filesystem::path &target, std::string_view what);
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+    ~AtomicFile();
+
+    void Write(std::string_view bytes);
+    void Commit();
+
+private:
+    void Fail(int error) const;
+
+    std::filesystem::path m_target;  // as given, for messages
+    std::string m_what;
+    UniqueFd m_folder;
+    std::string m_name;  // of the file in m_folder
+    std::string m_temp;  // of the temporary file in m_folder; empty once renamed or removed
+    UniqueFd m_file;
+    std::uintmax_t m_offset = 0;
+    int m_slot = -1;  // in the table of temporary files removed on a signal
+};
+
+/// AtomicFile's Write and Commit of `bytes` in one.
+void WriteFileAtomically(const std::filesystem::path &target, std::string_view bytes, std::string_view what);
+
+/// Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the temporary files of the AtomicFiles not
+/// yet committed before the process ends as the signal would end it (for the command-line tool).
+void RemoveTemporariesOnSignals();
 
 /// Replaces `target` by `chunks` laid end to end, as ReplaceFileWith does.
 void ReplaceFile(const std::filesystem::path &target, const std::filesystem::path &temp,

@@ -151,8 +151,8 @@ std::string FixedText(const Decimal &d, int decimals)
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // FormatFixed's text written into `out` (kShortText chars) without allocating, where the shortest
-// decimal of `value` decides it (every finite value below 10^(15 - decimals), and any with more
-// digits than the text shows): the length, or 0 where the exact digits are needed.
+// decimal of `value` decides it (every finite value below 10^(15 - decimals)): the length, or 0
+// where the exact digits are needed.
 constexpr std::size_t kShortText = 64;
 constexpr int kShortDecimals = 24;
 
@@ -183,8 +183,8 @@ std::size_t ShortFixedText(double value, int decimals, char *out)
     if (count == 0) {
         point = 0;
     }
-    if (point + decimals > 15 && count <= point + decimals) {
-        return 0;
+    if (point + decimals > 15) {
+        return 0;  // past the 15 digits of a double: the exact digits are rounded (FormatFixed)
     }
     // Round half away from zero at `keep` digits, as RoundDigits does.
     const int keep = point + decimals;
@@ -284,9 +284,10 @@ std::string FormatFixed(double value, int decimals)
     }
     Decimal d = ShortestDecimal(value);
     // The shortest form ends where the double's precision does. Where the text asks for more than
-    // the 15 digits every double holds, the value's own digits follow, as printf's "%.6f" has
-    // them; rounding the shortest form stays the rule wherever it has digits to round.
-    if (d.point + decimals > 15 && static_cast<int>(d.digits.size()) <= d.point + decimals) {
+    // the 15 digits every double holds, the value's own digits are rounded, as printf's "%.6f"
+    // has them: the shortest form's 16th and 17th digits are themselves rounded, and rounding
+    // them again could go the wrong way (...4492654800 is not ...4492655).
+    if (d.point + decimals > 15) {
         d = ExactDecimal(value);
     }
     RoundDigits(d, d.point + decimals);

@@ -1,5 +1,7 @@
 #include "model/workerpool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 namespace flarecal {
@@ -99,13 +101,16 @@ void WorkerPool::Run(int helpers, const std::function<void()> &helper, const std
     }
 }
 
-int SweepThreads(int requested)
+int AvailableCores()
 {
-    if (requested > 0) {
-        return requested;
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return CPU_COUNT(&set);
     }
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : static_cast<int>(cores);
 }
+
+int SweepThreads(int requested) { return requested > 0 ? requested : AvailableCores(); }
 
 }  // namespace flarecal

@@ -51,7 +51,11 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-/// The number of threads a sweep uses when asked for `requested` (0: every core).
+/// The cores this process may run on: its CPU affinity mask, as nproc counts them (a process
+/// started under taskset or in a container with fewer CPUs gets fewer threads).
+int AvailableCores();
+
+/// The number of threads a sweep uses when asked for `requested` (0: every core it may use).
 int SweepThreads(int requested);
 
 }  // namespace flarecal

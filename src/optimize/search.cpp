@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "model/fieldtext.h"
+#include "model/workerpool.h"
 
 namespace flarecal {
 namespace {
@@ -129,7 +130,7 @@ void SearchCounts::Add(Verdict verdict)
 
 int SearchThreads(const SearchSettings &settings)
 {
-    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int cores = AvailableCores();
     return std::clamp(settings.threads == 0 ? cores : settings.threads, 1, std::max(1, settings.starts));
 }
 

@@ -50,7 +50,10 @@ std::vector<FreeField> ReadFree(const std::vector<FreeFieldEntry> &entries, cons
     for (const FreeFieldEntry &entry : entries) {
         const auto index = FindField(fields, Trim(entry.name));
         if (!index) {
-            throw SetupFault{"No field is called '" + std::string(Trim(entry.name)) + "'"};
+            // A sentence of its own, which may tell the name to use for a flare label.
+            std::string text = UnknownFieldText(fields, Trim(entry.name));
+            text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+            throw SetupFault{text};
         }
         const std::string name = FieldName(fields, *index);
         if (const auto reason = NotFreeReason(fields, *index)) {

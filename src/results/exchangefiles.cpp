@@ -1,10 +1,13 @@
 #include "results/exchangefiles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
 
+#include "io/utf8text.h"
 #include "model/fieldtext.h"
 #include "model/minimumphase.h"
 #include "results/charts.h"
@@ -35,26 +38,29 @@ std::vector<std::string> Texts(const ResultTables &tables, ResultTables::Column 
     return texts;
 }
 
+// The phases as text; an unknown one (NaN) as an empty cell.
 std::vector<std::string> PhaseTexts(const std::vector<double> &phase, int decimals)
 {
     std::vector<std::string> texts;
     for (const double degrees : phase) {
-        texts.push_back(FormatFixed(WrapDegrees(degrees), decimals));
+        texts.push_back(std::isnan(degrees) ? std::string() : FormatFixed(WrapDegrees(degrees), decimals));
     }
     return texts;
 }
+
+constexpr double kNoSound = -999.9999;  // the SPL of a point where no sound comes out
 
 std::vector<std::string> Heading(const ExchangeRun &run, std::string_view what, std::string_view phase,
                                  std::string_view columns)
 {
     std::vector<std::string> lines{"Flarecal " FLARECAL_VERSION ": " + std::string(what)};
     const std::string comment(Trim(run.fields.Text(field::Comment)));
-    lines.push_back("Design: " + (comment.empty() ? std::string("(no comment)") : comment));
+    lines.push_back("Design: " + (comment.empty() ? std::string("(no comment)") : Utf8Line(comment)));
     if (!run.source.empty()) {
         lines.push_back("From: " + run.source);
     }
     lines.push_back("Run: " + RunDescription(run.run, run.fields) + ", VIN " +
-                    std::string(Trim(run.fields.Text(field::VIN))) + " V, 10 Hz to 20 kHz");
+                    Utf8Line(Trim(run.fields.Text(field::VIN))) + " V, 10 Hz to 20 kHz");
     lines.push_back("Phase: " + std::string(phase));
     lines.push_back(std::string(columns));
     return lines;
@@ -67,6 +73,12 @@ Curve SplCurve(const ResultTables &tables)
     Curve curve;
     curve.f = Column(tables, ResultTables::Frequency);
     curve.magnitude = Column(tables, ResultTables::Spl);
+    const bool silent = std::any_of(curve.magnitude.begin(), curve.magnitude.end(),
+                                    [](double level) { return level <= kNoSound + 1e-6; });
+    if (silent) {
+        curve.phase.assign(curve.f.size(), std::numeric_limits<double>::quiet_NaN());
+        return curve;
+    }
     curve.phase = MinimumPhase(curve.f, curve.magnitude);
     curve.hasPhase = true;
     return curve;
@@ -94,6 +106,11 @@ std::string RunDescription(const RunOptions &run, const FieldSet &fields)
 void WriteFrd(std::ostream &out, const ExchangeRun &run)
 {
     const Curve spl = SplCurve(run.tables);
+    if (!spl.hasPhase) {
+        WriteCurveFile(out, Heading(run, "SPL response at 1 m", kNoMinimumPhase, "Freq (Hz)\tSPL (dB)"),
+                       {Texts(run.tables, ResultTables::Frequency), Texts(run.tables, ResultTables::Spl)});
+        return;
+    }
     WriteCurveFile(out,
                    Heading(run, "SPL response at 1 m",
                            "minimum phase computed from the magnitude (Hilbert transform), not a measured phase",

@@ -1,10 +1,11 @@
 #include "results/exportfolder.h"
 
+#include "io/fileio.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
-#include <random>
 #include <system_error>
 
 namespace flarecal {
@@ -118,26 +119,6 @@ FileFault CheckWritable(const fs::path &folder, const fs::file_status &target)
     return FileFault::None;
 }
 
-// Creates a new, empty temporary file in `folder`; its name never matches *.TXT.
-std::FILE *CreateTemporary(const fs::path &folder, fs::path &path, int &error)
-{
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, "~flarecal-%08x.tmp", static_cast<unsigned>(random()));
-        path = folder / name;
-        errno = 0;
-        if (std::FILE *file = std::fopen(path.c_str(), "wbx")) {
-            return file;
-        }
-        error = errno;
-        if (error != EEXIST) {
-            return nullptr;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::string LowerCase(std::string_view text)
@@ -185,43 +166,10 @@ std::vector<std::string> ListTextFiles(const fs::path &folder)
 
 FileFault ReplaceFile(const fs::path &target, std::string_view bytes)
 {
-    const fs::path folder = FolderOf(target);
-    std::error_code error;
-    const fs::file_status existing = fs::status(target, error);
-    if (fs::exists(existing) && !fs::is_regular_file(existing)) {
-        return FileFault::Failed;  // a folder or device of that name
-    }
-    if (const FileFault fault = CheckWritable(folder, existing); fault != FileFault::None) {
-        return fault;
-    }
-
-    fs::path temporary;
-    int openError = 0;
-    std::FILE *file = CreateTemporary(folder, temporary, openError);
-    if (!file) {
-        return ClassifyErrno(openError);
-    }
-    int writeError = 0;
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0) {
-        writeError = errno != 0 ? errno : EIO;
-    }
-    errno = 0;
-    if (std::fclose(file) != 0 && writeError == 0) {
-        writeError = errno != 0 ? errno : EIO;
-    }
-    std::error_code ignored;
-    if (writeError != 0) {
-        fs::remove(temporary, ignored);
-        return ClassifyErrno(writeError);
-    }
-    if (fs::exists(existing)) {
-        fs::permissions(temporary, existing.permissions(), ignored);  // a replaced file keeps its mode
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, ignored);
-        return Classify(error);
+    try {
+        fileio::WriteFileAtomically(target, bytes, "file");
+    } catch (const FileError &e) {
+        return e.Errno() != 0 ? ClassifyErrno(e.Errno()) : FileFault::Failed;
     }
     return FileFault::None;
 }

@@ -76,8 +76,10 @@ std::vector<ProfilePoint> HornProfile(const FieldSet &fields, double velocity)
     for (const HornSegmentShape &shape : HornSegments(fields)) {
         for (const HornRow &row : HornSegmentRows(shape, velocity)) {
             const ProfilePoint point{(start + row.x) * kMillimetresPerCentimetre, row.r * kMillimetresPerCentimetre};
-            if (!profile.empty() && point.x == profile.back().x && point.r == profile.back().r) {
-                continue;  // the joint, already there as the previous segment's mouth
+            if (!profile.empty() && point.x <= profile.back().x) {
+                // The joint, already there as the previous segment's mouth: its radius, worked
+                // out from the other segment's flare, may differ in the last bits.
+                continue;
             }
             profile.push_back(point);
         }

@@ -105,7 +105,10 @@ Overlay CalculatedOverlay(std::string name, const ResultTables &tables)
     // tables hold a sweep it can be computed from.
     std::vector<double> splPhase;
     try {
-        splPhase = SplCurve(tables).phase;
+        const Curve spl = SplCurve(tables);
+        if (spl.hasPhase) {
+            splPhase = spl.phase;  // none for a response with points of no sound
+        }
     } catch (const std::invalid_argument &) {
     }
     for (const ResultTables::Column column :

@@ -33,6 +33,16 @@ constexpr PlotText kPlotTexts[kPhasePlots] = {
 
 bool Wrapped(int plot) { return plot != kGroupDelay; }
 
+// A plot's caption; the minimum phase and its delay say why they are missing, as the FRD file does.
+std::string Caption(int plot, const PhaseRun &run)
+{
+    std::string caption = kPlotTexts[plot].caption;
+    if (plot != kImpedancePhase && !run.hasMinimumPhase) {
+        caption += ": none, the response has points of no sound";
+    }
+    return caption;
+}
+
 // A value as its plot shows it: phases wrapped into (-180, 180].
 double Shown(int plot, double value) { return Wrapped(plot) ? WrapDegrees(value) : value; }
 
@@ -215,7 +225,8 @@ PhaseRun PhaseRunOf(const ResultTables &tables, const RunOptions &options, const
     run.frequency = spl.f;
     run.impedancePhase = ImpedanceCurve(tables).phase;
     run.minimumPhase = spl.phase;
-    run.groupDelay = GroupDelay(spl.f, spl.phase);
+    run.hasMinimumPhase = spl.hasPhase;
+    run.groupDelay = spl.hasPhase ? GroupDelay(spl.f, spl.phase) : spl.phase;
     const std::size_t n = spl.f.size();
     const auto sound = [&spl](std::size_t i) { return spl.magnitude[i] > kNoSound + 1e-6; };
     for (std::size_t i = 0; i < n; ++i) {
@@ -285,7 +296,7 @@ PhaseLayout LayoutPhasePage(const ChartGeometry &geometry, const PhaseRun &run)
         frame.area = chart;
         frame.area.Y0 = first + plot * (height + gap);
         frame.area.H = height;
-        layout.captions[static_cast<std::size_t>(plot)] = kPlotTexts[plot].caption;
+        layout.captions[static_cast<std::size_t>(plot)] = Caption(plot, run);
         layout.captionTop[static_cast<std::size_t>(plot)] = frame.area.Y0 - 1.5 * ch;
     }
     return layout;
@@ -304,7 +315,7 @@ PhaseLayout LayoutPrintedPhase(const Canvas &printer, double top, double height,
         ChartFrame frame = ChartFrame::Printed(printer, 1, first + plot * (plotHeight + gap), PX);
         frame.area.H = plotHeight;
         layout.frames[static_cast<std::size_t>(plot)] = frame;
-        layout.captions[static_cast<std::size_t>(plot)] = kPlotTexts[plot].caption;
+        layout.captions[static_cast<std::size_t>(plot)] = Caption(plot, run);
         layout.captionTop[static_cast<std::size_t>(plot)] = frame.area.Y0 - 1.5 * ch;
     }
     return layout;
@@ -401,7 +412,9 @@ std::optional<PhaseReadout> ReadPhasePage(const PhaseLayout &layout, const Phase
         const std::vector<double> &values = run.Values(plot);
         const double value = at.fraction == 0 ? values[k] : values[k] + at.fraction * (values[k + 1] - values[k]);
         const std::string shown =
-            std::isfinite(value) ? FormatFixed(Shown(plot, value), text.decimals) + text.unit : std::string("no sound");
+            std::isfinite(value)                             ? FormatFixed(Shown(plot, value), text.decimals) + text.unit
+            : plot != kImpedancePhase && !run.hasMinimumPhase ? std::string("none")
+                                                               : std::string("no sound");
         readout.values.push_back({std::string(text.name) + " = " + shown, palette::Blue});
         for (const Overlay *overlay : ShownOnPage(overlays)) {
             const std::optional<OverlayCurve> trace = OverlayTrace(*overlay, plot);

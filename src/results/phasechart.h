@@ -34,7 +34,8 @@ inline constexpr int kPhasePlots = 3;
 struct PhaseRun {
     std::vector<double> frequency;       ///< Hz
     std::vector<double> impedancePhase;  ///< degrees: atan2(Xel, Rel) of the electrical input impedance
-    std::vector<double> minimumPhase;    ///< degrees, continuous; NaN where the SPL is -999.9999 ("no sound")
+    std::vector<double> minimumPhase;    ///< degrees, continuous; all NaN when the SPL has a point of no sound
+    bool hasMinimumPhase = true;         ///< false: the response has points of no sound (kNoMinimumPhase)
     std::vector<double> groupDelay;      ///< ms, of the minimum phase; NaN where it has no meaning
     RunOptions options;
     FieldSet fields;          ///< the input fields the run was computed from

@@ -21,8 +21,8 @@ struct ResponseSummary {
 };
 
 /// The summary of entries 1 to Points() of `tables` (at least one). The passband level is the
-/// median SPL of the points within 3 dB of the median of the points within 10 dB of the highest
-/// one (the second median keeps the skirts of the response from pulling the level down). The
+/// median SPL of the points at or above 3 dB below the median of the points at or above 10 dB
+/// below the highest one (points above a median all count; the second median keeps the skirts of the response from pulling the level down). The
 /// passband runs from the
 /// first point whose SPL reaches referenceSpl - 3 dB to the last one that does; the f3 points
 /// are the crossings of that level just outside them, interpolated linearly against log f.

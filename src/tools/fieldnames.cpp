@@ -46,6 +46,18 @@ std::optional<int> FindField(const FieldSet &fields, std::string_view name)
     return std::nullopt;
 }
 
+std::string UnknownFieldText(const FieldSet &fields, std::string_view name)
+{
+    const std::string_view trimmed = Trim(name);
+    for (int i = 0; i < kCommentField; ++i) {
+        if (IsLengthField(i) && SameName(trimmed, WithoutColon(fields.Caption(i)))) {
+            return "'" + std::string(trimmed) + "' is the flare label of the length field " +
+                   WithoutColon(DefaultCaption(i)) + "; name that field " + WithoutColon(DefaultCaption(i));
+        }
+    }
+    return "no field is called '" + std::string(name) + "'";
+}
+
 std::string FieldName(const FieldSet &fields, int index)
 {
     return WithoutColon(IsLengthField(index) ? DefaultCaption(index) : std::string_view(fields.Caption(index)));

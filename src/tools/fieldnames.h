@@ -16,6 +16,10 @@ namespace flarecal {
 /// first, the mouth of a segment. Nothing when no field has that name.
 std::optional<int> FindField(const FieldSet &fields, std::string_view name);
 
+/// Why FindField found no field called `name`: "no field is called 'X'", or for the flare label
+/// a length field shows ("HYP" of a hyperbolic segment) the name to use instead.
+std::string UnknownFieldText(const FieldSet &fields, std::string_view name);
+
 /// The name of field `index` in what the search reports: its caption without the colon, the
 /// plain L12 ... L45 for the length fields.
 std::string FieldName(const FieldSet &fields, int index);

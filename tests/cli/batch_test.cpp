@@ -78,6 +78,25 @@ TEST(CliBatch, OneLineOfJsonPerRecordInOrder)
     EXPECT_NE(asked[14].find("needs --wavefront plane or --wavefront isophase"), std::string::npos);
 }
 
+// The exit status tells whether every record was calculated: 2 for a record in error, 0 when
+// told to keep going; every line is written either way.
+TEST(CliBatch, ExitStatusTellsOfFailedRecords)
+{
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"--wavefront", "plane", kDesigns}, 0},
+        {{kDesigns}, 2},  // one finite hyperbolic-exponential horn without --wavefront
+        {{"--keep-going", kDesigns}, 0},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = RunCli("batch", c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[0];
+        EXPECT_EQ(Lines(run.out).size(), kDesignCount) << c.args[0];
+    }
+}
+
 TEST(CliBatch, ShardsAreDisjointAndComplete)
 {
     // Two files and standard input, with a comment that JSON must escape and an ISO 8859-1 letter.

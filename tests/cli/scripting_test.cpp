@@ -81,6 +81,13 @@ TEST(CliHelp, TellsItsUsageOnTheRightStream)
         {"batch --shard", 1, "", "flarecal-cli batch: option --shard needs a value\nusage: flarecal-cli batch "},
         {"show extra", 1, "", "flarecal-cli show: unexpected argument 'extra'\nusage: flarecal-cli show "},
         {"frobnicate", 1, "", "flarecal-cli: unknown command 'frobnicate'\nusage: flarecal-cli COMMAND"},
+        // a value after "=" as well as in the next word; a switch takes none
+        {"calc --record=1 --at=1000", 0, "Freq (hertz)\t", ""},
+        {"export --horn=yes", 1, "", "flarecal-cli export: option --horn takes no value\nusage: flarecal-cli export "},
+        {"calc --record=1 --record 2", 1, "", "flarecal-cli calc: option --record is given twice\n"},
+        // every record number batch can report is one calc takes
+        {"calc --record 40000", 1, "", "flarecal-cli calc: there is no record file in the data folder"},
+
         {"", 1, "", "flarecal-cli: no command given\nusage: flarecal-cli COMMAND"},
     };
     for (const Case &c : cases) {
@@ -95,6 +102,43 @@ TEST(CliHelp, TellsItsUsageOnTheRightStream)
     const std::string help = RunCli("--help").out;
     for (const char *command : {"calc", "show", "plot", "export", "batch"}) {
         EXPECT_NE(help.find("\n  " + std::string(command) + " "), std::string::npos) << command;
+    }
+}
+
+// Standard output that cannot take the text is told on standard error, and fails.
+TEST_F(CliScripting, TellsWhenStandardOutputCannotBeWritten)
+{
+    const struct {
+        std::string arguments;
+        std::string redirect;
+        std::string err;
+    } cases[] = {
+        {"show", ">/dev/full", "flarecal-cli show: cannot write standard output: the disk is full\n"},
+        {"show", ">&-", "flarecal-cli show: cannot write standard output: it is closed\n"},
+        {"--help", ">/dev/full", "flarecal-cli: cannot write standard output: the disk is full\n"},
+        {"calc", ">/dev/full", "flarecal-cli calc: cannot write standard output: the disk is full\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string command = "FLARECAL_HOME=" + testing::ShellQuote(Path("home")) + " " +
+                                    testing::ShellQuote(FLARECAL_CLI_PATH) + " " + c.arguments + " " + c.redirect +
+                                    " 2>" + testing::ShellQuote(Path("err"));
+        const int status = std::system(("bash -c " + testing::ShellQuote(command)).c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << c.arguments << c.redirect;
+        EXPECT_EQ(ReadFile(m_dir / "err"), c.err) << c.arguments << c.redirect;
+    }
+}
+
+// As man shows the page at 80 columns, no word is broken at a hyphen: an option name such as
+// --library must stay whole to be copied.
+TEST(CliHelp, ManualPageBreaksNoWord)
+{
+    if (std::system("command -v nroff >/dev/null") != 0) {
+        GTEST_SKIP() << "nroff (groff-base) is not installed";
+    }
+    const CliRun shown = testing::RunCliWith("--manpage | nroff -man -rLL=80n -Tutf8 2>/dev/null", {});
+    ASSERT_EQ(shown.status, 0);
+    for (const std::string &line : Lines(shown.out)) {
+        EXPECT_FALSE(line.ends_with("\xE2\x80\x90")) << line;  // groff's mark of a hyphenated break
     }
 }
 
@@ -127,8 +171,9 @@ TEST(CliFormats, CalcWritesTheChartColumnsInEveryFormat)
     }
     const std::vector<std::string> csv = Lines(RunCli("calc", {"--format", "csv"}).out);
     ASSERT_EQ(csv.size(), 533u);
-    EXPECT_EQ(csv[0], "Freq (hertz),Ra (ohms),Xa (ohms),SPL (dB),Ze (ohms),Xd (mm),SPL minimum phase (deg),Ze phase "
-                      "(deg)");
+    // Ra and Xa are normalised, not ohms (the chart data file keeps its own heading).
+    EXPECT_EQ(csv[0], "Freq (hertz),Ra (normalised),Xa (normalised),SPL (dB),Ze (ohms),Xd (mm),SPL minimum phase "
+                      "(deg),Ze phase (deg)");
     EXPECT_TRUE(csv[1].starts_with(Fields(chart[1], '\t')[0] + ","));
 
     const CliRun refused = RunCli("calc", {"--format", "frd", "--at", "100"});

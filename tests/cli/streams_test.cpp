@@ -124,5 +124,60 @@ TEST_F(CliStreams, WritesFilesWholeAndThroughLinks)
     EXPECT_FALSE(fs::exists(m_dir / "nowhere"));
 }
 
+// Hidden temporary files left in `folder`.
+int HiddenFiles(const fs::path &folder)
+{
+    int count = 0;
+    for (const auto &entry : fs::directory_iterator(folder)) {
+        count += entry.path().filename().string().starts_with('.') ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(CliStreams, WritesEveryNameAndFolderTheSystemTakes)
+{
+    const std::string expected = RunCli("calc", {"--format", "frd"}).out;
+    // The longest name the file system takes: the temporary name is cut to fit beside it.
+    for (const std::size_t length : {247u, 248u, 255u}) {
+        const std::string name(length, 'h');
+        const CliRun run = RunCli("calc", {"--format=frd", "--out=" + Path(name)});
+        EXPECT_EQ(run.status, 0) << length << ": " << run.err;
+        EXPECT_EQ(ReadFile(m_dir / name), expected) << length;
+    }
+    EXPECT_EQ(HiddenFiles(m_dir), 0);
+
+    // A working folder whose path is longer than PATH_MAX: reached only step by step, as a
+    // shell's cd does; a relative --out works there as a redirection does.
+    const std::string step(200, 'd');
+    const std::string script = "cd " + testing::ShellQuote(m_dir.string()) + " && for i in $(seq 25); do mkdir " +
+                               step + " && cd " + step + " || exit 9; done && FLARECAL_HOME=" +
+                               testing::ShellQuote(Path("home")) + " " + testing::ShellQuote(FLARECAL_CLI_PATH) +
+                               " calc --format frd --out deep.frd && cat deep.frd > " +
+                               testing::ShellQuote(Path("copied.frd"));
+    EXPECT_EQ(std::system(("bash -c " + testing::ShellQuote(script)).c_str()), 0);
+    EXPECT_EQ(ReadFile(m_dir / "copied.frd"), expected);
+    std::system(("rm -rf " + testing::ShellQuote(Path(step))).c_str());  // deeper than remove_all reaches
+}
+
+TEST_F(CliStreams, LeavesNoTemporaryFileWhenStopped)
+{
+    // batch has its --out open while it waits for the records on its standard input; a signal
+    // then stops it with the temporary file in place. (Job control, so that the shell does not
+    // start the background job with SIGINT ignored.)
+    ASSERT_EQ(::mkfifo(Path("in").c_str(), 0600), 0);
+    for (const char *signal : {"TERM", "INT"}) {
+        const std::string script =
+            "set -m; cd " + testing::ShellQuote(m_dir.string()) + " || exit 1; exec 3<>in; (FLARECAL_HOME=home exec " +
+            testing::ShellQuote(FLARECAL_CLI_PATH) + " batch --out out.jsonl - <in) & pid=$!; " +
+            "for i in $(seq 600); do ls -A | grep -q '^\\.out\\.jsonl\\.' && break; sleep 0.05; done; " +
+            "kill -" + signal + " $pid; for i in $(seq 600); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done; " +
+            "kill -KILL $pid 2>/dev/null; wait $pid; echo $? > status";
+        std::system(("bash -c " + testing::ShellQuote(script)).c_str());
+        EXPECT_EQ(ReadFile(m_dir / "status"), std::string(signal) == "TERM" ? "143\n" : "130\n") << signal;
+        EXPECT_EQ(HiddenFiles(m_dir), 0) << signal;
+        EXPECT_FALSE(fs::exists(m_dir / "out.jsonl")) << signal;
+    }
+}
+
 }  // namespace
 }  // namespace flarecal

@@ -49,7 +49,7 @@ TEST(ExportToFile, EachWindowOffersItsOwnTypes)
     const std::string frd = ExchangeFile(*f.form, ExchangeFormat::Frd);
     EXPECT_NE(frd.find("* From: record 1 of " + (f.folder / "FLARECAL.DAT").string() + "\r\n"), std::string::npos)
         << frd.substr(0, 400);
-    EXPECT_TRUE(ExchangeFile(*f.form, ExchangeFormat::Csv).starts_with("Freq (hertz),Ra (ohms),"));
+    EXPECT_TRUE(ExchangeFile(*f.form, ExchangeFormat::Csv).starts_with("Freq (hertz),Ra (normalised),"));
 
     f.form->WindowMenu(1);
     EXPECT_TRUE(Formats(*f.form).empty());

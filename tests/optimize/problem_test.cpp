@@ -57,6 +57,14 @@ TEST(FindFieldTest, TakesCaptionsInAnyCaseAndIndices)
     }
 }
 
+// A flare label that the window shows in place of a length field's name says which name to use.
+TEST(FindFieldTest, AFlareLabelNamesTheFieldToUse)
+{
+    EXPECT_EQ(UnknownFieldText(Hyperbolic(), "HYP"), "'HYP' is the flare label of the length field L12; name that field L12");
+    EXPECT_EQ(UnknownFieldText(DefaultRecord(), "exp"), "'exp' is the flare label of the length field L23; name that field L23");
+    EXPECT_EQ(UnknownFieldText(DefaultRecord(), "XYZ"), "no field is called 'XYZ'");
+}
+
 TEST(DefaultBoundsTest, HalfToTwiceWithinTheFieldRange)
 {
     FieldSet fields = DefaultRecord();

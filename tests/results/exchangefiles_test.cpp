@@ -99,6 +99,54 @@ TEST_F(DefaultRun, FrdCarriesTheSplColumnAndAWrappedMinimumPhase)
     }
 }
 
+// A comment of a crafted record (CR, LF, a tab) stays on its "Design:" line, and its
+// ISO 8859-1 letters come out in UTF-8, as numpy and pandas read a file.
+TEST_F(DefaultRun, HeadingsAreUtf8LinesWhateverTheCommentHolds)
+{
+    const struct {
+        std::string comment;
+        std::string line;
+    } cases[] = {
+        {"Horn\r\n5.0 1.0 2.0", "Design: Horn  5.0 1.0 2.0"},
+        {"B\xFChne \xB0\tHorn", "Design: B\xC3\xBChne \xC2\xB0 Horn"},
+    };
+    for (const auto &c : cases) {
+        fields.SetText(field::Comment, c.comment);
+        for (const bool frd : {true, false}) {
+            std::ostringstream out;
+            frd ? WriteFrd(out, run) : WriteZma(out, run);
+            const Parsed parsed = ParseStrict(out.str(), '\t', 3);
+            EXPECT_EQ(parsed.rows.size(), static_cast<std::size_t>(tables.Points())) << c.line;
+            EXPECT_TRUE(Mentions(parsed.comments, c.line)) << c.line;
+        }
+    }
+}
+
+// A response with points of no sound has no minimum phase that means anything: the FRD says
+// why and has two columns, the CSV leaves the cells empty; the levels stay as they are.
+TEST_F(DefaultRun, NoSoundLeavesTheMinimumPhaseOut)
+{
+    tables.Set(ResultTables::Spl, 3, -999.9999);
+    std::ostringstream frd;
+    WriteFrd(frd, run);
+    const Parsed parsed = ParseStrict(frd.str(), '\t', 2);
+    EXPECT_TRUE(Mentions(parsed.comments, "Phase: none: the response has points of no sound"));
+    EXPECT_TRUE(Mentions(parsed.comments, "Freq (Hz)\tSPL (dB)"));
+    ASSERT_EQ(parsed.rows.size(), static_cast<std::size_t>(tables.Points()));
+    EXPECT_EQ(parsed.rows[2][1], "-999.999900");
+
+    std::ostringstream csv;
+    WriteCsv(csv, run);
+    std::istringstream lines(csv.str());
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        const std::size_t last = line.rfind(',');
+        ASSERT_NE(last, std::string::npos);
+        EXPECT_EQ(line[line.rfind(',', last - 1) + 1], ',') << line;  // the empty minimum phase
+    }
+}
+
 TEST_F(DefaultRun, ZmaCarriesTheZeColumnAndThePhaseOfRelAndXel)
 {
     std::ostringstream out;

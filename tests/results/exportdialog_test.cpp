@@ -465,5 +465,25 @@ TEST_F(ExportDialogTest, ReplaceFileKeepsNoTemporaryFile)
     EXPECT_EQ(Everything(), (std::set<std::string>{"EXPORT", "EXPORT/a.txt", "EXPORT/dir.txt"}));
 }
 
+// What Save Image and Export to File write over: a link stays a link and its file gets the new
+// bytes, the file keeps its mode, and the file system's longest name works.
+TEST_F(ExportDialogTest, ReplaceFileWritesThroughLinksAndKeepsTheMode)
+{
+    fs::create_directories(m_root / "real");
+    std::ofstream(m_root / "real" / "chart.png") << "old";
+    fs::permissions(m_root / "real" / "chart.png", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(m_root / "real" / "chart.png", Folder() / "chart.png");
+    EXPECT_EQ(ReplaceFile(Folder() / "chart.png", "new"), FileFault::None);
+    EXPECT_TRUE(fs::is_symlink(Folder() / "chart.png"));
+    EXPECT_EQ(Read("chart.png"), "new");
+    EXPECT_EQ(fs::status(m_root / "real" / "chart.png").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_root / "real"), fs::directory_iterator()), 1);
+
+    const std::string longest(251, 'n');
+    EXPECT_EQ(ReplaceFile(Folder() / (longest + ".txt"), "x"), FileFault::None);
+    EXPECT_EQ(Read(longest + ".txt"), "x");
+}
+
 }  // namespace
 }  // namespace flarecal

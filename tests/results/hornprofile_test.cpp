@@ -78,6 +78,21 @@ INSTANTIATE_TEST_SUITE_P(
                     RadiusMm(1046.31)}),
     [](const auto &info) { return info.param.name; });
 
+// An exponential mouth and the next segment's throat meet at one point even where the two
+// segments' formulas give radii that differ in the last bits.
+TEST(HornOutline, JointsAreWrittenOnce)
+{
+    for (const double s2 : {123.45, 200.0, 317.3, 555.55, 1000.01}) {
+        for (const double l12 : {17.0, 40.0, 93.3}) {
+            const FieldSet fields = Design({{"EXP:", 50, s2, l12}, {"CON:", s2, 2 * s2, 20}, {"EXP:", 2 * s2, 5 * s2, 30}});
+            const std::vector<ProfilePoint> points = HornProfile(fields, kVelocity);
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                ASSERT_GT(points[i].x, points[i - 1].x) << "S2 " << s2 << ", L12 " << l12 << ", point " << i;
+            }
+        }
+    }
+}
+
 TEST(HornOutline, DesignWithoutHornHasNoOutline)
 {
     const std::vector<ProfilePoint> none = HornProfile(Design({}), kVelocity);

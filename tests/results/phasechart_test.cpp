@@ -290,28 +290,31 @@ TEST_F(PhasePageTest, ReadoutReadsThePlotUnderThePointer)
     EXPECT_FALSE(ReadPhasePage(layout, run, &overlays, a.X0 - 10, a.Y0 + 10, snap));
 }
 
+// A point of no sound leaves the response without a minimum phase: any level put in its place
+// would move the phase everywhere. The plots say so, as the FRD file does.
 TEST_F(PhasePageTest, NoSoundHasNoPhaseAndNoDelay)
 {
     const int silent = 250;
     tables.Set(ResultTables::Spl, silent, -999.9999);
     const PhaseRun quiet = PhaseRunOf(tables, options, fields, "Record 1");
-    const auto i = static_cast<std::size_t>(silent - 1);
-    EXPECT_TRUE(std::isnan(quiet.minimumPhase[i]));
-    EXPECT_TRUE(std::isfinite(quiet.minimumPhase[i - 1]));
-    for (const std::size_t j : {i - 1, i, i + 1}) {
-        EXPECT_TRUE(std::isnan(quiet.groupDelay[j])) << j;  // each needs its neighbours' phase
+    EXPECT_FALSE(quiet.hasMinimumPhase);
+    for (std::size_t j = 0; j < quiet.minimumPhase.size(); ++j) {
+        ASSERT_TRUE(std::isnan(quiet.minimumPhase[j])) << j;
+        ASSERT_TRUE(std::isnan(quiet.groupDelay[j])) << j;
     }
-    EXPECT_TRUE(std::isfinite(quiet.groupDelay[i + 2]));
     EXPECT_EQ(quiet.impedancePhase, run.impedancePhase);
 
     DrawPhasePage(page, geometry, quiet, nullptr);
     EXPECT_TRUE(testpages::AllFinite(page));
     const PhaseLayout layout = LayoutPhasePage(geometry, quiet);
+    EXPECT_EQ(layout.captions[kImpedancePhase], "Electrical Impedance Phase (degrees)");
+    EXPECT_EQ(layout.captions[kMinimumPhase], "SPL Minimum Phase (degrees): none, the response has points of no sound");
+    EXPECT_EQ(layout.captions[kGroupDelay], "SPL Group Delay (ms): none, the response has points of no sound");
     const PlotArea &a = layout.frames[kMinimumPhase].area;
-    EXPECT_TRUE(YsAt(page, palette::Blue, a, a.X0 + (silent - 1) * a.step).empty());
-    const auto read = ReadPhasePage(layout, quiet, nullptr, a.X0 + (silent - 1) * a.step, a.Y0 + 10, 7.5);
+    EXPECT_TRUE(YsAt(page, palette::Blue, a, a.X0 + 10 * a.step).empty());
+    const auto read = ReadPhasePage(layout, quiet, nullptr, a.X0 + 10 * a.step, a.Y0 + 10, 7.5);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->readout.values[1].text, "Minimum phase = no sound");
+    EXPECT_EQ(read->readout.values[1].text, "Minimum phase = none");
 }
 
 TEST_F(PhasePageTest, PrintedPageFramesThePlotsLikeAResultWindow)

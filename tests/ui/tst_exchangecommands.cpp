@@ -132,7 +132,7 @@ void tst_ExchangeCommands::exportToFileWritesTheTypeChosen()
     Action("mnuToolsExportToFile")->trigger();
     QVERIFY(m_start.startsWith(m_root->path() + QLatin1Char('/')));
     QVERIFY(m_start.endsWith(QStringLiteral(".frd")));  // the type last chosen for a chart
-    QVERIFY(Read(File(QStringLiteral("spl.csv"))).startsWith("Freq (hertz),Ra (ohms),"));
+    QVERIFY(Read(File(QStringLiteral("spl.csv"))).startsWith("Freq (hertz),Ra (normalised),"));
 }
 
 void tst_ExchangeCommands::saveImageDrawsThePageAgain()

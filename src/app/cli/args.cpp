@@ -13,6 +13,12 @@ std::optional<std::string> Args::Get(const std::string &name) const
     return it->second;
 }
 
+std::vector<std::string> Args::All(const std::string &name) const
+{
+    const auto it = repeated.find(name);
+    return it == repeated.end() ? std::vector<std::string>{} : it->second;
+}
+
 std::optional<Args> ParseArgs(const std::vector<std::string> &words, const CommandOptions &accepted, std::string &error)
 {
     Args args;
@@ -31,8 +37,14 @@ std::optional<Args> ParseArgs(const std::vector<std::string> &words, const Comma
             args.positional.push_back(word);
             continue;
         }
-        const std::string name = word.substr(2);
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        const std::string option = "--" + name;
         if (accepted.flags.count(name) > 0) {
+            if (equals != std::string::npos) {
+                error = "option " + option + " takes no value";
+                return std::nullopt;
+            }
             if (!args.flags.insert(name).second) {
                 error = "option " + word + " is given twice";
                 return std::nullopt;
@@ -40,15 +52,19 @@ std::optional<Args> ParseArgs(const std::vector<std::string> &words, const Comma
             continue;
         }
         if (accepted.values.count(name) == 0) {
-            error = "unknown option '" + word + "'";
+            error = "unknown option '" + option + "'";
             return std::nullopt;
         }
-        if (i + 1 >= words.size()) {
-            error = "option " + word + " needs a value";
+        if (equals == std::string::npos && i + 1 >= words.size()) {
+            error = "option " + option + " needs a value";
             return std::nullopt;
         }
-        if (!args.values.emplace(name, words[++i]).second) {
-            error = "option " + word + " is given twice";
+        const std::string value = equals == std::string::npos ? words[++i] : word.substr(equals + 1);
+        if (accepted.repeatable.count(name) > 0) {
+            args.repeated[name].push_back(value);
+            args.values[name] = value;
+        } else if (!args.values.emplace(name, value).second) {
+            error = "option " + option + " is given twice";
             return std::nullopt;
         }
     }

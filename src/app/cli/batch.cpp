@@ -1,8 +1,6 @@
 // flarecal-cli batch: every live record of one or more record files through the rules and the
 // calculation, on all cores, one line of JSON per record in file and record order.
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -18,6 +16,8 @@
 #include "model/calculationfault.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
+#include "model/workerpool.h"
+#include "io/jsontext.h"
 #include "records/record.h"
 #include "records/recordfile.h"
 #include "results/charts.h"
@@ -36,29 +36,11 @@ int Fail(const std::string &message)
     return kUsage;
 }
 
-// A JSON string of a text of the program (single-byte, ISO 8859-1), in UTF-8; a file name,
-// which is UTF-8 already, keeps its bytes (`latin1` false).
+// A JSON string of a text of the program (single-byte, ISO 8859-1); a file name, which is
+// UTF-8 already, keeps its bytes (`latin1` false).
 std::string Json(std::string_view text, bool latin1 = true)
 {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        } else if (byte >= 0x80 && latin1) {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
+    return latin1 ? json::QuoteLatin1(text) : json::Quote(text);
 }
 
 std::string Number(std::optional<double> value, int decimals)
@@ -72,9 +54,11 @@ struct Item {
     RecordBytes bytes{};
 };
 
-// The line of one record.
-std::string Line(const Item &item, const RunChoices &choices)
+// The line of one record; `status` becomes its exit status (kOk, kDesignBlocked or
+// kCalculationFailed).
+std::string Line(const Item &item, const RunChoices &choices, int &status)
 {
+    status = kCalculationFailed;
     FieldSet fields;
     RuleState rules;
     RuleOutcome outcome;
@@ -97,6 +81,7 @@ std::string Line(const Item &item, const RunChoices &choices)
         return finish("fault", ",\"error\":" + Json(kRuleFaultText));
     }
     if (!rules.calculateEnabled) {
+        status = kDesignBlocked;
         return finish("blocked", "");
     }
     try {
@@ -107,11 +92,12 @@ std::string Line(const Item &item, const RunChoices &choices)
         }
         const CalculationState state = PrepareRun(fields, *options, rules.hypCutoff);
         const std::vector<double> grid = FrequencyGrid().Frequencies();
-        // The summary reads numbers only: no text is formed for them.
+        // The summary reads numbers only: no text is formed for them. One thread a record: batch
+        // spreads the records over the threads it is given.
         const auto held = SweepHeld(state, fields, grid,
                                     ColumnBit(ResultTables::Frequency) | ColumnBit(ResultTables::Spl) |
                                         ColumnBit(ResultTables::Xd),
-                                    0);
+                                    1);
         std::vector<double> f, spl, xd;
         for (const auto &point : held) {
             f.push_back(point[ResultTables::Frequency]);
@@ -119,6 +105,7 @@ std::string Line(const Item &item, const RunChoices &choices)
             xd.push_back(point[ResultTables::Xd]);
         }
         const ResponseSummary s = SummarizeResponse(f, spl, xd);
+        status = kOk;
         return finish("ok", ",\"wavefront\":" + Json(IsophaseWavefront(*options, fields) ? "Isophase" : "Plane") +
                                 ",\"masked\":" + (options->masking ? "true" : "false") +
                                 ",\"f3Low\":" + Number(s.f3Low, 1) + ",\"f3High\":" + Number(s.f3High, 1) +
@@ -134,24 +121,16 @@ std::string Line(const Item &item, const RunChoices &choices)
     }
 }
 
-// The cores this process may run on.
-unsigned Cores()
-{
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// The lines of `items`, computed on `threads` threads, in order.
-std::vector<std::string> Lines(const std::vector<Item> &items, const RunChoices &choices, unsigned threads)
+// The lines of `items`, computed on `threads` threads, in order, and their exit statuses.
+std::vector<std::string> Lines(const std::vector<Item> &items, const RunChoices &choices, unsigned threads,
+                               std::vector<int> &statuses)
 {
     std::vector<std::string> lines(items.size());
+    statuses.assign(items.size(), kOk);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < items.size();) {
-            lines[i] = Line(items[i], choices);
+            lines[i] = Line(items[i], choices, statuses[i]);
         }
     };
     std::vector<std::thread> pool;
@@ -189,7 +168,7 @@ std::optional<Shard> ParseShard(const std::string &text)
 int RunBatch(const std::vector<std::string> &words)
 {
     std::string error;
-    const CommandOptions accepted{{"shard", "threads", "wavefront", "masking", "out"}, {}, true};
+    const CommandOptions accepted{{"shard", "threads", "wavefront", "masking", "out"}, {"keep-going"}, true};
     const auto args = ParseArgs(words, accepted, error);
     if (!args) {
         return UsageError("batch", error);
@@ -202,7 +181,7 @@ int RunBatch(const std::vector<std::string> &words)
         }
         shard = *parsed;
     }
-    unsigned threads = Cores();
+    auto threads = static_cast<unsigned>(AvailableCores());
     if (const auto text = args->Get("threads")) {
         const auto value = ParseWhole(*text, 1, 1024);
         if (!value) {
@@ -240,11 +219,18 @@ int RunBatch(const std::vector<std::string> &words)
 
     long ordinal = 0;  // live records over all files, for the shard
     std::vector<Item> chunk;
+    bool failed = false;   // a record's calculation failed, or its rules met a fault
+    bool blocked = false;  // the rules refused a record
     const auto flush = [&] {
-        for (const std::string &line : Lines(chunk, *choices, threads)) {
+        std::vector<int> statuses;
+        for (const std::string &line : Lines(chunk, *choices, threads, statuses)) {
             if (!output->Write(line, error)) {
                 return false;
             }
+        }
+        for (const int status : statuses) {
+            failed = failed || status == kCalculationFailed;
+            blocked = blocked || status == kDesignBlocked;
         }
         chunk.clear();
         return true;
@@ -275,7 +261,10 @@ int RunBatch(const std::vector<std::string> &words)
     if (!flush() || !output->Commit(error)) {
         return Fail(error);
     }
-    return kOk;
+    if (args->Has("keep-going")) {
+        return kOk;
+    }
+    return failed ? kCalculationFailed : blocked ? kDesignBlocked : kOk;
 }
 
 }  // namespace flarecal::cli

@@ -88,7 +88,7 @@ const std::vector<Command> &Commands()
          RunExport},
         {"batch",
          "[--shard I/N] [--threads N] [--wavefront plane|isophase] [--masking on|off] [--out FILE|-] "
-         "[FILE|- ...]",
+         "[--keep-going] [FILE|- ...]",
          "calculate every record of record files: one line of JSON per record",
          "Runs the rules and the calculation on every live record of the files given (- for standard input; "
          "without any, the record file of the data folder, else the built-in default record), on all cores, and "
@@ -96,8 +96,8 @@ const std::vector<Command> &Commands()
          "the outcome (\"ok\", \"blocked\" by the rules, \"fault\" in the rules, \"error\" of the calculation), "
          "the rules' message, and for a calculated design the f3 points, the passband level and ripple and the "
          "peak displacement.\n\n"
-         "The passband level (referenceSpl) is the median SPL of the points within 3 dB of the median of those "
-         "within 10 dB of the highest point. The "
+         "The passband level (referenceSpl) is the median SPL of the points at or above 3 dB below the median "
+         "of those at or above 10 dB below the highest point (every point above a median counts). The "
          "passband runs from the first point of the sweep that reaches 3 dB below it to the last one that does; "
          "f3Low and f3High are the crossings of that level just outside (null when the sweep begins or ends "
          "inside the passband), in Hz with one decimal. passbandSpl is the mean SPL of the passband, "
@@ -108,7 +108,12 @@ const std::vector<Command> &Commands()
            "Only the records of share I of N (1 <= I <= N): the live records counted over all files from 0, those "
            "whose count leaves I - 1 divided by N. The N shares are disjoint and together complete, so a job "
            "runner can split one set of designs across machines."},
-          {"--threads N", "Calculate on N threads (default: every core)."},
+          {"--threads N",
+           "Calculate on N threads, one record on each (default: every core this process may use)."},
+          {"--keep-going",
+           "Exit 0 whatever the records gave. Without it batch exits 2 when a record's calculation failed or its "
+           "rules met a fault (\"error\", \"fault\"), else 3 when the rules refused one (\"blocked\"); every "
+           "line is written either way."},
           kWavefront, kMasking, kOut},
          RunBatch},
         {"optimize",

@@ -12,9 +12,11 @@ std::optional<CheckedDesign> LoadCheckedDesign(const Args &args, std::string &er
 {
     long n = 1;
     if (const auto record = args.Get("record")) {
-        const auto value = ParseWhole(*record, 1, 32767);
+        // As far as batch counts, so that every record it reports can be calculated alone.
+        const auto value = ParseWhole(*record, 1, kMaxRecordNumber);
         if (!value) {
-            error = "--record takes a record number from 1 to 32767, not '" + *record + "'";
+            error = "--record takes a record number from 1 to " + std::to_string(kMaxRecordNumber) + ", not '" +
+                    *record + "'";
             return std::nullopt;
         }
         n = *value;

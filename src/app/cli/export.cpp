@@ -7,6 +7,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/design.h"
 #include "app/cli/output.h"
+#include "io/utf8text.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "results/horndata.h"
@@ -32,7 +33,7 @@ std::string HornFile(const std::string &format, const CheckedDesign &design)
     const std::vector<ProfilePoint> profile = HornProfile(fields, velocity);
     std::string title(Trim(fields.Text(field::Comment)));
     if (title.empty()) {
-        title = design.source;
+        title = ShownPath(design.source);  // a single-byte text, as the comment is
     }
     if (format == "xy-mm") {
         return ProfileText(profile);

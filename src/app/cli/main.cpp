@@ -7,7 +7,9 @@
 
 #include "app/cli/args.h"
 #include "app/cli/commands.h"
+#include "app/cli/output.h"
 #include "app/cli/usage.h"
+#include "io/fileio.h"
 
 namespace {
 
@@ -24,17 +26,14 @@ bool AsksForHelp(const std::vector<std::string> &words)
     return false;
 }
 
-int Print(const std::string &text)
-{
-    std::cout << text << std::flush;
-    return std::cout ? flarecal::cli::kOk : flarecal::cli::kUsage;
-}
+int Print(const std::string &text) { return flarecal::cli::PrintOut("", text); }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
     using namespace flarecal::cli;
+    flarecal::fileio::RemoveTemporariesOnSignals();  // Ctrl+C leaves no half-written --out file
     const std::vector<std::string> words(argv + (argc > 1 ? 2 : 1), argv + argc);
     const std::string word = argc > 1 ? argv[1] : "";
     if (word == "--help" || word == "-h" || word == "help") {

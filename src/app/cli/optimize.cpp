@@ -29,6 +29,7 @@
 #include "model/fieldtext.h"
 #include "model/parameterset.h"
 #include "optimize/search.h"
+#include "io/jsontext.h"
 #include "optimize/setup.h"
 #include "records/datadir.h"
 #include "records/record.h"
@@ -40,7 +41,7 @@ namespace {
 /// No candidate kept every limit: nothing is written.
 constexpr int kNoDesignFound = 4;
 
-// Options that take no value, and the one that may be given more than once.
+// Options that take no value, and those that take one (--bounds more than once).
 const std::set<std::string> kFlags = {"max-spl", "flattest", "force"};
 const std::set<std::string> kOptions = {"data-file", "record",  "free",      "bounds",       "band",
                                         "target-file", "target-level", "ripple", "max-length", "max-mouth",
@@ -48,17 +49,7 @@ const std::set<std::string> kOptions = {"data-file", "record",  "free",      "bo
                                         "starts",    "slope",   "wavefront", "masking",      "out",
                                         "library"};
 
-struct Words {
-    std::map<std::string, std::string> values;
-    std::vector<std::string> bounds;
-    std::set<std::string> flags;
-
-    std::optional<std::string> Get(const std::string &name) const
-    {
-        const auto it = values.find(name);
-        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
-    }
-};
+using Words = Args;
 
 // Thrown with the sentence flarecal-cli prints after "flarecal-cli optimize: ".
 struct OptionError {
@@ -68,28 +59,12 @@ struct OptionError {
 
 Words ReadWords(const std::vector<std::string> &words)
 {
-    Words read;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string &word = words[i];
-        const std::string name = word.rfind("--", 0) == 0 ? word.substr(2) : std::string();
-        if (kFlags.count(name) != 0) {
-            read.flags.insert(name);
-            continue;
-        }
-        if (kOptions.count(name) == 0) {
-            throw OptionError{"unknown argument '" + word + "'", true};
-        }
-        if (i + 1 >= words.size()) {
-            throw OptionError{"option " + word + " needs a value", true};
-        }
-        const std::string &value = words[++i];
-        if (name == "bounds") {
-            read.bounds.push_back(value);
-        } else if (!read.values.emplace(name, value).second) {
-            throw OptionError{"option " + word + " is given twice", true};
-        }
+    std::string error;
+    auto read = ParseArgs(words, CommandOptions{kOptions, kFlags, false, {"bounds"}}, error);
+    if (!read) {
+        throw OptionError{error, true};
     }
-    return read;
+    return std::move(*read);
 }
 
 std::vector<std::string> Split(const std::string &text, char separator)
@@ -178,7 +153,7 @@ void ReadFree(const Words &words, const FieldSet &fields, SearchSetup &setup)
     for (const std::string &name : Split(*free, ',')) {
         setup.free.push_back({name, "", ""});
     }
-    for (const std::string &item : words.bounds) {
+    for (const std::string &item : words.All("bounds")) {
         for (const std::string &one : Split(item, ',')) {
             const auto equals = one.find('=');
             const std::vector<std::string> ends =
@@ -203,17 +178,7 @@ void ReadFree(const Words &words, const FieldSet &fields, SearchSetup &setup)
     }
 }
 
-std::string JsonString(std::string_view text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-        }
-        quoted += c;
-    }
-    return quoted + "\"";
-}
+std::string JsonString(std::string_view text) { return json::QuoteLatin1(text); }
 
 std::string JsonFields(const FieldSet &fields, const std::vector<FreeField> &free)
 {

@@ -28,7 +28,10 @@ std::string Reason(int error)
     case EDQUOT:
         return "the disk is full";
     case ENXIO:
+    case EPIPE:
         return "no program is reading from the pipe";
+    case EBADF:
+        return "it is closed";
     case EISDIR:
         return "it is a folder";
     case ENOTDIR:
@@ -38,19 +41,13 @@ std::string Reason(int error)
     }
 }
 
-bool NoWriteBits(fs::perms perms)
-{
-    return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none;
-}
-
 // Writes that are not replaced files: what the path names is kept and written in place.
-bool IsDirect(const fs::path &path, const struct stat &status, bool exists)
+bool IsDirect(const std::string &path, const struct stat &status, bool exists)
 {
     if (exists && !S_ISREG(status.st_mode)) {
         return true;
     }
-    const std::string text = path.string();
-    return text.starts_with("/dev/") || text.starts_with("/proc/");
+    return path.starts_with("/dev/") || path.starts_with("/proc/");
 }
 
 int WriteAll(int fd, std::string_view bytes)
@@ -89,31 +86,22 @@ int ReportCalculationError(const std::string &command, const CalculationError &e
     return kCalculationFailed;
 }
 
-Output::Output(UniqueFd fd, std::string name, fs::path target, fs::path temp)
-    : m_fd(std::move(fd)), m_name(std::move(name)), m_target(std::move(target)), m_temp(std::move(temp))
+std::string WriteFailure(const std::string &name, int error) { return "cannot write " + name + ": " + Reason(error); }
+
+Output::Output(UniqueFd fd, std::unique_ptr<fileio::AtomicFile> file, std::string name)
+    : m_fd(std::move(fd)), m_file(std::move(file)), m_name(std::move(name))
 {
 }
 
-Output::Output(Output &&other) noexcept
-    : m_fd(std::move(other.m_fd)), m_name(std::move(other.m_name)), m_target(std::move(other.m_target)),
-      m_temp(std::move(other.m_temp))
-{
-    other.m_temp.clear();
-}
+Output::Output(Output &&other) noexcept = default;
+Output::~Output() = default;
 
-Output::~Output()
-{
-    if (!m_temp.empty()) {
-        ::unlink(m_temp.c_str());  // never committed: the target stays as it was
-    }
-}
-
-std::string Output::Failure(int error) const { return "cannot write " + m_name + ": " + Reason(error); }
+std::string Output::Failure(int error) const { return WriteFailure(m_name, error); }
 
 std::optional<Output> Output::Open(const std::optional<std::string> &path, std::string &error)
 {
     if (!path || *path == "-") {
-        return Output(UniqueFd(::dup(STDOUT_FILENO)), "standard output", {}, {});
+        return Output(UniqueFd(::dup(STDOUT_FILENO)), nullptr, "standard output");
     }
     const std::string &name = *path;
     const auto fail = [&](const std::string &why) {
@@ -137,42 +125,26 @@ std::optional<Output> Output::Open(const std::optional<std::string> &path, std::
             return fail(Reason(errno));
         }
         ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
-        return Output(std::move(fd), name, {}, {});
+        return Output(std::move(fd), nullptr, name);
     }
-
-    // A link is followed to the file it names; the temporary file goes beside that file.
-    std::error_code ignored;
-    const fs::path target = exists ? fs::canonical(name, ignored) : fs::absolute(name, ignored);
-    const fs::path folder = target.parent_path();
-    struct stat folderStatus {};
-    if (::stat(folder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode)) {
-        return fail("the folder does not exist");
+    try {
+        return Output({}, std::make_unique<fileio::AtomicFile>(name, "file"), name);
+    } catch (const FileError &e) {
+        return fail(e.Errno() != 0 ? Reason(e.Errno()) : std::string("it is no regular file"));
     }
-    // Refused on any system, so that a superuser does not write where the user protected it.
-    if (NoWriteBits(static_cast<fs::perms>(folderStatus.st_mode)) ||
-        (exists && NoWriteBits(static_cast<fs::perms>(status.st_mode)))) {
-        return fail("access is denied");
-    }
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (!fd.Valid()) {
-        return fail(Reason(errno));
-    }
-    // A replaced file keeps its mode; a new one gets the usual one (0666 less the umask).
-    mode_t mode = status.st_mode & 07777;
-    if (!exists) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd.Get(), mode);
-    return Output(std::move(fd), name, target, pattern);
 }
 
 bool Output::Write(std::string_view bytes, std::string &error)
 {
-    if (const int e = WriteAll(m_fd.Get(), bytes)) {
-        error = Failure(e);
+    try {
+        if (m_file) {
+            m_file->Write(bytes);
+        } else if (const int e = WriteAll(m_fd.Get(), bytes)) {
+            error = Failure(e);
+            return false;
+        }
+    } catch (const FileError &e) {
+        error = Failure(e.Errno());
         return false;
     }
     return true;
@@ -180,24 +152,27 @@ bool Output::Write(std::string_view bytes, std::string &error)
 
 bool Output::Commit(std::string &error)
 {
-    if (m_target.empty()) {
+    if (!m_file) {
         return true;
     }
-    if (::fsync(m_fd.Get()) != 0 || ::close(m_fd.Release()) != 0) {
-        error = Failure(errno);
-        return false;
-    }
-    if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        error = Failure(errno);
-        return false;
-    }
-    m_temp.clear();
     try {
-        fileio::SyncFolder(m_target.parent_path(), "folder");
-    } catch (const FileError &) {
-        // The file is in place and whole; only its survival of a power cut is less certain.
+        m_file->Commit();
+    } catch (const FileError &e) {
+        error = Failure(e.Errno());
+        return false;
     }
     return true;
+}
+int PrintOut(std::string_view command, std::string_view text)
+{
+    std::cout.flush();
+    std::string error;
+    auto output = Output::Open(std::nullopt, error);
+    if (output && output->Write(text, error) && output->Commit(error)) {
+        return kOk;
+    }
+    std::cerr << "flarecal-cli" << (command.empty() ? "" : " ") << command << ": " << error << '\n';
+    return kUsage;
 }
 
 bool WriteOutputFile(const std::optional<std::string> &path, std::string_view content, std::string &error)

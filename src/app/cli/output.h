@@ -3,6 +3,7 @@
 // a calculation error, and writing where --out points: standard output ("-" or no --out), a
 // device or a pipe directly, a file as a whole or not at all.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,14 +44,20 @@ public:
     bool Commit(std::string &error);
 
 private:
-    Output(UniqueFd fd, std::string name, std::filesystem::path target, std::filesystem::path temp);
+    Output(UniqueFd fd, std::unique_ptr<fileio::AtomicFile> file, std::string name);
     std::string Failure(int error) const;
 
-    UniqueFd m_fd;
-    std::string m_name;               // as the user gave it, for messages
-    std::filesystem::path m_target;   // the file renamed over; empty for direct output
-    std::filesystem::path m_temp;     // the temporary file, until renamed
+    UniqueFd m_fd;                              // direct output
+    std::unique_ptr<fileio::AtomicFile> m_file; // or a file replaced whole
+    std::string m_name;                         // as the user gave it, for messages
 };
+
+/// "cannot write NAME: " and the reason of errno value `error` as flarecal-cli words it.
+std::string WriteFailure(const std::string &name, int error);
+
+/// Writes `text` to standard output; when that fails, says why on standard error after
+/// "flarecal-cli `command`: " (or "flarecal-cli: " for none) and returns kUsage, else kOk.
+int PrintOut(std::string_view command, std::string_view text);
 
 /// Output::Open, Write and Commit of `content` in one.
 bool WriteOutputFile(const std::optional<std::string> &path, std::string_view content, std::string &error);

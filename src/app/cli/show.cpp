@@ -3,6 +3,8 @@
 #include "app/cli/args.h"
 #include "app/cli/commands.h"
 #include "app/cli/design.h"
+#include "app/cli/output.h"
+#include "io/utf8text.h"
 
 namespace flarecal::cli {
 
@@ -20,15 +22,18 @@ int RunShow(const std::vector<std::string> &words)
         std::cerr << "flarecal-cli show: " << error << '\n';
         return kUsage;
     }
+    // In UTF-8, and every text on its own line whatever bytes a crafted record holds.
     const FieldSet &fields = design->fields;
+    std::string text;
     for (int i = 0; i < kFieldCount; ++i) {
-        std::cout << i << '\t' << fields.Caption(i) << '\t' << fields.Text(i) << '\n';
+        text += std::to_string(i) + '\t' + Utf8Line(fields.Caption(i)) + '\t' + Utf8Line(fields.Text(i)) + '\n';
     }
     const RuleState &rules = design->rules;
-    std::cout << "heading\t" << rules.heading << '\n'
-              << "expression\t" << rules.expression << '\n'
-              << "note\t" << rules.note << '\n'
-              << "calculate\t" << (rules.calculateEnabled ? "enabled" : "disabled") << '\n';
+    text += "heading\t" + Utf8Line(rules.heading) + "\nexpression\t" + Utf8Line(rules.expression) + "\nnote\t" +
+            Utf8Line(rules.note) + "\ncalculate\t" + (rules.calculateEnabled ? "enabled" : "disabled") + '\n';
+    if (const int status = PrintOut("show", text); status != kOk) {
+        return status;
+    }
     if (design->outcome == RuleOutcome::Fault) {
         std::cerr << kRuleFaultText << '\n';
         return kCalculationFailed;

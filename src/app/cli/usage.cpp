@@ -17,11 +17,15 @@ constexpr std::string_view kAbout =
     "scripting and batch work.";
 constexpr std::string_view kDataFolder =
     "Without --data-file a command reads the record file FLARECAL.DAT of the data folder ($FLARECAL_HOME when "
-    "set, otherwise Flarecal in $XDG_DATA_HOME or ~/.local/share) when there is one, and never creates or "
-    "writes anything there; otherwise it works on the built-in default record.";
+    "set, otherwise Flarecal in $XDG_DATA_HOME or ~/.local/share) when there is one; otherwise it works on "
+    "the built-in default record. Only 'drivers import' writes there: it adds to the driver library "
+    "DRIVERS.DB, creating the folder, the library and its EXPORT folder when they are missing.";
 constexpr std::string_view kExitStatus =
     "Exit status: 0 done, 1 a bad argument or a file that cannot be read or written, 2 a calculation error "
-    "(\"Invalid result.  Change input data.\", then why), 3 a design that the horn segment rules refuse.";
+    "(\"Invalid result.  Change input data.\", then why) or a fault of the horn segment rules (\"Invalid "
+    "entry.  Change input data.\"), 3 a design that the horn segment rules refuse, 4 (optimize) no candidate "
+    "kept every limit. batch returns 2 when a record's calculation failed or its rules met a fault, else 3 "
+    "when the rules refused a record, unless --keep-going is given.";
 
 // The words of `text`, or of a synopsis the bracketed groups, which stay on one line. A second
 // blank between words (as after the full stop of "Invalid result.  Change input data.") is
@@ -156,6 +160,7 @@ std::string CommandHelp(const Command &command)
 std::string ManPage()
 {
     std::string out = ".TH FLARECAL\\-CLI 1 \"\" \"Flarecal " FLARECAL_VERSION "\" \"User Commands\"\n";
+    out += ".nh\n";  // an option name broken at a hyphen ("--li-brary") can't be copied
     out += ".SH NAME\nflarecal\\-cli \\- calculate horn\\-loaded loudspeakers from the command line\n";
     out += ".SH SYNOPSIS\n";
     for (const Command &command : Commands()) {
