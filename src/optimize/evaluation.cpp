@@ -10,28 +10,10 @@
 #include "model/excursion.h"
 #include "model/fieldtext.h"
 #include "tools/fieldcommit.h"
+#include "tools/typedentry.h"
 
 namespace flarecal {
 namespace {
-
-// A search types into no window: a message the commit would show is kept as the reason, and
-// focus moves go nowhere.
-class SilentWindow : public Dialogs, public FocusHost {
-public:
-    std::string shown;
-
-    Answer Message(const MessageRequest &request) override
-    {
-        if (shown.empty()) {
-            shown = request.text;
-        }
-        return request.defaultButton;
-    }
-    std::string Prompt(const std::string &, const std::string &) override { return {}; }
-    std::string ChooseOption(const OptionRequest &) override { return {}; }
-    void SetFocus(FocusTarget) override {}
-    void SelectAll(int) override {}
-};
 
 double Shown(const FieldSet &fields, int index) { return ValueOr(fields.Text(index), 0); }
 
@@ -163,16 +145,11 @@ std::vector<double> PreparedProblem::Reference(const std::vector<double> &spl) c
 Verdict ApplyCandidate(FieldSet &fields, RuleState &rules, const std::vector<FreeField> &free,
                        std::span<const double> values, std::string &reason)
 {
-    SilentWindow window;
     for (std::size_t i = 0; i < free.size(); ++i) {
-        const int index = free[i].index;
-        EditState edit;
-        edit.lastField = index;
-        edit.entryText = fields.Text(index);
-        fields.SetText(index, FormatField(values[i], Pattern::Fixed2));
-        const CommitResult result = CommitField(fields, edit, rules, window, window, index);
+        // A search types into no window: the message the commit would show is the reason.
+        const TypedEntry result = TypeIntoField(fields, rules, free[i].index, FormatField(values[i], Pattern::Fixed2));
         if (result.rejected) {
-            reason = window.shown;
+            reason = result.message;
             return Verdict::Rejected;
         }
         if (result.rules == RuleOutcome::Fault) {

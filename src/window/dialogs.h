@@ -67,7 +67,7 @@ public:
     /// The option chooser: returns the code of the option chosen, or an empty text when cancelled.
     virtual std::string ChooseOption(const OptionRequest &request) = 0;
 
-    /// The validation message every Part uses: exclamation icon, title "Error", OK; `details`
+    /// The validation message of every check: exclamation icon, title "Error", OK; `details`
     /// as in MessageRequest.
     void Error(const std::string &text, const std::string &details = {})
     {

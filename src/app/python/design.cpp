@@ -12,28 +12,10 @@
 #include "tools/defaultrecord.h"
 #include "tools/editmode.h"
 #include "tools/fieldcommit.h"
+#include "tools/typedentry.h"
 
 namespace flarecal::python {
 namespace {
-
-// Python types into no window: the first message a commit would show is kept for the
-// exception, and focus moves go nowhere.
-class CapturingWindow : public Dialogs, public FocusHost {
-public:
-    std::string shown;
-
-    Answer Message(const MessageRequest &request) override
-    {
-        if (shown.empty()) {
-            shown = request.text;
-        }
-        return request.defaultButton;
-    }
-    std::string Prompt(const std::string &, const std::string &) override { return {}; }
-    std::string ChooseOption(const OptionRequest &) override { return {}; }
-    void SetFocus(FocusTarget) override {}
-    void SelectAll(int) override {}
-};
 
 bool SameName(std::string_view a, std::string_view b)
 {
@@ -139,16 +121,10 @@ void Design::Set(const std::string &name, const std::string &text)
         throw std::invalid_argument(CommitName(m_fields, index) + " is derived from the other fields of this horn "
                                     "and cannot be typed into.");
     }
-    CapturingWindow window;
-    EditState edit;
-    edit.lastField = index;
-    edit.entryText = m_fields.Text(index);
-    m_fields.SetText(index, text);
-    const CommitResult result = CommitField(m_fields, edit, m_rules, window, window, index);
+    const TypedEntry result = TypeIntoField(m_fields, m_rules, index, text);
     if (result.rejected) {
-        throw std::invalid_argument(window.shown);
+        throw std::invalid_argument(result.message);
     }
-    m_outcome = result.rules;
     SetEditMode(m_fields, true);
     m_outcome = RunHornRules(m_fields, m_rules);
 }
