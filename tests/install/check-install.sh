@@ -73,9 +73,14 @@ fi
 if compgen -G "$build/python/flarecal/_flarecal*.so" >/dev/null; then
     site=$(find "$prefix/lib" -path '*-packages/flarecal/__init__.py' -printf '%h\n' | head -n 1)
     [[ -n "$site" ]] || fail "the Python module is not installed"
-    first=$(cd / && PYTHONPATH=$(dirname "$site") /usr/bin/python3 -c \
-        "import flarecal; print(flarecal.sweep(flarecal.Design.default()).spl[0])")
-    [[ "$first" == "62.014929" ]] || fail "the installed Python module gives $first"
+    # A sanitizer build's module loads only with the sanitizers' runtimes preloaded (the ctest
+    # python does that); here its files are checked.
+    module=$(find "$site" -name '_flarecal*.so' | head -n 1)
+    if ! ldd "$module" | grep -q libasan; then
+        first=$(cd / && PYTHONPATH=$(dirname "$site") /usr/bin/python3 -c \
+            "import flarecal; print(flarecal.sweep(flarecal.Design.default()).spl[0])")
+        [[ "$first" == "62.014929" ]] || fail "the installed Python module gives $first"
+    fi
     expect "${site#"$prefix/"}/__init__.pyi"
 fi
 echo "installed and valid"
