@@ -31,14 +31,15 @@ def test_the_same_seed_gives_the_same_design_at_any_thread_count(default):
 @pytest.mark.parametrize(
     "kwargs,message",
     [
-        ({"free": ["XYZ"], "band": (100, 1000), "flattest": True}, "no field"),
+        ({"free": ["XYZ"], "band": (100, 1000), "flattest": True}, "No field is called 'XYZ'"),
+        ({"free": ["exp"], "band": (100, 1000), "flattest": True}, "name that field L23"),
         ({"free": ["SD"], "band": (100, 1000), "flattest": True}, ""),
         ({"free": ["L23"], "band": (100, 1000)}, "one objective"),
         ({"free": ["L23"], "band": (100, 1000), "flattest": True, "level": 90}, "one objective"),
         ({"free": ["L23"], "band": (float("nan"), 1000), "flattest": True}, "finite"),
         ({"free": ["L23"], "band": (100, 1000), "target": ([100, 50], [90, 90])}, "rise"),
         ({"free": ["L23"], "band": (100, 1000), "target": "/nonexistent.frd"}, ""),
-        ({"free": ["L23"], "band": (100, 1000), "flattest": True, "wavefront": "x"}, "wavefront"),
+        ({"free": ["L23"], "band": (100, 1000), "flattest": True, "max_length": -5}, "The longest horn must be more than 0"),
     ],
 )
 def test_a_bad_problem_raises_value_error(default, kwargs, message):

@@ -12,6 +12,8 @@
 #include "model/fieldtext.h"
 #include "optimize/problem.h"
 #include "optimize/search.h"
+#include "optimize/setup.h"
+#include "tools/typedentry.h"
 #include "results/curvefile.h"
 
 namespace py = pybind11;
@@ -27,87 +29,69 @@ double Finite(double value, const std::string &what)
     return value;
 }
 
-std::vector<FreeField> FreeFields(const FieldSet &fields, const py::object &free)
+// A number or a text given from Python, as the set-up's words hold it.
+std::string Word(const py::handle &value, const std::string &what)
 {
-    std::vector<FreeField> result;
-    auto add = [&](const std::string &name, const py::handle &bounds) {
-        const auto index = FindField(fields, name);
-        if (!index) {
-            throw std::invalid_argument("free: no field is called '" + name + "'");
-        }
-        if (const auto reason = NotFreeReason(fields, *index)) {
-            throw std::invalid_argument(*reason);
-        }
-        FreeField field{*index, 0, 0};
-        if (const auto defaults = DefaultBounds(fields, *index)) {
-            field = *defaults;
-        }
-        if (!bounds.is_none()) {
-            const auto pair = bounds.cast<std::pair<double, double>>();
-            field.lowest = Finite(pair.first, "a bound");
-            field.highest = Finite(pair.second, "a bound");
-        }
-        result.push_back(field);
-    };
-    if (py::isinstance<py::dict>(free)) {
-        for (const auto &[key, value] : free.cast<py::dict>()) {
-            add(py::str(key).cast<std::string>(), value);
-        }
-    } else if (py::isinstance<py::str>(free)) {
-        throw py::type_error("free takes a list of field names or a dict of names and (low, high) bounds");
-    } else {
-        for (const auto &name : free) {
-            add(py::str(name).cast<std::string>(), py::none());
-        }
+    if (py::isinstance<py::str>(value)) {
+        return value.cast<std::string>();
     }
-    return result;
+    if (py::isinstance<py::bool_>(value) || !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value))) {
+        throw py::type_error(what + " takes a number");
+    }
+    return TypedText(Finite(value.cast<double>(), what));
 }
 
-Objective ObjectiveOf(std::pair<double, double> band, const py::object &target, const std::optional<double> &level,
-                      const std::optional<double> &slope, bool flattest, const std::optional<double> &ripple)
+std::optional<std::string> OptionalWord(const py::object &value, const std::string &what)
 {
-    Objective objective;
-    objective.band = {Finite(band.first, "band"), Finite(band.second, "band")};
-    const int chosen = (!target.is_none() ? 1 : 0) + (level ? 1 : 0) + (flattest ? 1 : 0) + (ripple ? 1 : 0);
-    if (chosen != 1) {
-        throw std::invalid_argument("give one objective: target=, level=, flattest=True or ripple= (most SPL)");
+    return value.is_none() ? std::nullopt : std::optional<std::string>(Word(value, what));
+}
+
+// The free fields as the set-up names them: names (default bounds) or names and (low, high).
+std::vector<FreeFieldEntry> FreeEntries(const py::object &free)
+{
+    std::vector<FreeFieldEntry> entries;
+    if (py::isinstance<py::str>(free)) {
+        throw py::type_error("free takes a list of field names or a dict of names and (low, high) bounds");
     }
-    if (!target.is_none()) {
-        objective.kind = ObjectiveKind::Curve;
-        if (py::isinstance<py::str>(target) || py::hasattr(target, "__fspath__")) {
-            std::string error;
-            const std::string path = py::str(py::module_::import("os").attr("fspath")(target)).cast<std::string>();
-            const auto curve = ReadCurveFile(path, error);
-            if (!curve) {
-                throw std::invalid_argument(error);
-            }
-            objective.curve = {curve->f, curve->magnitude};
-        } else {
-            const auto pair = target.cast<std::pair<std::vector<double>, std::vector<double>>>();
-            if (pair.first.size() != pair.second.size() || pair.first.size() < 2) {
-                throw std::invalid_argument("target takes a file or two arrays of equal length (frequency, SPL)");
-            }
-            for (std::size_t i = 0; i < pair.first.size(); ++i) {
-                Finite(pair.first[i], "target");
-                Finite(pair.second[i], "target");
-                if (i > 0 && !(pair.first[i] > pair.first[i - 1])) {
-                    throw std::invalid_argument("the target's frequencies must rise");
+    if (py::isinstance<py::dict>(free)) {
+        for (const auto &[key, value] : free.cast<py::dict>()) {
+            FreeFieldEntry entry{py::str(key).cast<std::string>(), "", ""};
+            if (!value.is_none()) {
+                const auto bounds = value.cast<py::tuple>();
+                if (bounds.size() != 2) {
+                    throw std::invalid_argument("a free field's bounds are (low, high)");
                 }
+                entry.lowest = Word(bounds[0], "a bound");
+                entry.highest = Word(bounds[1], "a bound");
             }
-            objective.curve = {pair.first, pair.second};
+            entries.push_back(entry);
         }
-    } else if (level) {
-        objective.kind = ObjectiveKind::Level;
-        objective.level = Finite(*level, "level");
-        objective.slope = slope ? Finite(*slope, "slope") : 0;
-    } else if (flattest) {
-        objective.kind = ObjectiveKind::Flattest;
-        objective.slope = slope ? Finite(*slope, "slope") : 0;
     } else {
-        objective.kind = ObjectiveKind::MostSpl;
-        objective.ripple = Finite(*ripple, "ripple");
+        for (const auto &name : free) {
+            entries.push_back({py::str(name).cast<std::string>(), "", ""});
+        }
     }
-    return objective;
+    return entries;
+}
+
+// A target given as arrays: the set-up reads a file's, so these take its place after the read.
+std::optional<TargetCurve> TargetArrays(const py::object &target)
+{
+    if (target.is_none() || py::isinstance<py::str>(target) || py::hasattr(target, "__fspath__")) {
+        return std::nullopt;
+    }
+    const auto pair = target.cast<std::pair<std::vector<double>, std::vector<double>>>();
+    if (pair.first.size() != pair.second.size() || pair.first.size() < 2) {
+        throw std::invalid_argument("target takes a file or two arrays of equal length (frequency, SPL)");
+    }
+    for (std::size_t i = 0; i < pair.first.size(); ++i) {
+        Finite(pair.first[i], "target");
+        Finite(pair.second[i], "target");
+        if (i > 0 && !(pair.first[i] > pair.first[i - 1])) {
+            throw std::invalid_argument("the target's frequencies must rise");
+        }
+    }
+    return TargetCurve{pair.first, pair.second};
 }
 
 Design Found(const FieldSet &fields, const Objective &objective, double value)
@@ -143,21 +127,50 @@ void BindSearch(py::module_ &m)
            std::optional<double> max_length, std::optional<double> max_mouth, std::optional<double> min_throat,
            std::optional<double> xmax, bool masking, std::optional<std::string> wavefront, std::uint64_t seed,
            int evaluations, int starts, int threads, const std::function<void(py::dict)> &callback) {
+            SearchSetup setup;
+            setup.free = FreeEntries(free);
+            setup.bandLow = Word(py::cast(band.first), "band");
+            setup.bandHigh = Word(py::cast(band.second), "band");
+            const int chosen = (!target.is_none() ? 1 : 0) + (level ? 1 : 0) + (flattest ? 1 : 0) + (ripple ? 1 : 0);
+            if (chosen != 1) {
+                throw std::invalid_argument("give one objective: target=, level=, flattest=True or ripple= (most SPL)");
+            }
+            const std::optional<TargetCurve> arrays = TargetArrays(target);
+            if (!target.is_none()) {
+                setup.objective = arrays ? ObjectiveKind::Flattest : ObjectiveKind::Curve;
+                if (!arrays) {
+                    setup.targetFile = py::str(py::module_::import("os").attr("fspath")(target)).cast<std::string>();
+                }
+            } else if (level) {
+                setup.objective = ObjectiveKind::Level;
+                setup.level = Word(py::cast(*level), "level");
+            } else if (ripple) {
+                setup.objective = ObjectiveKind::MostSpl;
+                setup.ripple = Word(py::cast(*ripple), "ripple");
+            }
+            if (slope) {
+                setup.slope = Word(py::cast(*slope), "slope");
+            }
+            setup.maxLength = OptionalWord(py::cast(max_length), "max_length");
+            setup.maxMouth = OptionalWord(py::cast(max_mouth), "max_mouth");
+            setup.minThroat = OptionalWord(py::cast(min_throat), "min_throat");
+            setup.xmax = OptionalWord(py::cast(xmax), "xmax");
+            setup.wavefront = wavefront.value_or("");
+            setup.masking = masking;
+            setup.settings = SearchSettings{seed, evaluations, starts, threads};
             OptimizeProblem problem;
-            problem.start = start.Fields();
-            if (wavefront && *wavefront != "plane" && *wavefront != "isophase") {
-                throw std::invalid_argument("wavefront takes 'plane' or 'isophase', not '" + *wavefront + "'");
-            }
-            problem.run.masking = masking;
-            if (wavefront) {
-                problem.run.wavefront = *wavefront == "plane" ? "Plane" : "Isophase";
-            }
-            problem.free = FreeFields(problem.start, free);
-            problem.objective = ObjectiveOf(band, target, level, slope, flattest, ripple);
-            problem.constraints = {max_length, max_mouth, min_throat, xmax};
-            SearchSettings settings{seed, evaluations, starts, threads};
-            if (const std::string error = CheckProblem(problem, settings); !error.empty()) {
+            SearchSettings settings;
+            // The rules and messages of the Optimize window and flarecal-cli optimize.
+            if (std::string error = ReadSearchSetup(setup, start.Fields(), FrequencyGrid{}, problem, settings, !arrays);
+                !error.empty()) {
                 throw std::invalid_argument(error);
+            }
+            if (arrays) {
+                problem.objective.kind = ObjectiveKind::Curve;
+                problem.objective.curve = *arrays;
+                if (std::string error = CheckProblem(problem, settings); !error.empty()) {
+                    throw std::invalid_argument(error);
+                }
             }
             const Objective objective = problem.objective;
             Search search(std::move(problem), settings);
