@@ -98,13 +98,7 @@ private:
 
 }  // namespace
 
-void WriteOut(const std::string &path, const std::string &text)
-{
-    const auto resolved = fileio::FollowLinks(path, "file");
-    std::filesystem::path temp = resolved.real;
-    temp += ".TMP";
-    fileio::ReplaceFile(resolved.real, temp, {text}, "file");
-}
+void WriteOut(const std::string &path, const std::string &text) { fileio::WriteFileAtomically(path, text, "file"); }
 
 void BindFiles(py::module_ &m)
 {
