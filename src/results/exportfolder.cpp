@@ -1,6 +1,7 @@
 #include "results/exportfolder.h"
 
 #include "io/fileio.h"
+#include "io/utf8text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,20 +13,6 @@ namespace flarecal {
 namespace fs = std::filesystem;
 namespace {
 
-std::string Utf8FromLatin1(std::string_view text)
-{
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out.push_back(ch);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
 
 // The ISO 8859-1 text of UTF-8 bytes. A character beyond ISO 8859-1 or a malformed sequence
 // becomes `replacement`, or makes the whole result empty when there is none.

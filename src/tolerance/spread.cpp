@@ -1,5 +1,6 @@
 #include <cctype>
 
+#include "drivers/driver.h"
 #include "model/fieldtext.h"
 #include "tolerance/tolerance.h"
 #include "tools/editmode.h"
@@ -14,13 +15,6 @@ struct Named {
 };
 constexpr Named kParameters[] = {
     {"fs", Parameter::Fs}, {"Qes", Parameter::Qes}, {"Qms", Parameter::Qms}, {"Vas", Parameter::Vas}};
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 Spread Relative(Parameter parameter, int field, double amount)
 {
@@ -55,7 +49,7 @@ std::optional<Spread> ParseSpread(const FieldSet &fields, const std::string &tex
     const std::string name(Trim(std::string_view(text).substr(0, equals)));
     bool found = false;
     for (const Named &n : kParameters) {
-        if (SameName(name, n.name)) {
+        if (EqualCaseless(name, n.name)) {
             spread.parameter = n.parameter;
             found = true;
         }

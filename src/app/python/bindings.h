@@ -14,9 +14,8 @@ void BindFiles(pybind11::module_ &m);
 void BindSearch(pybind11::module_ &m);
 void BindDrivers(pybind11::module_ &m);
 
-/// The record file's single-byte texts as UTF-8, and back; a character that takes more than one
-/// byte in ISO 8859-1 is refused with std::invalid_argument.
-std::string ToUtf8(std::string_view latin1);
+/// A text from Python (UTF-8) as the record file's single bytes (ISO 8859-1); a character beyond
+/// ISO 8859-1 is refused with std::invalid_argument (the UTF-8 way back: io/utf8text.h).
 std::string ToLatin1(std::string_view utf8);
 
 /// Writes `text` as the whole of the file `path` through a temporary file beside it and an

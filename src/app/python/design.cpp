@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "drivers/driver.h"
 #include "model/fieldtext.h"
 #include "optimize/problem.h"
 #include "records/record.h"
@@ -15,23 +16,6 @@
 #include "tools/typedentry.h"
 
 namespace flarecal::python {
-namespace {
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 Design Design::Default()
 {
     Design design;
@@ -90,7 +74,7 @@ void Design::RunRules()
 
 int Design::Index(const std::string &name) const
 {
-    if (SameName(name, "Comment")) {
+    if (EqualCaseless(name, "Comment")) {
         return kCommentField;
     }
     if (const auto index = FindField(m_fields, name); index && !std::all_of(name.begin(), name.end(), ::isdigit)) {

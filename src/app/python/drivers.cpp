@@ -14,6 +14,7 @@
 #include "drivers/limits.h"
 #include "model/checked.h"
 #include "io/fileio.h"
+#include "io/utf8text.h"
 
 namespace py = pybind11;
 
@@ -23,9 +24,9 @@ namespace {
 py::dict DriverDict(const Driver &driver)
 {
     py::dict d;
-    d["maker"] = ToUtf8(driver.maker);
-    d["model"] = ToUtf8(driver.model);
-    d["notes"] = ToUtf8(driver.notes);
+    d["maker"] = Utf8FromLatin1(driver.maker);
+    d["model"] = Utf8FromLatin1(driver.model);
+    d["notes"] = Utf8FromLatin1(driver.notes);
     for (const ParamInfo &info : Params()) {
         const std::string &text = driver.Value(info.param);
         d[py::str(std::string(info.name))] = text.empty() ? py::object(py::none()) : py::object(py::str(text));

@@ -18,6 +18,7 @@
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "io/fileio.h"
+#include "io/utf8text.h"
 #include "results/hornprofile.h"
 
 namespace py = pybind11;
@@ -68,21 +69,6 @@ std::string FieldText(const py::handle &value)
 
 }  // namespace
 
-std::string ToUtf8(std::string_view latin1)
-{
-    std::string text;
-    for (const char c : latin1) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            text += c;
-        } else {
-            text += static_cast<char>(0xC0 | (byte >> 6));
-            text += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return text;
-}
-
 std::string ToLatin1(std::string_view utf8)
 {
     std::string text;
@@ -111,7 +97,7 @@ namespace {
 py::object FieldValue(const Design &design, const std::string &name)
 {
     if (name == "Comment" || name == "comment") {
-        return py::str(ToUtf8(design.Text(name)));
+        return py::str(Utf8FromLatin1(design.Text(name)));
     }
     return py::float_(design.Value(name));
 }
@@ -232,7 +218,7 @@ A refused entry raises ``ValueError`` with the window's message and leaves the f
                  }
              })
         .def(
-            "text", [](const Design &design, const std::string &name) { return ToUtf8(design.Text(name)); },
+            "text", [](const Design &design, const std::string &name) { return Utf8FromLatin1(design.Text(name)); },
             py::arg("name"), "The text a field shows, without its leading blanks.")
         .def_static("names", &Design::Names, "The fields' names in the window's order.")
         .def("keys", [](const Design &) { return Design::Names(); })
@@ -241,7 +227,7 @@ A refused entry raises ``ValueError`` with the window's message and leaves the f
             [](const Design &design) {
                 py::dict texts;
                 for (const auto &[name, text] : design.Texts()) {
-                    texts[py::str(name)] = py::str(ToUtf8(text));
+                    texts[py::str(name)] = py::str(Utf8FromLatin1(text));
                 }
                 return texts;
             },
@@ -251,7 +237,7 @@ A refused entry raises ``ValueError`` with the window's message and leaves the f
         .def_property_readonly("flares", &Design::Flares, "The four segments' flare labels.")
         .def_property_readonly("calculable", &Design::Calculable, "Whether the rules allow a calculation.")
         .def_property_readonly(
-            "message", [](const Design &design) { return ToUtf8(design.Message()); },
+            "message", [](const Design &design) { return Utf8FromLatin1(design.Message()); },
             "What the rules show in the message area.")
         .def_property_readonly(
             "source", [](const Design &design) { return SystemText(design.Source()); }, "Where the design came from.")
