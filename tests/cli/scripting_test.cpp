@@ -82,7 +82,7 @@ TEST(CliHelp, TellsItsUsageOnTheRightStream)
         {"show extra", 1, "", "flarecal-cli show: unexpected argument 'extra'\nusage: flarecal-cli show "},
         {"frobnicate", 1, "", "flarecal-cli: unknown command 'frobnicate'\nusage: flarecal-cli COMMAND"},
         // a value after "=" as well as in the next word; a switch takes none
-        {"calc --record=1 --at=1000", 0, "Freq (hertz)\t", ""},
+        {"calc --record=1 --at=1000 --masking=on", 0, "Freq (hertz)\t", ""},
         {"export --horn=yes", 1, "", "flarecal-cli export: option --horn takes no value\nusage: flarecal-cli export "},
         {"calc --record=1 --record 2", 1, "", "flarecal-cli calc: option --record is given twice\n"},
         // every record number batch can report is one calc takes
@@ -116,7 +116,7 @@ TEST_F(CliScripting, TellsWhenStandardOutputCannotBeWritten)
         {"show", ">/dev/full", "flarecal-cli show: cannot write standard output: the disk is full\n"},
         {"show", ">&-", "flarecal-cli show: cannot write standard output: it is closed\n"},
         {"--help", ">/dev/full", "flarecal-cli: cannot write standard output: the disk is full\n"},
-        {"calc", ">/dev/full", "flarecal-cli calc: cannot write standard output: the disk is full\n"},
+        {"calc --masking on", ">/dev/full", "flarecal-cli calc: cannot write standard output: the disk is full\n"},
     };
     for (const auto &c : cases) {
         const std::string command = "FLARECAL_HOME=" + testing::ShellQuote(Path("home")) + " " +

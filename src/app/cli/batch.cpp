@@ -24,6 +24,7 @@
 #include "results/responsesummary.h"
 #include "tools/defaultrecord.h"
 #include "tools/hornrules.h"
+#include "window/text.h"
 
 namespace flarecal::cli {
 namespace {
@@ -86,11 +87,12 @@ std::string Line(const Item &item, const RunChoices &choices, int &status)
     }
     try {
         std::string error;
-        const auto options = OptionsFor(fields, choices, error);
-        if (!options) {
+        const auto choice = ChoiceFor(fields, choices, error);
+        if (!choice) {
             return finish("error", ",\"error\":" + Json(error));
         }
-        const CalculationState state = PrepareRun(fields, *options, rules.hypCutoff);
+        const RunOptions options = choice->Options();
+        const CalculationState state = PrepareRun(fields, options, rules.hypCutoff);
         const std::vector<double> grid = FrequencyGrid().Frequencies();
         // The summary reads numbers only: no text is formed for them. One thread a record: batch
         // spreads the records over the threads it is given.
@@ -106,8 +108,8 @@ std::string Line(const Item &item, const RunChoices &choices, int &status)
         }
         const ResponseSummary s = SummarizeResponse(f, spl, xd);
         status = kOk;
-        return finish("ok", ",\"wavefront\":" + Json(IsophaseWavefront(*options, fields) ? "Isophase" : "Plane") +
-                                ",\"masked\":" + (options->masking ? "true" : "false") +
+        return finish("ok", ",\"wavefront\":" + Json(IsophaseWavefront(options, fields) ? "Isophase" : "Plane") +
+                                ",\"masked\":" + (options.masking ? "true" : "false") +
                                 ",\"f3Low\":" + Number(s.f3Low, 1) + ",\"f3High\":" + Number(s.f3High, 1) +
                                 ",\"referenceSpl\":" + Number(s.referenceSpl, 6) +
                                 ",\"passbandSpl\":" + Number(s.passbandSpl, 6) +
@@ -215,6 +217,14 @@ int RunBatch(const std::vector<std::string> &words)
     auto output = Output::Open(args->Get("out"), error);
     if (!output) {
         return Fail(error);
+    }
+    if (!choices->given.masking || !choices->given.wavefront) {
+        try {
+            std::cerr << "flarecal-cli batch: " << TextAsUtf8(RunChoicePolicy(choices->settings, choices->given))
+                      << '\n';
+        } catch (const FileError &e) {
+            return Fail(TextAsUtf8(e.what()));
+        }
     }
 
     long ordinal = 0;  // live records over all files, for the shard

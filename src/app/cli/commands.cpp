@@ -10,9 +10,15 @@ constexpr OptionHelp kDataFile{
     "written), else the built-in default record."};
 constexpr OptionHelp kRecord{"--record N",
                              "The N-th live record of the file, counted as the record counter counts (default 1)."};
-constexpr OptionHelp kWavefront{"--wavefront plane|isophase",
-                                "The wavefront of a finite hyperbolic-exponential horn; required for one."};
-constexpr OptionHelp kMasking{"--masking on|off", "Mask the chamber resonances (default off)."};
+constexpr OptionHelp kWavefront{
+    "--wavefront plane|isophase",
+    "The wavefront of a finite hyperbolic-exponential horn. Without it, the one the data folder's settings file "
+    "chooses; where it says to ask, or there is none, plane (the question's default answer)."};
+constexpr OptionHelp kMasking{
+    "--masking on|off",
+    "Mask the chamber resonances, or not. Without it, what the data folder's settings file chooses; where it says "
+    "to ask, or there is none, on (the question's default answer). A design without a chamber that can "
+    "resonate is not masked."};
 constexpr OptionHelp kThreads{"--threads N",
                               "Sweep on N threads (default 0: every core); the results are the same whatever N is."};
 constexpr OptionHelp kDriver{"--driver MAKER/MODEL",
@@ -102,8 +108,8 @@ const std::vector<Command> &Commands()
          "f3Low and f3High are the crossings of that level just outside (null when the sweep begins or ends "
          "inside the passband), in Hz with one decimal. passbandSpl is the mean SPL of the passband, "
          "passbandRipple its highest minus its lowest point, dips included; peakDisplacement the largest "
-         "displacement (mm) and peakDisplacementAt its frequency. A finite hyperbolic-exponential horn needs "
-         "--wavefront.",
+         "displacement (mm) and peakDisplacementAt its frequency; wavefront and masked are the choices each "
+         "record was calculated with.",
          {{"--shard I/N",
            "Only the records of share I of N (1 <= I <= N): the live records counted over all files from 0, those "
            "whose count leaves I - 1 divided by N. The N shares are disjoint and together complete, so a job "

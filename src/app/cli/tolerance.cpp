@@ -180,11 +180,12 @@ int RunTolerance(const std::vector<std::string> &words)
     request.threads = choices->threads;
     tolerance::Result result;
     try {
-        const auto run = OptionsFor(request.design, *choices, error);
-        if (!run) {
+        const auto choice = ChoiceFor(request.design, *choices, error);
+        if (!choice) {
             return Fail(error);
         }
-        request.run = *run;
+        TellRunChoice(kName, *choice);
+        request.run = choice->Options();
         result = tolerance::Analyse(request);
     } catch (const CalculationError &e) {
         return ReportCalculationError(kName, e, request.design);
