@@ -2,6 +2,7 @@
 // another name, importing the records of another file, and the title that names the file.
 
 #include <optional>
+#include "io/utf8text.h"
 #include <system_error>
 
 #include "form/inputformdetail.h"
@@ -46,7 +47,7 @@ std::string InputForm::WindowTitle() const
     if (!m_file || m_dataFolderFile) {
         return m_s.frame.Caption();
     }
-    return m_s.frame.Caption() + " - " + m_file->Path().filename().string();
+    return m_s.frame.Caption() + " - " + ShownPath(m_file->Path().filename());
 }
 
 bool InputForm::IsDataFolderFile(const std::filesystem::path &file) const
@@ -97,9 +98,9 @@ InputForm::NewFile InputForm::AskBeforeMaking(const std::filesystem::path &file,
     const auto status = std::filesystem::status(file, error);
     std::string question;
     if (status.type() == std::filesystem::file_type::not_found && missingToo) {
-        question = "The record file " + file.string() + " does not exist.  Create it?";
+        question = "The record file " + ShownPath(file) + " does not exist.  Create it?";
     } else if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file, error) == 0 && !error) {
-        question = file.string() + " is empty.  Make it a Flarecal record file?";
+        question = ShownPath(file) + " is empty.  Make it a Flarecal record file?";
     } else {
         return NewFile::None;  // a file to open, or one that opening refuses with its reason
     }
@@ -123,7 +124,7 @@ std::string InputForm::KeepFirstRecord(RecordFile &file) const
     for (int n = 1; n <= file.Count(); ++n) {
         live += IsLive(file.Read(n)) ? 1 : 0;
     }
-    return "Record 1 of " + file.Path().string() + " held a design of its own.  It has been kept as record " +
+    return "Record 1 of " + ShownPath(file.Path()) + " held a design of its own.  It has been kept as record " +
            std::to_string(live) + ", the last, since record 1 is always the default record.";
 }
 
@@ -286,7 +287,7 @@ void InputForm::ImportRecords(const std::filesystem::path &file)
             return;
         }
         if (IsOpenFile(file)) {
-            m_dialogs.Error(file.string() + " is the record file open: its records are here already.");
+            m_dialogs.Error(ShownPath(file) + " is the record file open: its records are here already.");
             SettleFocus();
             return;
         }
@@ -300,7 +301,7 @@ void InputForm::ImportRecords(const std::filesystem::path &file)
         }
         const int fits = std::min(std::max(0, kMaxLiveRecords - m_s.liveCount), static_cast<int>(wanted.size()));
         if (wanted.empty()) {
-            information(file.string() + " holds no records to import.");
+            information(ShownPath(file) + " holds no records to import.");
         } else if (fits == 0) {
             information("No record can be imported: the record file holds " + std::to_string(m_s.liveCount) +
                         " live records, and Flarecal adds records only to a file of fewer than " +
@@ -328,7 +329,7 @@ void InputForm::ImportRecords(const std::filesystem::path &file)
             PushStep({UndoStep::Kind::Append, "Import Records", first, {}, {}, std::move(records), shown});
             ShowBrowsing(first);
             m_s.status.text = std::to_string(appended) + (appended == 1 ? " record" : " records") + " imported from " +
-                            file.filename().string() + ".";
+                            ShownPath(file.filename()) + ".";
             if (failure) {
                 ReportFileError(*failure);
             } else if (fits < static_cast<int>(wanted.size())) {

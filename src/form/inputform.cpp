@@ -1,4 +1,5 @@
 #include "form/inputform.h"
+#include "io/utf8text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -364,7 +365,7 @@ std::string UncompactedExitQuestion(int deleted)
 
 std::string CompactRecordFile(RecordFile &file, const StepHook &hook)
 {
-    const std::string name = "The record file " + file.Path().string();
+    const std::string name = "The record file " + ShownPath(file.Path());
     try {
         if (file.LiveCount() == file.Count()) {
             return {};  // nothing to take out: nothing is written
@@ -374,7 +375,7 @@ std::string CompactRecordFile(RecordFile &file, const StepHook &hook)
         const std::filesystem::path folder = file.RealPath().parent_path();
         if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
             return name + " cannot be compacted: its deleted records can only be taken out by writing the file anew "
-                          "in its folder " + folder.string() + ", which is read-only.";
+                          "in its folder " + ShownPath(folder) + ", which is read-only.";
         }
         file.Compact(hook);
     } catch (const FileError &error) {

@@ -2,6 +2,7 @@
 // Previous, Next, the jumps to the first and last record, Add, Edit and Delete.
 
 #include "form/inputformdetail.h"
+#include "io/utf8text.h"
 #include "model/fieldtext.h"
 
 namespace flarecal {
@@ -53,7 +54,7 @@ int InputForm::FindLive(int from, int step) const
         }
     }
     // The counters say there is one; only a change behind the program's back can take it away.
-    throw FileError("The record file " + m_file->Path().string() + " no longer holds the record looked for.");
+    throw FileError("The record file " + ShownPath(m_file->Path()) + " no longer holds the record looked for.");
 }
 
 bool InputForm::ConfirmChanges()

@@ -2,6 +2,7 @@
 // to the record file and the window again.
 
 #include "form/inputformdetail.h"
+#include "io/utf8text.h"
 
 namespace flarecal {
 
@@ -127,7 +128,7 @@ void InputForm::Replay(bool redo)
             break;
         case StepResult::Refused:
             m_dialogs.Error(std::string("The change cannot be ") + (redo ? "redone" : "undone") + ": record " +
-                            std::to_string(step.record) + " of the record file " + m_file->Path().string() +
+                            std::to_string(step.record) + " of the record file " + ShownPath(m_file->Path()) +
                             " no longer holds what it did.");
             m_s.history.Clear();
             break;

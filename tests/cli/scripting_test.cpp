@@ -105,6 +105,37 @@ TEST(CliHelp, TellsItsUsageOnTheRightStream)
     }
 }
 
+// A file name on standard error is UTF-8, as the terminal shows names: "ü" as itself, whether
+// the message comes from the core or from flarecal-cli, and a byte that is no UTF-8 escaped.
+TEST_F(CliScripting, NamesFilesInMessagesAsTheSystemDoes)
+{
+    const std::string folder = Path("f\xC3\xBCr");
+    fs::create_directories(folder);
+    fs::copy_file(kDesigns, folder + "/designs.dat");
+    const struct {
+        std::string arguments;
+        std::string err;
+    } cases[] = {
+        {"calc --masking on --data-file " + ShellQuote(folder + "/missing.dat"),
+         "flarecal-cli calc: The record file " + folder + "/missing.dat cannot be opened: No such file or directory.\n"},
+        {"calc --masking on --data-file " + ShellQuote(Path("bad\xFF.dat")),
+         "flarecal-cli calc: The record file " + Path("bad\\xFF.dat") + " cannot be opened: No such file or directory.\n"},
+        {"calc --masking on --out " + ShellQuote(folder + "/no/chart.txt"),
+         "flarecal-cli calc: cannot write " + folder + "/no/chart.txt: the folder does not exist\n"},
+        {"calc --masking on --record 99 --data-file " + ShellQuote(folder + "/designs.dat"),
+         "flarecal-cli calc: " + folder + "/designs.dat has no record 99\n"},
+        {"optimize --free L23 --band 100:1000 --flattest --out " + ShellQuote(folder + "/designs.dat") +
+             " --data-file " + ShellQuote(folder + "/designs.dat"),
+         "flarecal-cli optimize: " + folder + "/designs.dat is the record file the design comes from: write the "
+         "result to another file\n"},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, 1) << c.arguments;
+        EXPECT_EQ(run.err, c.err) << c.arguments;
+    }
+}
+
 // Standard output that cannot take the text is told on standard error, and fails.
 TEST_F(CliScripting, TellsWhenStandardOutputCannotBeWritten)
 {

@@ -24,7 +24,6 @@
 #include "results/responsesummary.h"
 #include "tools/defaultrecord.h"
 #include "tools/hornrules.h"
-#include "window/text.h"
 
 namespace flarecal::cli {
 namespace {
@@ -33,8 +32,7 @@ constexpr std::size_t kChunk = 4096;  // records read, calculated and written at
 
 int Fail(const std::string &message)
 {
-    std::cerr << "flarecal-cli batch: " << message << '\n';
-    return kUsage;
+    return Tell("batch", message);
 }
 
 // A JSON string of a text of the program (single-byte, ISO 8859-1); a file name, which is
@@ -220,10 +218,9 @@ int RunBatch(const std::vector<std::string> &words)
     }
     if (!choices->given.masking || !choices->given.wavefront) {
         try {
-            std::cerr << "flarecal-cli batch: " << TextAsUtf8(RunChoicePolicy(choices->settings, choices->given))
-                      << '\n';
+            Tell("batch", RunChoicePolicy(choices->settings, choices->given), kOk);
         } catch (const FileError &e) {
-            return Fail(TextAsUtf8(e.what()));
+            return Fail(e.what());
         }
     }
 

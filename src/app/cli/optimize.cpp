@@ -36,7 +36,6 @@
 #include "records/datadir.h"
 #include "records/record.h"
 #include "records/resultfile.h"
-#include "window/text.h"
 
 namespace flarecal::cli {
 namespace {
@@ -301,7 +300,7 @@ void ReadRunChoice(const Words &words, const FieldSet &start, SearchSetup &setup
         setup.wavefront = choice.wavefront;
         setup.masking = choice.masking;
     } catch (const FileError &e) {
-        throw OptionError{TextAsUtf8(e.what())};
+        throw OptionError{e.what()};
     } catch (const CalculationError &) {
         throw OptionError{std::string(kCalculationErrorText)};
     }
@@ -419,8 +418,7 @@ int RunOptimize(const std::vector<std::string> &words)
         if (error.syntax) {
             return UsageError("optimize", error.message);
         }
-        std::cerr << "flarecal-cli optimize: " << error.message << '\n';
-        return kUsage;
+        return Tell("optimize", error.message);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "model/hypcutoff.h"
 #include "model/parameterset.h"
 #include "records/datadir.h"
-#include "window/text.h"
 
 namespace flarecal::cli {
 namespace {
@@ -73,7 +72,7 @@ std::optional<RunChoice> ChoiceFor(const FieldSet &fields, const RunChoices &cho
     try {
         return SettleRunChoice(fields, choices.settings, choices.given);
     } catch (const FileError &e) {
-        error = TextAsUtf8(e.what());
+        error = e.what();
         return std::nullopt;
     }
 }
@@ -81,16 +80,13 @@ std::optional<RunChoice> ChoiceFor(const FieldSet &fields, const RunChoices &cho
 void TellRunChoice(const std::string &command, const RunChoice &choice)
 {
     if (choice.FromSettings()) {
-        std::cerr << "flarecal-cli " << command << ": " << TextAsUtf8(choice.Sentence()) << '\n';
+        Tell(command, choice.Sentence());
     }
 }
 
 int RunSweep(const Args &args, const std::string &command, SweepRun &run)
 {
-    const auto fail = [&command](const std::string &message) {
-        std::cerr << "flarecal-cli " << command << ": " << message << '\n';
-        return kUsage;
-    };
+    const auto fail = [&command](const std::string &message) { return Tell(command, message); };
     std::string error;
     const auto choices = ParseRunChoices(args, error);
     if (!choices) {

@@ -23,8 +23,7 @@ constexpr const char *kName = "tolerance";
 
 int Fail(const std::string &message)
 {
-    std::cerr << "flarecal-cli tolerance: " << message << '\n';
-    return kUsage;
+    return Tell("tolerance", message);
 }
 
 // The options as given, before anything is read from the design.
@@ -198,7 +197,7 @@ int RunTolerance(const std::vector<std::string> &words)
     if (!output->Write(content, error) || !output->Commit(error)) {
         return Fail(error);
     }
-    std::cerr << "flarecal-cli tolerance: " << design->source << "\n";
+    Tell(kName, design->source, kOk);
     for (const std::string &line : tolerance::Summary(result)) {
         std::cerr << line << '\n';
     }

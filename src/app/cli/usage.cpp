@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/cli/args.h"
+#include "app/cli/output.h"
 
 namespace flarecal::cli {
 namespace {
@@ -198,7 +199,7 @@ std::string ManPage()
 
 int UsageError(std::string_view name, const std::string &message)
 {
-    std::cerr << kProgram << ' ' << name << ": " << message << '\n';
+    Tell(name, message);
     if (const Command *command = FindCommand(name)) {
         std::cerr << CommandUsage(*command) << "Try 'flarecal-cli " << name << " --help' for what the options do.\n";
     }
