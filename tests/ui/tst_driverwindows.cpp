@@ -20,6 +20,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "../support/scripteddialogs.h"
 #include "drivers/exchange.h"
 #include "drivers/ui/driverwindows.h"
@@ -49,6 +52,7 @@ private slots:
     void editorRefusesAndStores();
     void limitsRecomputeForWhatIsTyped();
     void damagedLibraryAtStartUp();
+    void readOnlyLibraryIsUsedNotChanged();
 };
 
 void tst_DriverWindows::searchAndUse()
@@ -206,6 +210,49 @@ void tst_DriverWindows::damagedLibraryAtStartUp()
     window.findChild<QAction *>(QStringLiteral("mnuToolsDriverLibrary"))->trigger();
     QTRY_COMPARE(boxes.size(), 3);
     QCOMPARE(boxes[2], QStringLiteral("frmDrivers"));
+}
+
+// A library that cannot be written (here its folder) was refused ("attempt to write a readonly
+// database"): it is listed and used, the window says that changes can't be saved, and nothing
+// offers one.
+void tst_DriverWindows::readOnlyLibraryIsUsedNotChanged()
+{
+    QTemporaryDir folder;
+    const auto file = DriverLibrary::PathIn(folder.path().toStdString());
+    {
+        DriverLibrary library(file);
+        ImportError error;
+        library.Import(*ParseDriversCsv(kCsv, error));
+    }
+    ::chmod(folder.path().toLocal8Bit().constData(), 0555);
+    const bool wasRoot = ::geteuid() == 0;
+    if (wasRoot && ::seteuid(65534) != 0) {
+        QSKIP("root cannot give up its rights here");
+    }
+    {
+        DriverLibrary library(file);
+        ScriptedDialogs dialogs;
+        std::string used;
+        DriverLibraryWindow window(library, dialogs, [&](const Driver &driver) {
+            used = driver.Name();
+            return true;
+        });
+        auto *notice = window.findChild<QLabel *>(QStringLiteral("lblReadOnly"));
+        QVERIFY(notice != nullptr);
+        QCOMPARE(notice->text(), QString::fromStdString(library.ReadOnlyText()));
+        QVERIFY(notice->text().endsWith(QStringLiteral("is read-only: its drivers can be used, but changes can't be saved.")));
+        QCOMPARE(window.findChild<QTableView *>(QStringLiteral("tblDrivers"))->model()->rowCount(), 3);
+        for (const char *name : {"cmdAdd", "cmdEdit", "cmdDelete", "cmdImport", "cmdPaste"}) {
+            QVERIFY2(!window.findChild<QPushButton *>(QLatin1String(name))->isEnabled(), name);
+        }
+        QVERIFY(window.findChild<QPushButton *>(QStringLiteral("cmdExport"))->isEnabled());
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdUse")), Qt::LeftButton);
+        QCOMPARE(used, std::string("Harbor/HB12-200"));
+    }
+    if (wasRoot && ::seteuid(0) != 0) {
+        std::abort();
+    }
+    ::chmod(folder.path().toLocal8Bit().constData(), 0700);
 }
 
 QTEST_MAIN(tst_DriverWindows)
