@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 
 #include "model/checked.h"
 #include "model/fieldtext.h"
@@ -322,7 +323,94 @@ ResolvedDriver Resolve(const Driver &driver, const Air &air)
                              : ", which give no " + std::string(InfoOf(first).name);
         out.contradictions.push_back(sentence);
     }
+    out.rounding = rounding;
     return out;
+}
+
+namespace {
+
+double Log10(double value)
+{
+    if (!(value > 0)) {
+        throw CalculationError("logarithm of a non-positive number");
+    }
+    return checked::Finite(std::log10(value));
+}
+
+}  // namespace
+
+double ReferenceEfficiency(double fs, double vas, double qes, const Air &air)
+{
+    const double c = air.VEL / 100;  // m/s
+    return checked::Finite(4 * std::numbers::pi * std::numbers::pi / (c * c * c) * fs * fs * fs * (vas / 1000) / qes);
+}
+
+double SensitivityOf(double eta, const Air &air)
+{
+    const double c = air.VEL / 100;     // m/s
+    const double rho = air.DEN * 1000;  // kg/m3
+    constexpr double kReference = 2e-5;  // Pa
+    return 10 * Log10(eta * rho * c / (2 * std::numbers::pi * kReference * kReference));
+}
+
+std::string EfficiencyContradiction(const Driver &driver, const StatedEfficiency &stated, const Air &air)
+{
+    using Kind = StatedEfficiency::Kind;
+    const auto given = DecimalValue(stated.text);
+    const ResolvedDriver resolved = Resolve(driver, air);
+    std::vector<Param> members{Param::fs, Param::Vas, Param::Qes};
+    if (stated.kind == Kind::SensitivityPer2V83) {
+        members.push_back(Param::Re);
+    }
+    for (const Param p : members) {
+        if (!resolved.Value(p) || !(*resolved.Value(p) > 0)) {
+            return {};  // nothing to hold the line against
+        }
+    }
+    if (!given || !(*given > 0)) {
+        return {};
+    }
+    const double weight[] = {3, 1, 1, 1};  // fs enters cubed
+    double carried = kTolerance + kAirTolerance;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        carried += weight[m] * resolved.rounding[IndexOf(members[m])];
+    }
+    double eta = 0;
+    double expected = 0;
+    double own = 0;    // the stated value's rounding, as a relative error of the efficiency
+    double actual = 0; // the stated value as an efficiency
+    std::string name = "eta0";
+    std::string unit = "%";
+    try {
+        eta = ReferenceEfficiency(*resolved.Value(Param::fs), *resolved.Value(Param::Vas), *resolved.Value(Param::Qes), air);
+        if (stated.kind == Kind::Efficiency) {
+            expected = eta * 100;
+            actual = *given / 100;
+            own = RelativeRounding(stated.text);
+        } else {
+            // 2.83 V drive 8.0089 / Re watts into the coil.
+            const double watts =
+                stated.kind == Kind::SensitivityPer2V83 ? 2.83 * 2.83 / *resolved.Value(Param::Re) : 1.0;
+            const double shift = 10 * Log10(watts);
+            expected = SensitivityOf(eta, air) + shift;
+            actual = std::pow(10.0, (*given - expected) / 10) * eta;
+            own = std::pow(10.0, RelativeRounding(stated.text) * *given / 10) - 1;
+            name = "Sensitivity";
+            unit = stated.kind == Kind::SensitivityPer2V83 ? "dB (2.83 V, 1 m)" : "dB (1 W, 1 m)";
+        }
+    } catch (const CalculationError &) {
+        return {};
+    }
+    if (std::fabs(actual / eta - 1) <= carried + own) {
+        return {};
+    }
+    std::vector<std::string> others;
+    for (const Param m : members) {
+        others.push_back(Described(m, *resolved.Value(m), &driver) + (resolved.Derived(m) ? " (derived)" : ""));
+    }
+    const std::string shown = stated.kind == Kind::Efficiency ? ShortNumber(expected) : FormatFixed(expected, 1);
+    return name + " " + stated.text + " " + unit + " disagrees with " + JoinedAnd(others) + ", which give " + name +
+           " " + shown + " " + unit;
 }
 
 namespace {
