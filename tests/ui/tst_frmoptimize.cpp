@@ -190,6 +190,18 @@ void tst_FrmOptimize::limitsTheExcursionToAKnownXmax()
     FrmOptimize known(start, {});
     QVERIFY(known.findChild<QCheckBox *>(QStringLiteral("chkXmax"))->isChecked());
     QCOMPARE(known.findChild<QLineEdit *>(QStringLiteral("txtXmax"))->text(), QStringLiteral("7.50"));
+
+    // Kept within the band, beyond it below the band: the end of the search says where.
+    start.xmax = 0.5;
+    FrmOptimize below(start, {});
+    Free(below, QStringLiteral("S2"));
+    below.findChild<QSpinBox *>(QStringLiteral("spnEvaluations"))->setValue(60);
+    below.findChild<QSpinBox *>(QStringLiteral("spnStarts"))->setValue(2);
+    below.StartSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(!below.Running() && below.Result(), 20000);
+    QVERIFY2(Status(below).endsWith(QStringLiteral("Outside the band the peak excursion exceeds Xmax 0.50 mm from 32.3 "
+                                                   "to 47.5 Hz, up to 1.34 times Xmax at 42.4 Hz.")),
+             qPrintable(Status(below)));
 }
 
 QTEST_MAIN(tst_FrmOptimize)

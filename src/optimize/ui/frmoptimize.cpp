@@ -259,8 +259,13 @@ void FrmOptimize::Finished()
             text += QStringLiteral("; the start design: ") + ToQString(result.start.reason);
         }
         text += QLatin1Char('.');
-    } else if (const std::string bounds = BoundsReached(problem, result.best->fields); !bounds.empty()) {
-        text += QLatin1Char(' ') + ToQString(bounds + ".");
+    } else {
+        for (const std::string &warning : {BoundsReached(problem, result.best->fields),
+                                           XmaxOutsideBand(problem, result.best->fields)}) {
+            if (!warning.empty()) {
+                text += QLatin1Char(' ') + ToQString(warning + ".");
+            }
+        }
     }
     m_status->setText(text);
     m_counts->setText(CountsText(c));
