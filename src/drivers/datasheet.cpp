@@ -72,6 +72,46 @@ std::vector<std::string_view> Lines(std::string_view text)
     return lines;
 }
 
+// The name and what follows it of a data sheet's line: "fs 37.8 Hz", "Re (DC): 7.2 ohm", or a
+// table row "| fs (resonance) | 37.8 Hz |"; both empty for a row without cells.
+std::pair<std::string_view, std::string_view> NameAndRest(std::string_view line)
+{
+    std::string_view name;
+    std::string_view rest;
+    if (!line.empty() && line.front() == '|') {
+        // A table row: the first cell names, the second holds value and unit.
+        line.remove_prefix(1);
+        const std::size_t bar = line.find('|');
+        if (bar == std::string_view::npos) {
+            return {};
+        }
+        name = TrimView(line.substr(0, bar));
+        rest = line.substr(bar + 1);
+        if (const std::size_t end = rest.find('|'); end != std::string_view::npos) {
+            rest = rest.substr(0, end);
+        }
+        if (const std::size_t remark = name.find('('); remark != std::string_view::npos) {
+            name = TrimView(name.substr(0, remark));
+        }
+    } else {
+        std::size_t end = 0;
+        while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])) && line[end] != ':' &&
+               line[end] != '=' && line[end] != '(') {
+            ++end;
+        }
+        name = line.substr(0, end);
+        rest = TrimView(line.substr(end));
+        if (!rest.empty() && rest.front() == '(') {
+            const std::size_t close = rest.find(')');
+            rest = close == std::string_view::npos ? std::string_view{} : TrimView(rest.substr(close + 1));
+        }
+        if (!rest.empty() && (rest.front() == ':' || rest.front() == '=')) {
+            rest = TrimView(rest.substr(1));
+        }
+    }
+    return {name, rest};
+}
+
 // A line stating the reference efficiency or the sensitivity, which the library does not keep
 // but holds against the parameters: its kind and the number it gives.
 struct StatedLine {
@@ -162,38 +202,9 @@ std::optional<Driver> ParseDataSheet(std::string_view text, ImportError &error)
             stated.emplace_back(lineNumber, std::move(*statement));
             continue;
         }
-        std::string_view name;
-        std::string_view rest;
-        if (!line.empty() && line.front() == '|') {
-            // A table row: the first cell names, the second holds value and unit.
-            line.remove_prefix(1);
-            const std::size_t bar = line.find('|');
-            if (bar == std::string_view::npos) {
-                continue;
-            }
-            name = TrimView(line.substr(0, bar));
-            rest = line.substr(bar + 1);
-            if (const std::size_t end = rest.find('|'); end != std::string_view::npos) {
-                rest = rest.substr(0, end);
-            }
-            if (const std::size_t remark = name.find('('); remark != std::string_view::npos) {
-                name = TrimView(name.substr(0, remark));
-            }
-        } else {
-            std::size_t end = 0;
-            while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])) && line[end] != ':' &&
-                   line[end] != '=' && line[end] != '(') {
-                ++end;
-            }
-            name = line.substr(0, end);
-            rest = TrimView(line.substr(end));
-            if (!rest.empty() && rest.front() == '(') {
-                const std::size_t close = rest.find(')');
-                rest = close == std::string_view::npos ? std::string_view{} : TrimView(rest.substr(close + 1));
-            }
-            if (!rest.empty() && (rest.front() == ':' || rest.front() == '=')) {
-                rest = TrimView(rest.substr(1));
-            }
+        const auto [name, rest] = NameAndRest(line);
+        if (name.empty() && rest.empty()) {
+            continue;
         }
         const std::string lower = Lower(name);
         if (lower == "maker" || lower == "manufacturer" || lower == "brand") {
