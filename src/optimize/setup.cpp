@@ -310,6 +310,20 @@ SearchSetup SetupFromText(std::string_view text)
     return setup;
 }
 
+SearchSetup SetupToKeep(SearchSetup setup, const FieldSet &start)
+{
+    for (FreeFieldEntry &entry : setup.free) {
+        const auto index = FindField(start, Trim(entry.name));
+        const auto bounds = index ? DefaultBounds(start, *index) : std::nullopt;
+        if (bounds && Trim(entry.lowest) == FormatFixed(bounds->lowest, 2) &&
+            Trim(entry.highest) == FormatFixed(bounds->highest, 2)) {
+            entry.lowest.clear();
+            entry.highest.clear();
+        }
+    }
+    return setup;
+}
+
 std::string StartCaption(int index, int live, std::string_view comment)
 {
     return "Record " + std::to_string(index) + " of " + std::to_string(live) + ": " + std::string(comment);

@@ -47,6 +47,11 @@ std::string SetupText(const SearchSetup &setup);
 /// has it, so that a damaged preference never keeps the window from opening.
 SearchSetup SetupFromText(std::string_view text);
 
+/// `setup` as it is kept for the next opening: the bounds of a free field that are its defaults
+/// for `start` as shown (two decimals) become empty, so that another record of the file gets its
+/// own defaults (half to twice its values) instead of these.
+SearchSetup SetupToKeep(SearchSetup setup, const FieldSet &start);
+
 /// The start of a search as the Optimize window's header names it: "Record 2 of 3: COMMENT",
 /// the record `index` of `live` records (the counter as the input window shows it) and its comment.
 std::string StartCaption(int index, int live, std::string_view comment);

@@ -56,6 +56,15 @@ TEST(SearchSetupTest, KeptAsTextAndReadBack)
     EXPECT_EQ(back.settings.seed, 7u);
     EXPECT_EQ(back.settings.threads, 2);
 
+    // Bounds at the record's defaults are kept as defaults, typed ones as typed.
+    const SearchSetup toKeep = SetupToKeep(setup, DefaultRecord());  // S2 300, L23 150
+    EXPECT_EQ(toKeep.free[0].lowest, "150");
+    setup.free[0] = {"S2", "150.00", " 600.00"};
+    setup.free[1] = {"L23", "75.00", "300"};
+    const SearchSetup defaults = SetupToKeep(setup, DefaultRecord());
+    EXPECT_EQ(defaults.free[0].lowest + "|" + defaults.free[0].highest, "|");
+    EXPECT_EQ(defaults.free[1].highest, "300");
+
     // What cannot be read keeps the defaults.
     const SearchSetup damaged = SetupFromText("seed=x\nobjective=best\nband=1\nfree=\nevaluations=1\nstarts=9999\nno line");
     EXPECT_EQ(SetupText(damaged), SetupText(SearchSetup{}));

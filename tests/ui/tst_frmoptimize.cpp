@@ -151,6 +151,13 @@ void tst_FrmOptimize::keepsItsSetUp()
     QVERIFY(again.findChild<QRadioButton *>(QStringLiteral("optMostSpl"))->isChecked());
     QCOMPARE(again.Setup().free.size(), std::size_t(1));
     QCOMPARE(again.Setup().free[0].lowest, std::string("60"));
+
+    // Bounds left as they were are this record's defaults, not numbers for every record.
+    Free(again, QStringLiteral("S2"));
+    again.close();
+    QCOMPARE(kept->free.size(), std::size_t(2));
+    QCOMPARE(kept->free[0].name + "/" + kept->free[0].lowest + "/" + kept->free[0].highest, std::string("S2//"));
+    QCOMPARE(kept->free[1].lowest, std::string("60"));
 }
 
 void tst_FrmOptimize::cancelKeepsTheBestSoFar()

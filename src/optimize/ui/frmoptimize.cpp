@@ -185,9 +185,10 @@ const std::vector<double> *FrmOptimize::SelectedSpl() const
 
 void FrmOptimize::KeepSetup() const
 {
-    if (m_start.keep) {
-        m_start.keep(Setup());
+    if (!m_start.keep) {
+        return;
     }
+    m_start.keep(SetupToKeep(Setup(), m_start.fields));
 }
 
 void FrmOptimize::StartSearch()

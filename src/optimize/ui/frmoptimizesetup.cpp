@@ -137,6 +137,9 @@ void FrmOptimize::BuildObjective(QWidget *area, QVBoxLayout *column)
     option(kLevel, QStringLiteral("Follow a le&vel (dB at the band's start)"), QStringLiteral("optLevel"));
     m_level = NumberEdit(QStringLiteral("txtLevel"), QStringLiteral("100"), objectiveBox);
     m_levelSlope = NumberEdit(QStringLiteral("txtLevelSlope"), QStringLiteral("0"), objectiveBox);
+    // Two boxes share the column of one: each keeps room for its digits.
+    m_level->setMinimumWidth(56);
+    m_levelSlope->setMinimumWidth(40);
     auto *levelRow = new QHBoxLayout;
     levelRow->addWidget(m_level);
     levelRow->addWidget(new QLabel(QStringLiteral("dB, slope"), objectiveBox));
