@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,7 @@ private slots:
     void limitsRecomputeForWhatIsTyped();
     void damagedLibraryAtStartUp();
     void readOnlyLibraryIsUsedNotChanged();
+    void lockedLibraryAtStartUpIsTriedAgain();
 };
 
 void tst_DriverWindows::searchAndUse()
@@ -253,6 +255,50 @@ void tst_DriverWindows::readOnlyLibraryIsUsedNotChanged()
         std::abort();
     }
     ::chmod(folder.path().toLocal8Bit().constData(), 0700);
+}
+
+// A lock held at start-up by another program is no fault of the file: nothing is said then; an
+// entry says the library is busy while it is, and opens it once the lock is gone.
+void tst_DriverWindows::lockedLibraryAtStartUpIsTriedAgain()
+{
+    QTemporaryDir folder;
+    const std::filesystem::path data = folder.path().toStdString();
+    const std::string file = (data / "DRIVERS.DB").string();
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    // A first-schema library, which must be brought up to date, held in a write transaction.
+    std::string columns;
+    for (const ParamInfo &info : Params()) {
+        columns += ", p_" + std::string(info.name) + " TEXT";
+    }
+    const std::string v1 = "PRAGMA application_id = 1181500530; PRAGMA user_version = 1; CREATE TABLE drivers (id "
+                           "INTEGER PRIMARY KEY, maker TEXT NOT NULL COLLATE NOCASE, model TEXT NOT NULL COLLATE "
+                           "NOCASE, notes TEXT NOT NULL DEFAULT ''" +
+                           columns + ", UNIQUE (maker, model)); BEGIN IMMEDIATE;";
+    QCOMPARE(sqlite3_exec(other, v1.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    QStringList boxes;
+    const auto answer = [&boxes] {
+        WhenModalOpens([&boxes](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            boxes.append(box != nullptr ? box->text() : dialog->objectName());
+            dialog->close();
+        });
+    };
+    FrmInput window(data);
+    QVERIFY(window.Start());
+    QCOMPARE(boxes.size(), 0);
+
+    answer();
+    window.findChild<QAction *>(QStringLiteral("mnuToolsDriverLibrary"))->trigger();
+    QTRY_COMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].contains(QStringLiteral("another program is writing to it for now. Try again when it has finished.")),
+             qPrintable(boxes[0]));
+
+    sqlite3_close(other);
+    answer();
+    window.findChild<QAction *>(QStringLiteral("mnuToolsDriverLibrary"))->trigger();
+    QTRY_COMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1], QStringLiteral("frmDrivers"));
 }
 
 QTEST_MAIN(tst_DriverWindows)
