@@ -1,4 +1,5 @@
 #include "drivers/library.h"
+#include "io/utf8text.h"
 
 #include <sqlite3.h>
 
@@ -73,7 +74,7 @@ std::string Placeholders(int count)
 
 std::string Unusable(const std::filesystem::path &file, const std::string &why)
 {
-    return "The driver library " + file.string() + " " + why +
+    return "The driver library " + ShownPath(file) + " " + why +
            ". It has been left as it is; Flarecal works on its records without a driver library until the "
            "file is moved away.";
 }
@@ -227,7 +228,7 @@ DriverLibrary::DriverLibrary(const std::filesystem::path &file) : m_file(file)
     m_readOnly = !Writable(file, exists);
     try {
         if (empty && m_readOnly) {
-            throw LibraryError("The driver library " + file.string() +
+            throw LibraryError("The driver library " + ShownPath(file) +
                                (exists ? " is empty and read-only." : " cannot be created: its folder is read-only."));
         }
         if (!empty) {
@@ -257,13 +258,13 @@ DriverLibrary::DriverLibrary(const std::filesystem::path &file) : m_file(file)
         if (e.Code() == SQLITE_NOTADB || e.Code() == SQLITE_CORRUPT) {
             throw LibraryError(Unusable(file, "is damaged or is not a driver library"));
         }
-        throw Failure("The driver library " + file.string() + " cannot be opened", e);
+        throw Failure("The driver library " + ShownPath(file) + " cannot be opened", e);
     }
 }
 
 std::string DriverLibrary::ReadOnlyText() const
 {
-    return m_readOnly ? "The driver library " + m_file.string() + " is read-only: its drivers can be used, but changes can't be saved."
+    return m_readOnly ? "The driver library " + ShownPath(m_file) + " is read-only: its drivers can be used, but changes can't be saved."
                       : std::string();
 }
 

@@ -24,7 +24,9 @@
 #include "app/cli/design.h"
 #include "app/cli/driveroption.h"
 #include "app/cli/output.h"
+#include "app/cli/run.h"
 #include "drivers/recorddriver.h"
+#include "form/inputform.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "model/parameterset.h"
@@ -284,6 +286,26 @@ private:
     struct sigaction m_oldTerm {};
 };
 
+// The wavefront and masking of the search, settled on the start design as calc settles them.
+void ReadRunChoice(const Words &words, const FieldSet &start, SearchSetup &setup)
+{
+    std::string error;
+    const auto given = ParseGivenChoices(words.Get("wavefront"), words.Get("masking"), error);
+    if (!given) {
+        throw OptionError{error};
+    }
+    try {
+        const RunChoice choice = SettleRunChoice(start, DataFolderSettings(), *given);
+        TellRunChoice("optimize", choice);
+        setup.wavefront = choice.wavefront;
+        setup.masking = choice.masking;
+    } catch (const FileError &e) {
+        throw OptionError{e.what()};
+    } catch (const CalculationError &) {
+        throw OptionError{std::string(kCalculationErrorText)};
+    }
+}
+
 // The design the search starts from: --data-file and --record, or the built-in default record.
 CheckedDesign StartDesign(const Words &words, Args &designArgs)
 {
@@ -312,19 +334,9 @@ void CheckOut(const Words &words, const Args &designArgs, const std::string &out
     }
 }
 
-// Wavefront, masking, the limits and the search's effort in the set-up.
-void ReadRunAndLimits(const Words &words, const FieldSet &fields, SearchSetup &setup)
+// The limits and the search's effort in the set-up.
+void ReadLimitsAndEffort(const Words &words, const FieldSet &fields, SearchSetup &setup)
 {
-    const auto wavefront = words.Get("wavefront");
-    if (wavefront && *wavefront != "plane" && *wavefront != "isophase") {
-        throw OptionError{"--wavefront takes plane or isophase, not '" + *wavefront + "'"};
-    }
-    setup.wavefront = wavefront.value_or("");
-    const std::string masking = words.Get("masking").value_or("off");
-    if (masking != "on" && masking != "off") {
-        throw OptionError{"--masking takes on or off, not '" + masking + "'"};
-    }
-    setup.masking = masking == "on";
     setup.maxLength = words.Get("max-length");
     setup.maxMouth = words.Get("max-mouth");
     setup.minThroat = words.Get("min-throat");
@@ -348,7 +360,8 @@ OptimizeProblem ReadProblem(const Words &words, const FieldSet &fields, SearchSe
     SearchSetup setup;
     ReadFree(words, fields, setup);
     ReadObjective(words, setup);
-    ReadRunAndLimits(words, fields, setup);
+    ReadRunChoice(words, fields, setup);
+    ReadLimitsAndEffort(words, fields, setup);
     settings = setup.settings;
     OptimizeProblem problem;
     if (const std::string problemError = ReadSearchSetup(setup, fields, FrequencyGrid{}, problem, settings);
@@ -456,8 +469,7 @@ int RunOptimize(const std::vector<std::string> &words)
         if (error.syntax) {
             return UsageError("optimize", error.message);
         }
-        std::cerr << "flarecal-cli optimize: " << error.message << '\n';
-        return kUsage;
+        return Tell("optimize", error.message);
     }
 }
 
