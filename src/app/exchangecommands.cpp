@@ -217,7 +217,7 @@ void ExchangeCommands::ExportToFile()
         suffixes.push_back(type.suffix);
     }
     choice->type = static_cast<int>(
-        TypeForFile(suffixes, FromQString(choice->file), static_cast<std::size_t>(choice->type)));
+        TypeForFile(suffixes, SystemFileName(choice->file), static_cast<std::size_t>(choice->type)));
     std::string bytes;
     try {
         bytes = ExchangeFile(m_form, types[static_cast<std::size_t>(choice->type)].format);
@@ -225,7 +225,7 @@ void ExchangeCommands::ExportToFile()
         m_dialogs.Error("The horn profile cannot be computed: " + error.Details() + ".");
         return;
     }
-    if (SaveExchangeFile(QFile::encodeName(choice->file).toStdString(), bytes, m_dialogs)) {
+    if (SaveExchangeFile(SystemFileName(choice->file), bytes, m_dialogs)) {
         Preferences::SetValue(kFolderKey, QFileInfo(choice->file).absolutePath());
         Preferences::SetValue(TypeKey(window), choice->type);
     }
@@ -262,7 +262,7 @@ void ExchangeCommands::SavePageImage(const std::string &name, int width, int hei
         suffixes.emplace_back(format.suffix);
     }
     choice->type =
-        static_cast<int>(TypeForFile(suffixes, FromQString(choice->file), static_cast<std::size_t>(choice->type)));
+        static_cast<int>(TypeForFile(suffixes, SystemFileName(choice->file), static_cast<std::size_t>(choice->type)));
     const ScreenMetrics screen = MetricsOf(m_window);
     std::string bytes;
     try {
@@ -318,7 +318,7 @@ void ExchangeCommands::SavePageImage(const std::string &name, int width, int hei
         m_dialogs.Error("The page cannot be drawn: " + error.Details() + ".");
         return;
     }
-    if (SaveExchangeFile(QFile::encodeName(choice->file).toStdString(), bytes, m_dialogs)) {
+    if (SaveExchangeFile(SystemFileName(choice->file), bytes, m_dialogs)) {
         Preferences::SetValue(kFolderKey, QFileInfo(choice->file).absolutePath());
         Preferences::SetValue(kImageTypeKey, choice->type);
     }

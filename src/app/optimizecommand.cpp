@@ -53,12 +53,14 @@ void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForw
                                  xmaxOf ? xmaxOf(form.Fields()) : std::nullopt};
         // The set-up is kept per record file, for the next opening and the next run.
         const QString file = QString::fromStdString(form.RecordFilePath().string());
+        // Kept as bytes: the typed texts are single-byte, the target file's name is the system's.
         if (const QVariant kept = Preferences::Value(kOptimizeSetupsKey).toMap().value(file); kept.isValid()) {
-            start.setup = SetupFromText(FromQString(kept.toString()));
+            start.setup = SetupFromText(kept.typeId() == QMetaType::QByteArray ? kept.toByteArray().toStdString()
+                                                                                : FromQString(kept.toString()));
         }
         start.keep = [file](const SearchSetup &setup) {
             QVariantMap setups = Preferences::Value(kOptimizeSetupsKey).toMap();
-            setups.insert(file, ToQString(SetupText(setup)));
+            setups.insert(file, QByteArray::fromStdString(SetupText(setup)));
             Preferences::SetValue(kOptimizeSetupsKey, setups);
         };
         start.recaption = [&form, index, comment] { return StartCaption(index, form.LiveCount(), comment); };

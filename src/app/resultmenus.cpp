@@ -257,7 +257,7 @@ void ResultMenus::OverlayFile()
     }
     Preferences::SetValue(kCurveFolderKey, QFileInfo(file).absolutePath());
     std::string error;
-    std::optional<Overlay> overlay = FileOverlay(QFile::encodeName(file).toStdString(),
+    std::optional<Overlay> overlay = FileOverlay(SystemFileName(file),
                                                  FromQStringName(QFileInfo(file).fileName()), m_dialogs, error,
                                                  m_form.Grid().p);
     if (!overlay) {

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -331,10 +332,15 @@ void tst_DesktopCommands::optimizeKeepsItsSetUpPerRecordFile()
         return nullptr;
     };
     const auto bandHigh = [](QWidget *dialog) { return dialog->findChild<QLineEdit *>(QStringLiteral("txtBandHigh")); };
+    const auto target = [](QWidget *dialog) { return dialog->findChild<QLineEdit *>(QStringLiteral("txtTargetFile")); };
+    // A target file's name beyond ISO 8859-1 came back as question marks from the preferences.
+    const QString targetFile = QStringLiteral("/tmp/Zielkurve f\u00fcr \u6e2c\u5b9a.frd");
     QWidget *dialog = openOptimize();
     QVERIFY(dialog != nullptr);
     QCOMPARE(bandHigh(dialog)->text(), QStringLiteral("1000"));
     bandHigh(dialog)->setText(QStringLiteral("2000"));
+    dialog->findChild<QRadioButton *>(QStringLiteral("optTargetFile"))->setChecked(true);
+    target(dialog)->setText(targetFile);
     dialog->close();
     dialog = openOptimize();
     QVERIFY(dialog != nullptr);
@@ -355,6 +361,7 @@ void tst_DesktopCommands::optimizeKeepsItsSetUpPerRecordFile()
     dialog = openOptimize();
     QVERIFY(dialog != nullptr);
     QCOMPARE(bandHigh(dialog)->text(), QStringLiteral("2000"));
+    QCOMPARE(target(dialog)->text(), targetFile);
     dialog->close();
 }
 

@@ -218,12 +218,13 @@ void tst_FrmOptimize::saysWhatStopsTheSearch()
     QCOMPARE(Status(dialog), QStringLiteral("The largest mouth must be a number, not 'big'."));
     dialog.findChild<QCheckBox *>(QStringLiteral("chkMaxMouth"))->setChecked(false);
 
-    // A target file: none chosen, one that is not a response, then a flat FRD over the band.
+    // A target file: none chosen, one that is not a response, then a flat FRD over the band; its
+    // name is found by the system's bytes (it was looked for as ISO 8859-1, and not found).
     dialog.findChild<QRadioButton *>(QStringLiteral("optTargetFile"))->setChecked(true);
     dialog.StartSearch();
     QCOMPARE(Status(dialog), QStringLiteral("Choose the target file."));
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("target.frd"));
+    const QString path = folder.filePath(QStringLiteral("Zielkurve f\u00fcr \u6e2c\u5b9a.frd"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("* flat\n50 95\nhigh 95\n60 95\n");

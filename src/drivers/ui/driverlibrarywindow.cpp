@@ -232,7 +232,7 @@ void DriverLibraryWindow::Import()
         return;
     }
     std::string readError;
-    const auto text = ReadDriverFile(path.toStdString(), readError);
+    const auto text = ReadDriverFile(SystemFileName(path), readError);
     if (!text) {
         m_dialogs.Error(Latin1Text(readError));
         return;
@@ -273,7 +273,7 @@ void DriverLibraryWindow::Export()
     const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) || filter.startsWith(QStringLiteral("JSON"));
     const std::vector<Driver> shown = m_sorted->Shown();
     const std::string content = json ? DriversJson(shown) : DriversCsv(shown);
-    if (ReplaceFile(path.toStdString(), content) != FileFault::None) {
+    if (ReplaceFile(SystemFileName(path), content) != FileFault::None) {
         m_dialogs.Error(Latin1Text("The drivers cannot be written to " + Utf8(path) + "."));
         return;
     }

@@ -181,7 +181,7 @@ void DriverLimitsWindow::SaveTable()
     if (path.isEmpty()) {
         return;
     }
-    if (ReplaceFile(path.toStdString(), LimitTableCsv(m_table)) != FileFault::None) {
+    if (ReplaceFile(SystemFileName(path), LimitTableCsv(m_table)) != FileFault::None) {
         m_dialogs.Error(Latin1Text("The table cannot be written to " + Utf8(path) + "."));
     }
 }

@@ -266,7 +266,7 @@ void FrmOptimize::ShowSetup(const SearchSetup &setup)
         break;
     case ObjectiveKind::Curve:
         m_objective->button(kFile)->setChecked(true);
-        m_targetFile->setText(ToQString(setup.targetFile));
+        m_targetFile->setText(ShownFileName(setup.targetFile));
         break;
     case ObjectiveKind::Flattest:
         m_objective->button(kFlattest)->setChecked(true);
@@ -324,7 +324,7 @@ SearchSetup FrmOptimize::Setup() const
         break;
     case kFile:
         setup.objective = ObjectiveKind::Curve;
-        setup.targetFile = FromQString(m_targetFile->text());
+        setup.targetFile = SystemFileName(m_targetFile->text());  // the file is opened by these bytes
         break;
     default:
         setup.objective = ObjectiveKind::Flattest;

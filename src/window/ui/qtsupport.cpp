@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -107,5 +108,12 @@ std::string FromQStringName(const QString &name)
 }
 
 std::string FromQString(const QString &text) { return text.toLatin1().toStdString(); }
+
+std::string SystemFileName(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+QString ShownFileName(std::string_view bytes)
+{
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
 
 }  // namespace flarecal

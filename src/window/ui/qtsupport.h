@@ -60,5 +60,9 @@ QString ToQString(std::string_view text);
 std::string FromQString(const QString &text);
 /// A name from the file system as the core keeps it: ISO 8859-1 when it can be, UTF-8 otherwise.
 std::string FromQStringName(const QString &name);
+/// A file's path as a window shows it (chosen or typed) in the system's bytes, the way the core
+/// opens files (QFile::encodeName), and such bytes as a window shows them.
+std::string SystemFileName(const QString &path);
+QString ShownFileName(std::string_view bytes);
 
 }  // namespace flarecal
