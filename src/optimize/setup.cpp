@@ -5,6 +5,7 @@
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "model/parameterset.h"
+#include "records/runchoice.h"
 #include "results/curvefile.h"
 
 namespace flarecal {
@@ -134,13 +135,10 @@ RunOptions ReadRunOptions(const SearchSetup &setup, const FieldSet &fields)
 
 bool WavefrontChoice(const FieldSet &fields)
 {
-    if (fields.Caption(field::L12) != "HYP:") {
-        return false;
-    }
     try {
-        return !InfiniteCase(fields);
+        return TakesWavefront(fields);
     } catch (const CalculationError &) {
-        return true;
+        return true;  // an ANG that is no number: the choice stays open until it is one
     }
 }
 

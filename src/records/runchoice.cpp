@@ -117,12 +117,17 @@ RunSettings ReadRunSettings(const std::filesystem::path &file)
     return read;
 }
 
+bool TakesWavefront(const FieldSet &fields)
+{
+    return fields.FlareLabel(field::L12) == "HYP:" && !InfiniteCase(fields);
+}
+
 RunChoice SettleRunChoice(const FieldSet &fields, const RunSettings &settings, const GivenRunChoices &given)
 {
     RunChoice choice;
     choice.settingsFile = settings.file;
     const std::string &family = fields.FlareLabel(field::L12);
-    if (family == "HYP:" && !InfiniteCase(fields)) {
+    if (TakesWavefront(fields)) {
         const Decided wavefront = Wavefront(settings, given);
         choice.wavefrontOrigin = wavefront.origin;
         choice.wavefront = wavefront.second ? "Isophase" : "Plane";

@@ -74,6 +74,10 @@ private:
     static bool Settled(ChoiceOrigin origin) { return Asked(origin) || origin == ChoiceOrigin::SettingsFile; }
 };
 
+/// Whether a run of `fields` takes a wavefront: a hyperbolic-exponential horn that is not the
+/// infinite one. Throws CalculationError when ANG, which tells the two apart, is no number.
+bool TakesWavefront(const FieldSet &fields);
+
 /// The choices of a run of `fields` (the design as the input window shows it). Throws FileError
 /// with the settings file's error when a choice needs the file and it could not be read, and
 /// CalculationError when the fields that decide (ANG, VRC, LRC, VTC, ATC) are no numbers.

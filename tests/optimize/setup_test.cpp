@@ -7,7 +7,9 @@
 #include <fstream>
 #include <functional>
 
+#include "model/checked.h"
 #include "model/fieldtext.h"
+#include "records/runchoice.h"
 #include "support/tempfolder.h"
 #include "tools/defaultrecord.h"
 #include "tools/hornrules.h"
@@ -155,7 +157,16 @@ TEST(SearchSetupTest, AFiniteHyperbolicHornNeedsAWavefront)
     RuleState rules;
     RunHornRules(fields, rules);
     ASSERT_TRUE(WavefrontChoice(fields));
-    ASSERT_FALSE(WavefrontChoice(DefaultRecord()));
+    // Offered exactly where a run takes a wavefront, and while ANG is no number.
+    FieldSet infinite = fields, unread = fields;
+    infinite.SetText(field::ANG, "0");
+    unread.SetText(field::ANG, "x");
+    for (const FieldSet &design : {fields, infinite, DefaultRecord()}) {
+        EXPECT_EQ(WavefrontChoice(design), !SettleRunChoice(design, RunSettings{}).wavefront.empty());
+    }
+    EXPECT_FALSE(WavefrontChoice(infinite));
+    EXPECT_TRUE(WavefrontChoice(unread));
+    EXPECT_THROW(TakesWavefront(unread), CalculationError);
     for (const auto &[given, read, error] :
          {std::tuple{"", "", "A finite hyperbolic-exponential horn needs a wavefront: plane or isophase"},
           {"PLANE", "Plane", ""},
