@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "cli/cliharness.h"
@@ -157,7 +158,23 @@ TEST_F(DriversCliTest, ALockedOrReadOnlyLibraryIsStillRead)
     const auto import = run("drivers import " + testing::ShellQuote((folder / "drivers.csv").string()));
     EXPECT_EQ(import.status, 1);
     EXPECT_EQ(import.err, readOnly);
-    EXPECT_EQ(run("calc --driver Harbor/HB12-200").status, 0);
+    // The commands that run a record with a library driver said nothing of it: now once, as drivers says it.
+    const std::string sentence = readOnly.substr(readOnly.find(": ") + 2);
+    // Outside the read-only folder, where the other user may write.
+    const std::filesystem::path page =
+        std::filesystem::temp_directory_path() / ("flarecal-read-only-" + std::to_string(::getpid()) + ".svg");
+    const std::string plot = "plot --page 6 --driver Harbor/HB12-200 --out " + testing::ShellQuote(page.string());
+    for (const auto &[command, words] :
+         {std::pair{"calc", "calc --driver Harbor/HB12-200"},
+          {"limits", "limits --driver Harbor/HB12-200 --format csv"},
+          {"plot", plot.c_str()}}) {
+        const auto ran = run(words);
+        EXPECT_EQ(ran.status, 0) << words << ": " << ran.err;
+        const std::size_t at = ran.err.find("flarecal-cli " + std::string(command) + ": " + sentence);
+        EXPECT_NE(at, std::string::npos) << ran.err;
+        EXPECT_EQ(ran.err.find(sentence, at + sentence.size()), std::string::npos) << "said twice: " << ran.err;
+    }
+    std::filesystem::remove(page);
     ::chmod(folder.Path().c_str(), 0700);
 }
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/cli/output.h"
 #include "drivers/recorddriver.h"
 #include "records/datadir.h"
 #include "io/fileio.h"
@@ -46,7 +47,14 @@ DriverLimits KnownLimits(const Args &args, const FieldSet &fields)
     return library ? library->LimitsFor(DriverFieldsOf(fields), *air) : DriverLimits{};
 }
 
-bool ApplyDriverOption(const Args &args, CheckedDesign &design, std::string &error)
+void TellReadOnly(std::string_view command, const DriverLibrary &library)
+{
+    if (library.ReadOnly()) {
+        Tell(command, library.ReadOnlyText(), kOk);
+    }
+}
+
+bool ApplyDriverOption(const Args &args, std::string_view command, CheckedDesign &design, std::string &error)
 {
     const auto name = args.Get("driver");
     if (!name) {
@@ -56,6 +64,7 @@ bool ApplyDriverOption(const Args &args, CheckedDesign &design, std::string &err
     if (!library) {
         return false;
     }
+    TellReadOnly(command, *library);
     const auto driver = library->FindNamed(*name);
     if (!driver) {
         error = "the driver library has no driver " + *name + " (MAKER/MODEL)";

@@ -24,8 +24,12 @@ std::unique_ptr<DriverLibrary> OpenLibrary(const Args &args, bool create, std::s
 DriverLimits KnownLimits(const Args &args, const FieldSet &fields);
 
 /// With --driver, puts the seven driver fields of that library driver into `design` (range
-/// checked as if typed) and runs the rules again. False with `error` set when it cannot.
-bool ApplyDriverOption(const Args &args, CheckedDesign &design, std::string &error);
+/// checked as if typed) and runs the rules again, having said after "flarecal-cli `command`: "
+/// when the library can only be read. False with `error` set when it cannot.
+bool ApplyDriverOption(const Args &args, std::string_view command, CheckedDesign &design, std::string &error);
+
+/// Says after "flarecal-cli `command`: " that `library` can only be read, when it can.
+void TellReadOnly(std::string_view command, const DriverLibrary &library);
 
 /// With --drivers N (1 to 8) and --wiring parallel|series|isobaric (default parallel), types
 /// the one driver that N drivers like the design's make into its driver fields, as edits, says

@@ -41,8 +41,8 @@ std::string Padded(std::string text, std::size_t width)
 std::unique_ptr<DriverLibrary> OpenForReading(const Args &args, std::string &error)
 {
     auto library = OpenLibrary(args, false, error);
-    if (library && library->ReadOnly()) {
-        std::cerr << "flarecal-cli drivers: " << library->ReadOnlyText() << '\n';
+    if (library) {
+        TellReadOnly("drivers", *library);
     }
     return library;
 }

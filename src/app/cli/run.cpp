@@ -93,7 +93,7 @@ int RunSweep(const Args &args, const std::string &command, SweepRun &run)
         return fail(error);
     }
     auto design = LoadCheckedDesign(args, error);
-    if (!design || !ApplyDriverOption(args, *design, error) || !ApplySeveralDrivers(args, *design, error)) {
+    if (!design || !ApplyDriverOption(args, command, *design, error) || !ApplySeveralDrivers(args, *design, error)) {
         return fail(error);
     }
     if (const int refused = RefuseBlockedDesign(*design); refused != kOk) {

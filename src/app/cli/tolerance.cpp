@@ -157,7 +157,7 @@ int RunTolerance(const std::vector<std::string> &words)
         return Fail(error);
     }
     auto design = LoadCheckedDesign(args, error);
-    if (!design || !ApplyDriverOption(args, *design, error) || !ApplySeveralDrivers(args, *design, error)) {
+    if (!design || !ApplyDriverOption(args, "tolerance", *design, error) || !ApplySeveralDrivers(args, *design, error)) {
         return Fail(error);
     }
     if (const int refused = RefuseBlockedDesign(*design); refused != kOk) {
