@@ -70,7 +70,9 @@ void BindDrivers(py::module_ &m)
     py::class_<DriverLibrary>(m, "DriverLibrary", R"(The driver library (an SQLite file, DRIVERS.DB in the data folder), with the program's checks:
 a driver whose parameters contradict each other is refused with the values that disagree.
 Drivers are dicts of maker, model, notes and the parameters (fs, Qts, Qes, Qms, Vas, Sd, Re, Le,
-Bl, Mms, Mmd, Cms, Rms, Xmax, Xmech, Pe) as decimal texts in their units, None when not given.)")
+Bl, Mms, Mmd, Cms, Rms, Xmax, Xmech, Pe) as decimal texts in their units, None when not given.
+A library this user may not write is opened read-only (``read_only``): a change then raises
+FileError with the sentence that says so.)")
         .def(py::init([](const std::string &path) {
                  py::gil_scoped_release release;
                  return std::make_unique<DriverLibrary>(path);
@@ -137,7 +139,10 @@ Bl, Mms, Mmd, Cms, Rms, Xmax, Xmech, Pe) as decimal texts in their units, None w
             "Imports a data sheet (named by ``maker`` and ``model`` when it names none), a CSV or a JSON list "
             "of drivers; returns the counts.")
         .def("__len__", [](const DriverLibrary &library) { return library.List().size(); })
-        .def_property_readonly("path", [](const DriverLibrary &library) { return library.File().string(); });
+        .def_property_readonly("path", [](const DriverLibrary &library) { return library.File().string(); })
+        .def_property_readonly("read_only", &DriverLibrary::ReadOnly,
+                               "Whether the library can only be read (this user may not write the file or its "
+                               "folder): its drivers can be used, but add and import_file raise FileError.");
 
     m.def(
         "limits",

@@ -20,6 +20,7 @@
 #include "io/fileio.h"
 #include "io/utf8text.h"
 #include "results/hornprofile.h"
+#include "window/text.h"
 
 namespace py = pybind11;
 
@@ -360,18 +361,23 @@ PYBIND11_MODULE(_flarecal, m)
     static py::exception<RunFailed> failed(m, "CalculationError", PyExc_ArithmeticError);
     static py::exception<flarecal::FileError> fileError(m, "FileError", PyExc_OSError);
     py::register_exception_translator([](std::exception_ptr p) {
+        // Messages in UTF-8: the program's are single-byte, and a file name in one ("ü") made the
+        // exception a UnicodeDecodeError.
+        const auto text = [](const std::exception &e) { return flarecal::MessageAsUtf8(e.what()); };
         try {
             if (p) {
                 std::rethrow_exception(p);
             }
         } catch (const RunRefused &e) {
-            refused(e.what());
+            refused(text(e).c_str());
         } catch (const RunFailed &e) {
-            failed(e.what());
+            failed(text(e).c_str());
         } catch (const flarecal::FileError &e) {
-            fileError(e.what());
+            fileError(text(e).c_str());
         } catch (const flarecal::LibraryError &e) {
-            fileError(e.what());
+            fileError(text(e).c_str());
+        } catch (const std::invalid_argument &e) {
+            PyErr_SetString(PyExc_ValueError, text(e).c_str());
         } catch (const std::out_of_range &e) {
             PyErr_SetString(PyExc_KeyError, e.what());
         }
