@@ -50,45 +50,33 @@ void DriverTools::UpdateEntries()
 
 void DriverTools::OpenLibrary(const std::filesystem::path &dataFolder)
 {
-    m_libraryFile = DriverLibrary::PathIn(dataFolder);
-    try {
-        m_library = std::make_unique<DriverLibrary>(m_libraryFile);
-        m_unusable.clear();
-    } catch (const LibraryError &e) {
-        m_library.reset();
-        m_unusable = e.what();
-        // A lock is another program's passing write: the next use tries again, and says so then.
-        if (!e.Busy()) {
-            m_dialogs.Message({Latin1Text(m_unusable), "Driver Library", Icon::Exclamation, Buttons::Ok, Answer::Ok});
-        }
+    // A lock is another program's passing write: the next use tries again, and says so then.
+    if (!m_kept.Open(DriverLibrary::PathIn(dataFolder)) && !m_kept.Busy()) {
+        m_dialogs.Message({Latin1Text(m_kept.Unusable()), "Driver Library", Icon::Exclamation, Buttons::Ok, Answer::Ok});
     }
 }
 
 bool DriverTools::Available()
 {
-    if (!m_library && !m_libraryFile.empty()) {
-        try {
-            m_library = std::make_unique<DriverLibrary>(m_libraryFile);
-            m_unusable.clear();
-        } catch (const LibraryError &e) {
-            m_unusable = e.what();
-        }
-    }
-    if (!m_library) {
-        m_dialogs.Error(m_unusable.empty() ? std::string(kLibraryClosedText) : Latin1Text(m_unusable));
+    m_library = m_kept.ForCommand();
+    if (m_library == nullptr) {
+        m_dialogs.Error(m_kept.Unusable().empty() ? std::string(kLibraryClosedText) : Latin1Text(m_kept.Unusable()));
         return false;
     }
     return true;
 }
 
-std::optional<double> DriverTools::XmaxFor(const FieldSet &fields) const
+std::optional<double> DriverTools::XmaxFor(const FieldSet &fields)
 {
     const auto air = AirOf(fields);
-    if (!m_library || !air) {
+    // A library locked at start-up is looked for again here too, so the chart gets its Xmax line
+    // once the lock is gone, whether or not a driver entry was used.
+    DriverLibrary *library = air ? m_kept.ForLookUp() : nullptr;
+    if (library == nullptr) {
         return std::nullopt;
     }
     try {
-        return DecimalValue(m_library->LimitsFor(DriverFieldsOf(fields), *air).xmax);
+        return DecimalValue(library->LimitsFor(DriverFieldsOf(fields), *air).xmax);
     } catch (const std::exception &) {
         return std::nullopt;  // the chart does without its Xmax line
     }

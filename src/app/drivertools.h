@@ -11,7 +11,7 @@
 
 #include <QObject>
 
-#include "drivers/library.h"
+#include "drivers/keptlibrary.h"
 
 class QAction;
 class QMenu;
@@ -43,7 +43,8 @@ public:
     void OpenLibrary(const std::filesystem::path &dataFolder);
 
     /// Xmax (mm) of the record's driver as the library knows it, for the displacement chart.
-    std::optional<double> XmaxFor(const FieldSet &fields) const;
+    /// A library that another program held locked is tried again (without waiting) by this look-up.
+    std::optional<double> XmaxFor(const FieldSet &fields);
 
 private:
     bool Available();
@@ -57,9 +58,8 @@ private:
     Forward m_forward;
     std::function<void()> m_redraw;
     QWidget *m_window;
-    std::unique_ptr<DriverLibrary> m_library;
-    std::filesystem::path m_libraryFile;  ///< the file OpenLibrary was given, tried again while unusable
-    std::string m_unusable;  ///< why the library cannot be used, when it cannot
+    KeptLibrary m_kept;
+    DriverLibrary *m_library = nullptr;  ///< m_kept's library as Available() last found it
     QAction *m_mnuLibrary = nullptr;
     QAction *m_mnuUse = nullptr;
     QAction *m_mnuAdd = nullptr;

@@ -220,7 +220,7 @@ std::string ContradictionText(const Driver &driver, const Air &air)
     return text;
 }
 
-DriverLibrary::DriverLibrary(const std::filesystem::path &file) : m_file(file)
+DriverLibrary::DriverLibrary(const std::filesystem::path &file, bool waitForLock) : m_file(file)
 {
     std::error_code ec;
     const bool exists = std::filesystem::exists(file, ec);
@@ -239,7 +239,8 @@ DriverLibrary::DriverLibrary(const std::filesystem::path &file) : m_file(file)
                 return;
             }
         }
-        m_db = std::make_unique<Connection>(file, Connection::Mode::ReadWriteCreate);
+        m_db = std::make_unique<Connection>(file, Connection::Mode::ReadWriteCreate,
+                                            waitForLock ? Connection::kBusyWaitMs : 0);
         if (sqlite3_db_readonly(m_db->Handle(), "main") == 1) {
             // Writable by its permissions but not in fact (a read-only mount).
             m_readOnly = true;
@@ -252,6 +253,7 @@ DriverLibrary::DriverLibrary(const std::filesystem::path &file) : m_file(file)
         if (m_db->Integer("PRAGMA user_version") < kSchemaVersion) {
             Migrate();
         }
+        m_db->SetBusyWait(Connection::kBusyWaitMs);
         m_version = kSchemaVersion;
     } catch (const SqliteError &e) {
         m_db.reset();

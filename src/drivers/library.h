@@ -64,7 +64,9 @@ public:
     /// Flarecal throws LibraryError and is left exactly as it is. A library whose schema is up to
     /// date is opened without taking the write lock, so another program's write does not keep it
     /// shut; one that this user cannot write (the file or its folder) is opened read-only.
-    explicit DriverLibrary(const std::filesystem::path &file);
+    /// Without `waitForLock`, another program's lock fails it as busy at once instead of after
+    /// a few seconds (the library opened waits as ever).
+    explicit DriverLibrary(const std::filesystem::path &file, bool waitForLock = true);
     DriverLibrary(const DriverLibrary &) = delete;
     DriverLibrary &operator=(const DriverLibrary &) = delete;
     ~DriverLibrary();

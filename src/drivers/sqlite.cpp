@@ -40,7 +40,7 @@ std::string FileUri(const std::filesystem::path &path)
 
 }  // namespace
 
-Connection::Connection(const std::filesystem::path &path, Mode mode)
+Connection::Connection(const std::filesystem::path &path, Mode mode, int busyWaitMs)
 {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     std::string name = path.string();
@@ -59,8 +59,10 @@ Connection::Connection(const std::filesystem::path &path, Mode mode)
     }
     sqlite3_extended_result_codes(m_db, 0);
     // Another Flarecal (the desktop program and the command line) may be writing for a moment.
-    sqlite3_busy_timeout(m_db, 5000);
+    SetBusyWait(busyWaitMs);
 }
+
+void Connection::SetBusyWait(int milliseconds) { sqlite3_busy_timeout(m_db, milliseconds); }
 
 Connection::~Connection() { sqlite3_close(m_db); }
 

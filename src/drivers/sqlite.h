@@ -30,7 +30,9 @@ public:
     /// Immutable: read-only, without locks and without creating the -wal and -shm files beside
     /// the database, for looking at a file that may not be ours.
     enum class Mode { Immutable, ReadOnly, ReadWriteCreate };
-    Connection(const std::filesystem::path &path, Mode mode);
+    /// How long a statement waits for another program's lock before it fails as busy.
+    static constexpr int kBusyWaitMs = 5000;
+    Connection(const std::filesystem::path &path, Mode mode, int busyWaitMs = kBusyWaitMs);
     Connection(Connection &&other) noexcept : m_db(other.m_db) { other.m_db = nullptr; }
     Connection &operator=(Connection &&) = delete;
     Connection(const Connection &) = delete;
@@ -43,6 +45,7 @@ public:
     std::int64_t LastInsertId() const;
     int Changes() const;
     sqlite3 *Handle() const { return m_db; }
+    void SetBusyWait(int milliseconds);
 
 private:
     sqlite3 *m_db = nullptr;

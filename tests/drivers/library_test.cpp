@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "drivers/exchange.h"
+#include "drivers/keptlibrary.h"
 #include "drivers/library.h"
 #include "drivers/report.h"
 #include "drivers/resolve.h"
@@ -252,18 +253,23 @@ TEST(DriverLibraryTest, AnotherProgramsWriteLockKeepsNoReaderOut)
 
 // A library that must be brought up to date while another program holds the lock is busy, and
 // opens as soon as the lock is gone.
-TEST(DriverLibraryTest, ALockAtTheStartIsBusyUntilItIsGone)
+// A library of the first schema, which opening brings up to date (taking the write lock).
+std::string FirstSchemaSql()
 {
-    TempFolder folder;
-    const auto file = DriverLibrary::PathIn(folder.Path());
     std::string columns;
     for (const ParamInfo &info : Params()) {
         columns += ", p_" + std::string(info.name) + " TEXT";
     }
-    Sql(file, ("PRAGMA application_id = 1181500530; PRAGMA user_version = 1; CREATE TABLE drivers (id INTEGER PRIMARY "
-               "KEY, maker TEXT NOT NULL COLLATE NOCASE, model TEXT NOT NULL COLLATE NOCASE, notes TEXT NOT NULL "
-               "DEFAULT ''" + columns + ", UNIQUE (maker, model)); INSERT INTO drivers (maker, model) VALUES ('Old', 'One');")
-                  .c_str());
+    return "PRAGMA application_id = 1181500530; PRAGMA user_version = 1; CREATE TABLE drivers (id INTEGER PRIMARY "
+           "KEY, maker TEXT NOT NULL COLLATE NOCASE, model TEXT NOT NULL COLLATE NOCASE, notes TEXT NOT NULL "
+           "DEFAULT ''" + columns + ", UNIQUE (maker, model));";
+}
+
+TEST(DriverLibraryTest, ALockAtTheStartIsBusyUntilItIsGone)
+{
+    TempFolder folder;
+    const auto file = DriverLibrary::PathIn(folder.Path());
+    Sql(file, (FirstSchemaSql() + " INSERT INTO drivers (maker, model) VALUES ('Old', 'One');").c_str());
     sqlite3 *writer = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -278,6 +284,40 @@ TEST(DriverLibraryTest, ALockAtTheStartIsBusyUntilItIsGone)
     }
     sqlite3_close(writer);
     EXPECT_TRUE(DriverLibrary(file).FindNamed("Old/One"));
+}
+
+// The chart's Xmax look-up used a library locked at start-up only once a driver entry had
+// opened it: a look-up tries again itself after a lock, while a file at fault waits for a command.
+TEST(KeptLibraryTest, ALookUpTriesAgainAfterALockOnly)
+{
+    TempFolder folder;
+    const auto file = DriverLibrary::PathIn(folder.Path());
+    Sql(file, (FirstSchemaSql() + " INSERT INTO drivers (maker, model) VALUES ('Old', 'One');").c_str());
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    KeptLibrary kept;
+    EXPECT_FALSE(kept.Open(file));
+    EXPECT_TRUE(kept.Busy());
+    EXPECT_EQ(kept.ForLookUp(), nullptr);  // still locked
+    EXPECT_TRUE(kept.Busy());
+    sqlite3_close(writer);
+    DriverLibrary *library = kept.ForLookUp();
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(library->FindNamed("Old/One"));
+    EXPECT_EQ(kept.ForCommand(), library);
+    EXPECT_EQ(kept.Unusable(), "");
+
+    TempFolder other;
+    const auto damaged = DriverLibrary::PathIn(other.Path());
+    std::ofstream(damaged) << std::string(4096, 'x');
+    KeptLibrary faulty;
+    EXPECT_FALSE(faulty.Open(damaged));
+    EXPECT_FALSE(faulty.Busy());
+    EXPECT_NE(faulty.Unusable().find("is damaged"), std::string::npos) << faulty.Unusable();
+    std::filesystem::remove(damaged);  // the user moved it away
+    EXPECT_EQ(faulty.ForLookUp(), nullptr);
+    EXPECT_NE(faulty.ForCommand(), nullptr);
 }
 
 // A library this user cannot write (the file, or the folder it is in) is read and used, and every
