@@ -358,7 +358,7 @@ void DrawPhasePlots(Canvas &canvas, const PhaseLayout &layout, const PhaseRun &r
             }
         }
     }
-    if (!shown.empty()) {
+    if (!shown.empty() && overlays->legend.kind != LegendPlace::Kind::Hidden) {
         const ChartFrame &frame = layout.frames[0];
         LegendLayout legend = StartLegend(canvas, frame.printed ? frame.labelFont : SansFont());
         legend.entries.push_back({frame.printed ? palette::Black : palette::Blue,
@@ -366,8 +366,8 @@ void DrawPhasePlots(Canvas &canvas, const PhaseLayout &layout, const PhaseRun &r
         for (const Overlay *overlay : shown) {
             legend.entries.push_back(OverlayLegendEntry(overlays->set, *overlay, run.options, run.fields, true));
         }
-        SizeLegend(canvas, legend, 0.45 * frame.area.W);
-        PlaceLegend(legend, areas, drawn);
+        SizeLegend(canvas, legend, LegendRoom(canvas, legend.font, frame.area.W));
+        PlaceLegend(legend, areas, drawn, overlays->legend);
         DrawLegend(canvas, legend, frame.printed, frame.area.step);
     }
     for (const PlotArea &a : areas) {
