@@ -339,12 +339,16 @@ void ResultPage::mouseMoveEvent(QMouseEvent *event)
         }
         return;
     }
-    if (draggableAt) {
-        if (draggableAt(at.x(), at.y())) {
-            setCursor(Qt::OpenHandCursor);
-        } else {
-            unsetCursor();
+    if (draggableAt && draggableAt(at.x(), at.y())) {
+        // Over the legend the pointer is a hand that can move it, no crosshair.
+        setCursor(Qt::OpenHandCursor);
+        if (pointerLeft) {
+            pointerLeft();
         }
+        return;
+    }
+    if (draggableAt) {
+        unsetCursor();
     }
     if (pointerMoved) {
         pointerMoved(at.x(), at.y(), m_metrics.twipsPerPixelX / 2 / Transform().scale);

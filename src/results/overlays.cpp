@@ -330,10 +330,16 @@ std::string ElidedMiddle(const Canvas &canvas, const std::string &text, const Fo
     }
     // Cut by characters: a name kept in UTF-8 loses whole characters.
     const std::u32string characters = TextCharacters(text);
+    // Spaces at the cut go: "Exponential...near field", not "Exponential ... near field".
     const auto kept = [&characters](std::size_t count) {
         const std::size_t head = (count + 1) / 2;
-        return TextOf(characters.substr(0, head)) + "..." +
-               TextOf(characters.substr(characters.size() - (count - head)));
+        std::u32string before = characters.substr(0, head);
+        std::u32string after = characters.substr(characters.size() - (count - head));
+        while (!before.empty() && before.back() == U' ') {
+            before.pop_back();
+        }
+        after.erase(0, std::min(after.size(), after.find_first_not_of(U' ')));
+        return TextOf(before) + "..." + TextOf(after);
     };
     // The most characters that fit, found by halving: the width grows with every one kept.
     std::size_t fits = 0;
