@@ -20,6 +20,7 @@
 
 #include "records/datadir.h"
 #include "records/recordjournal.h"
+#include "records/recordlock.h"
 #include "records/recordrecovery.h"
 #include "io/systemcalls.h"
 
@@ -41,24 +42,23 @@ using fileio::FolderOf;
 UniqueFd LockFolderWhileOpening(const std::filesystem::path &folder, const std::string &refusal, bool dataFolder)
 {
     // Named as what it is: a user's file elsewhere lies in a folder, not in the data folder.
-    UniqueFd lock = fileio::Open(folder, O_RDONLY | O_DIRECTORY, dataFolder ? "data folder" : "folder");
+    const std::string_view what = dataFolder ? "data folder" : "folder";
+    UniqueFd lock = fileio::Open(folder, O_RDONLY | O_DIRECTORY, what);
     // Another program holds it only while it opens a file of the folder: wait for that.
     for (int attempt = 0;; ++attempt) {
-        if (::flock(lock.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
+        if (TryLockExclusive(lock.Get())) {
             return lock;
         }
         if (attempt == 300) {
-            throw FileError(refusal);
+            throw FileError(LockRefusal(FindLockHolder(lock.Get()), refusal, what, folder));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
-void LockFile(int fd, const std::string &refusal)
+void LockFile(int fd, const std::filesystem::path &path, const std::string &refusal)
 {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        throw FileError(refusal);
-    }
+    LockExclusiveOrRefuse(fd, refusal, kWhat, path);
 }
 
 /// Opens the record file for reading and writing, refusing what is not a regular file (a pipe
@@ -109,7 +109,7 @@ LockedFile LockAndRecover(const std::filesystem::path &path, const std::string &
     locked.folderLock = LockFolderWhileOpening(FolderOf(real), locked.refused, path.filename() == kRecordFileName);
     if (fileio::Exists(real)) {
         locked.file = OpenRecordFile(real, 0);
-        LockFile(locked.file.Get(), locked.refused);
+        LockFile(locked.file.Get(), real, locked.refused);
         ReplayJournal(locked.file.Get(), real, JournalPathFor(real));
     }
     locked.recovered = RecoverLocked(real, path.filename() == kRecordFileName, hook);
@@ -232,7 +232,7 @@ RecordFile RecordFile::OpenAt(const std::filesystem::path &path, const std::stri
                             ", which does not exist.");
         }
         locked.file = OpenRecordFile(real, O_CREAT);
-        LockFile(locked.file.Get(), locked.refused);
+        LockFile(locked.file.Get(), real, locked.refused);
     }
     // Writes go in place, without a journal, where none can be made (a read-only folder).
     UniqueFd journal(Calls().Open(JournalPathFor(real).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));

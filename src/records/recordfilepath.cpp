@@ -11,6 +11,7 @@
 #include "records/datadir.h"
 #include "records/recordcheck.h"
 #include "records/recordfile.h"
+#include "records/recordlock.h"
 
 namespace flarecal {
 namespace {
@@ -63,9 +64,8 @@ RecordFile RecordFile::Create(const std::filesystem::path &file, const fileio::B
     if (fileio::Exists(path)) {
         // Held while it is replaced: nobody else may be working on the file that goes.
         old = fileio::Open(path, O_RDWR, kWhat);
-        if (::flock(old.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            throw FileError("The record file " + path.string() + " is already open in another Flarecal.");
-        }
+        LockExclusiveOrRefuse(old.Get(), "The record file " + path.string() + " is already open in another Flarecal.",
+                              kWhat, path);
         struct stat status {};
         if (::fstat(old.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
             throw FileError("The record file " + path.string() + " cannot be replaced: it is no regular file.");
