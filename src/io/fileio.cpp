@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "io/systemcalls.h"
 
@@ -164,6 +167,8 @@ bool Exists(const std::filesystem::path &path)
 ResolvedPath FollowLinks(const std::filesystem::path &path, std::string_view what)
 {
     std::filesystem::path current = path;
+    // The links met so far, by what they are on disk, to name every path of a loop.
+    std::vector<std::pair<std::pair<dev_t, ino_t>, std::filesystem::path>> chain;
     for (int links = 0;; ++links) {
         struct stat status {};
         if (::lstat(current.c_str(), &status) != 0) {
@@ -189,6 +194,18 @@ ResolvedPath FollowLinks(const std::filesystem::path &path, std::string_view wha
             }
             return {folder / current.filename(), true};
         }
+        const std::pair<dev_t, ino_t> link{status.st_dev, status.st_ino};
+        const auto again = std::find_if(chain.begin(), chain.end(), [&link](const auto &met) { return met.first == link; });
+        if (again != chain.end()) {
+            std::string loop;
+            for (auto it = again; it != chain.end(); ++it) {
+                loop += it->second.string() + " -> ";
+            }
+            throw FileError("The " + std::string(what) + " " + path.string() +
+                                " cannot be opened: its links lead round in a loop (" + loop + current.string() + ").",
+                            ELOOP);
+        }
+        chain.emplace_back(link, current);
         if (links == kMaxLinks) {
             throw FileFailure(what, path, "opened", ELOOP);
         }

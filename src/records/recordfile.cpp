@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -61,9 +63,10 @@ void LockFile(int fd, const std::filesystem::path &path, const std::string &refu
     LockExclusiveOrRefuse(fd, refusal, kWhat, path);
 }
 
-/// Opens the record file for reading and writing, refusing what is not a regular file (a pipe
-/// or a device would take writes and give nothing back).
-UniqueFd OpenRecordFile(const std::filesystem::path &path, int flags)
+/// Opens the record file `path` for reading and writing, refusing what is not a regular file (a
+/// pipe or a device would take writes and give nothing back). `named` is the path the caller
+/// was given, a link to `path` when it differs: the refusal names both.
+UniqueFd OpenRecordFile(const std::filesystem::path &path, int flags, const std::filesystem::path &named)
 {
     UniqueFd file = fileio::Open(path, O_RDWR | flags, kWhat);
     struct stat status {};
@@ -71,7 +74,9 @@ UniqueFd OpenRecordFile(const std::filesystem::path &path, int flags)
         throw FileFailure(kWhat, path, "opened", errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        throw FileError("The record file " + path.string() + " is not a file.");
+        throw FileError(named != path ? "The record file " + named.string() + " links to " + path.string() +
+                                            ", which is not a file."
+                                      : "The record file " + path.string() + " is not a file.");
     }
     return file;
 }
@@ -108,7 +113,7 @@ LockedFile LockAndRecover(const std::filesystem::path &path, const std::string &
                          : refusal;
     locked.folderLock = LockFolderWhileOpening(FolderOf(real), locked.refused, path.filename() == kRecordFileName);
     if (fileio::Exists(real)) {
-        locked.file = OpenRecordFile(real, 0);
+        locked.file = OpenRecordFile(real, 0, path);
         LockFile(locked.file.Get(), real, locked.refused);
         ReplayJournal(locked.file.Get(), real, JournalPathFor(real));
     }
@@ -231,7 +236,7 @@ RecordFile RecordFile::OpenAt(const std::filesystem::path &path, const std::stri
             throw FileError("The record file " + path.string() + " links to " + real.string() +
                             ", which does not exist.");
         }
-        locked.file = OpenRecordFile(real, O_CREAT);
+        locked.file = OpenRecordFile(real, O_CREAT, path);
         LockFile(locked.file.Get(), real, locked.refused);
     }
     // Writes go in place, without a journal, where none can be made (a read-only folder).
@@ -451,7 +456,7 @@ void RecordFile::Compact(const StepHook &hook)
     CheckStillOurs(fileio::Size(fd, kWhat, m_realPath));
     // An old entry done again on the compacted file would write a record where another now lies.
     if (!ClearJournal(true)) {
-        throw FileFailure(kWhat, m_realPath, "replaced", errno);
+        throw FileFailure(kWhat, m_realPath, "compacted", errno);
     }
     const auto live = [&](const fileio::ByteSink &sink) {
         RecordStream records(fd, kWhat, m_realPath);
@@ -461,8 +466,30 @@ void RecordFile::Compact(const StepHook &hook)
             }
         }
     };
+    // The step that failed tells the user what could not be done: the copy written, or put in place.
+    std::optional<FileStep> step;
+    const StepHook steps = [&](FileStep s) {
+        step = s;
+        if (hook) {
+            hook(s);
+        }
+    };
     try {
-        fileio::ReplaceFileWith(m_realPath, TempPathFor(m_realPath), live, kWhat, hook);
+        try {
+            fileio::ReplaceFileWith(m_realPath, TempPathFor(m_realPath), live, kWhat, steps);
+        } catch (const FileError &error) {
+            // The file read from is whole until the rename; only a failure at that step or before
+            // is the compaction's own ("cannot be replaced" would speak of a file that is still there).
+            if (error.Errno() == 0 || !step || *step > FileStep::Rename) {
+                throw;
+            }
+            const std::string copy = TempPathFor(m_realPath).string();
+            throw FileError("The record file " + m_realPath.string() + " cannot be compacted: " +
+                                (*step == FileStep::Rename ? "its compacted copy " + copy + " cannot take its place: "
+                                                           : "its compacted copy " + copy + " cannot be written: ") +
+                                std::strerror(error.Errno()) + ".",
+                            error.Errno());
+        }
     } catch (...) {
         // A failure after the rename (flushing the folder) leaves the compacted file in place;
         // the open descriptor would then point at the old, unlinked one, so it is closed.

@@ -18,8 +18,9 @@ namespace {
 
 constexpr std::string_view kWhat = "record file";
 
-// The file open at `fd` must be a regular file whose bytes make a record file; throws otherwise.
-void CheckOpenFile(int fd, const std::filesystem::path &path)
+// The file open at `fd` must be a regular file whose bytes make a record file; throws otherwise,
+// naming the link `named` too when the user named one.
+void CheckOpenFile(int fd, const std::filesystem::path &path, const std::filesystem::path &named)
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
@@ -34,7 +35,8 @@ void CheckOpenFile(int fd, const std::filesystem::path &path)
         problem = RecordFileProblem(fileio::ReadAt(fd, 0, static_cast<std::size_t>(status.st_size), kWhat, path));
     }
     if (!problem.empty()) {
-        throw FileError(path.string() + " is not a Flarecal record file: " + problem + ".");
+        throw FileError((named != path ? named.string() + " links to " + path.string() + ", which" : path.string()) +
+                        " is not a Flarecal record file: " + problem + ".");
     }
 }
 
@@ -47,7 +49,7 @@ RecordFile RecordFile::OpenChecked(const std::filesystem::path &file, bool creat
         // Looked at before anything is locked, recovered or written: a picture or a text chosen
         // by mistake is refused as it is.
         const UniqueFd look = fileio::Open(resolved.real, O_RDONLY, kWhat);
-        CheckOpenFile(look.Get(), resolved.real);
+        CheckOpenFile(look.Get(), resolved.real, file);
     } else if (!create && !(fileio::Exists(TempPathFor(resolved.real)) && IsRecordCopy(TempPathFor(resolved.real)))) {
         // Opening a file that is not there opens it, and so says why; nothing is created.
         fileio::Open(resolved.real, O_RDONLY, kWhat);
