@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include <QActionGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/legendmover.h"
 #include "app/preferences.h"
 #include "app/resultpage.h"
 #include "app/toolwindows.h"
@@ -130,27 +130,9 @@ ResultMenus::ResultMenus(QMainWindow &window, InputForm &form, ResultViews &view
     m_mnuOverlays->addSeparator();
     m_entriesEnd = m_mnuOverlays->addSeparator();
     // Where the legend of the chart in front goes; the mouse can put it anywhere else.
-    m_mnuLegendPosition = m_mnuOverlays->addMenu(QStringLiteral("Legend &Position"));
-    m_mnuLegendPosition->setObjectName(QStringLiteral("mnuLegendPosition"));
-    auto *places = new QActionGroup(m_mnuLegendPosition);
-    places->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);  // none for a dragged place
-    const std::pair<const char *, LegendPlace> positions[] = {
-        {"&Automatic", LegendPlace{}},
-        {"Top &Left", CornerPlace(LegendCorner::TopLeft)},
-        {"Top &Right", CornerPlace(LegendCorner::TopRight)},
-        {"&Bottom Left", CornerPlace(LegendCorner::BottomLeft)},
-        {"Bottom Ri&ght", CornerPlace(LegendCorner::BottomRight)},
-        {"&Hidden", LegendPlace{LegendPlace::Kind::Hidden}},
-    };
-    for (const auto &[caption, place] : positions) {
-        QAction *action = m_mnuLegendPosition->addAction(QString::fromLatin1(caption));
-        action->setObjectName(QStringLiteral("mnuLegend") + QString::fromLatin1(caption).remove(QLatin1Char('&')).remove(QLatin1Char(' ')));
-        action->setCheckable(true);
-        places->addAction(action);
-        connect(action, &QAction::triggered, this, [this, place] { SetLegendPlace(place); });
-        m_legendPlaces.emplace_back(action, place);
-    }
-    connect(m_mnuLegendPosition, &QMenu::aboutToShow, this, [this] { Mirror(); });
+    m_legendPosition = new LegendPositionMenu(
+        *m_mnuOverlays, [this] { return m_views.LegendPlaceOf(m_form.Frame().CurrentWindow()); },
+        [this](const LegendPlace &place) { SetLegendPlace(place); });
     m_mnuOverlaysRemoveAll = m_mnuOverlays->addAction(QStringLiteral("Remove &All Overlays"));
     m_mnuOverlaysRemoveAll->setObjectName(QStringLiteral("mnuOverlaysRemoveAll"));
     connect(m_mnuOverlaysRemoveAll, &QAction::triggered, this, [this] {
@@ -182,57 +164,17 @@ ResultMenus::ResultMenus(QMainWindow &window, InputForm &form, ResultViews &view
     }
     for (int n = WindowFrame::kImpedance; n <= WindowFrame::kDisplacement; ++n) {
         if (auto *page = window.findChild<ResultPage *>(QStringLiteral("picChild%1").arg(n))) {
-            WireLegend(n, *page);
+            LegendHooks hooks;
+            hooks.legend = [this, n](const Canvas &canvas) { return m_views.ShownLegend(n, canvas); };
+            hooks.area = [this] { return PlotArea::Screen(m_views.Geometry()); };
+            hooks.place = [this, n] { return m_views.LegendPlaceOf(n); };
+            hooks.setPlace = [this, n](const LegendPlace &place) { m_views.SetLegendPlace(n, place); };
+            hooks.allowed = [this] { return !m_form.Busy(); };
+            hooks.moved = [this] { Mirror(); };
+            new LegendMover(*page, std::move(hooks), this);
         }
     }
     Mirror();
-}
-
-std::optional<LegendLayout> ResultMenus::LegendOn(int window, ResultPage &page)
-{
-    if (!m_measured || m_measured->window != window || m_measured->image != page.ImageKey()) {
-        std::optional<LegendLayout> legend;
-        page.Measure([&](const Canvas &canvas) { legend = m_views.ShownLegend(window, canvas); });
-        m_measured = MeasuredLegend{window, page.ImageKey(), std::move(legend)};
-    }
-    return m_measured->legend;
-}
-
-void ResultMenus::WireLegend(int window, ResultPage &page)
-{
-    page.draggableAt = [this, window, &page](double x, double y) {
-        const std::optional<LegendLayout> legend = m_form.Busy() ? std::nullopt : LegendOn(window, page);
-        return legend && LegendContains(*legend, x, y);
-    };
-    page.dragStarts = [this, window, &page](double x, double y) {
-        const std::optional<LegendLayout> legend = m_form.Busy() ? std::nullopt : LegendOn(window, page);
-        if (!legend || !LegendContains(*legend, x, y)) {
-            return false;
-        }
-        m_drag = LegendDrag{window, *legend, m_views.LegendPlaceOf(window), legend->left - x, legend->top - y};
-        return true;
-    };
-    page.dragged = [this, &page](double x, double y) {
-        if (m_drag) {
-            m_views.SetLegendPlace(m_drag->window,
-                                   DraggedPlace(m_drag->legend, PlotArea::Screen(m_views.Geometry()),
-                                                x + m_drag->offsetX, y + m_drag->offsetY));
-            page.Invalidate();
-        }
-    };
-    page.dragEnded = [this, &page](bool cancelled) {
-        if (m_drag && cancelled) {
-            m_views.SetLegendPlace(m_drag->window, m_drag->before);
-            page.Invalidate();
-        }
-        m_drag.reset();
-        Mirror();
-    };
-    page.tipAt = [this, window, &page](double x, double y) {
-        const std::optional<LegendLayout> legend = LegendOn(window, page);
-        const LegendEntry *entry = legend ? LegendEntryAt(*legend, x, y) : nullptr;
-        return entry != nullptr ? ToQString(entry->full) : QString();
-    };
 }
 
 void ResultMenus::SetLegendPlace(const LegendPlace &place)
@@ -256,11 +198,7 @@ void ResultMenus::Mirror()
     m_mnuOverlaysRecord->setEnabled(states.overlayAdd);
     m_mnuOverlaysFile->setEnabled(states.overlayAdd);
     m_mnuOverlaysRemoveAll->setEnabled(states.overlaysRemoveAll);
-    m_mnuLegendPosition->menuAction()->setEnabled(states.legendPosition);
-    const LegendPlace place = m_views.LegendPlaceOf(frame.CurrentWindow());
-    for (const auto &[action, position] : m_legendPlaces) {
-        action->setChecked(position == place);
-    }
+    m_legendPosition->Mirror(states.legendPosition);
     RebuildEntries();
     if (m_mnuToolsPrintPreview != nullptr) {
         m_mnuToolsPrintPreview->setVisible(frame.ToolVisible(WindowFrame::Tool::Print));

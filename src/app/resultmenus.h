@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include <QObject>
@@ -24,7 +23,7 @@ namespace flarecal {
 
 class Dialogs;
 class InputForm;
-class ResultPage;
+class LegendPositionMenu;
 class ResultViews;
 
 /// Asks which live record to overlay: the list of `records`, `current` selected. Nothing when
@@ -63,22 +62,7 @@ private:
     /// folder is remembered.
     void OverlayFile();
     void RebuildEntries();
-    /// The legend of chart page `window` as it is shown on `page`, measured there once per image.
-    std::optional<LegendLayout> LegendOn(int window, ResultPage &page);
-    void WireLegend(int window, ResultPage &page);
     void SetLegendPlace(const LegendPlace &place);
-
-    struct LegendDrag {
-        int window = 0;
-        LegendLayout legend;
-        LegendPlace before;
-        double offsetX = 0, offsetY = 0;  // from the pointer to the box's top-left corner
-    };
-    struct MeasuredLegend {
-        int window = 0;
-        qint64 image = 0;
-        std::optional<LegendLayout> legend;
-    };
 
     QMainWindow &m_window;
     InputForm &m_form;
@@ -90,10 +74,7 @@ private:
     QAction *m_mnuOverlaysFile = nullptr;
     QAction *m_entriesEnd = nullptr;  // the separator after the overlays' entries
     QAction *m_mnuOverlaysRemoveAll = nullptr;
-    QMenu *m_mnuLegendPosition = nullptr;
-    std::vector<std::pair<QAction *, LegendPlace>> m_legendPlaces;  // the entries of Legend Position
-    std::optional<LegendDrag> m_drag;
-    std::optional<MeasuredLegend> m_measured;
+    LegendPositionMenu *m_legendPosition = nullptr;
     std::vector<QAction *> m_entries;
     QAction *m_mnuToolsPrintPreview = nullptr;
 };
