@@ -158,12 +158,20 @@ void ResultPage::DrawOver(const std::function<void(Canvas &)> &draw)
 
 void ResultPage::Measure(const std::function<void(const Canvas &)> &measure)
 {
-    Image();
+    // A pixel with the image's density measures as the image does; the image itself is left
+    // alone (a painter on it would count as a change of it).
+    const QImage &image = Image();
+    QImage probe(1, 1, image.format());
+    probe.setDotsPerMeterX(image.dotsPerMeterX());
+    probe.setDotsPerMeterY(image.dotsPerMeterY());
+    probe.setDevicePixelRatio(image.devicePixelRatio());
     const PageTransform transform = Transform();
-    QtCanvas canvas(m_image, transform.scale);
+    QtCanvas canvas(probe, transform.scale);
     const ScaledCanvas page(canvas, m_pageWidth, m_pageHeight, transform);
     measure(page);
 }
+
+qint64 ResultPage::ImageKey() { return Image().cacheKey(); }
 
 void ResultPage::Invalidate()
 {

@@ -84,8 +84,8 @@ public:
 
     /// Calls `measure` with a canvas that measures texts as the page's image is drawn.
     void Measure(const std::function<void(const Canvas &)> &measure);
-    /// Changes whenever the image shown is drawn again.
-    qint64 ImageKey() const { return m_image.cacheKey(); }
+    /// Changes whenever the image shown is drawn again (drawn first when it is due).
+    qint64 ImageKey();
 
 protected:
     bool event(QEvent *event) override;
