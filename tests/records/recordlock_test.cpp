@@ -13,6 +13,7 @@
 #include "records/datadir.h"
 #include "records/filledrecords.h"
 #include "records/recordfile.h"
+#include "records/resultfile.h"
 #include "support/childprocess.h"
 #include "support/tempfolder.h"
 
@@ -95,13 +96,16 @@ TEST(RecordLock, TellsAnotherFlarecalFromAnotherProgramAndNamesTheFileItHolds)
         std::function<void()> hold;  // in the other process
         std::function<void()> open;  // in this one, refused
         std::function<std::string(pid_t)> says;
+        // Why a design search may not write its result into the file, after "the record file <file> is ".
+        std::string result = {};
     } cases[] = {
         {"AnotherFlarecal", [&] { static RecordFile held = RecordFile::Open(one); },
          [&] { RecordFile::Open(one); },
          [&](pid_t) { return "Flarecal is already running with the data folder " + one.string() + "."; }},
         {"AnotherFlarecalOnAUsersFile", [&] { static RecordFile held = RecordFile::Open(one); },
          [&] { RecordFile::OpenChecked(file, false); },
-         [&](pid_t) { return "The record file " + file.string() + " is already open in another Flarecal."; }},
+         [&](pid_t) { return "The record file " + file.string() + " is already open in another Flarecal."; },
+         "open in another Flarecal: close it there first"},
         {"AnotherProgram",
          [&] {
              static const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -111,7 +115,8 @@ TEST(RecordLock, TellsAnotherFlarecalFromAnotherProgramAndNamesTheFileItHolds)
          [&](pid_t pid) {
              return "The record file " + file.string() + " is locked by another program (test_records, process " +
                     std::to_string(pid) + ").";
-         }},
+         },
+         "locked by another program (test_records, process <pid>)"},
         // The data folder's own sentence would name this folder, not the one the other has.
         {"AnotherFlarecalThroughAHardLink", [&] { static RecordFile held = RecordFile::Open(one); },
          [&] { RecordFile::Open(two); },
@@ -124,6 +129,13 @@ TEST(RecordLock, TellsAnotherFlarecalFromAnotherProgramAndNamesTheFileItHolds)
         const Holder holder(c.hold);
         ASSERT_TRUE(holder.Holds()) << c.name;
         EXPECT_EQ(Refusal(c.open), c.says(holder.Pid())) << c.name;
+        if (!c.result.empty()) {
+            std::string result = "the record file " + file.string() + " is " + c.result;
+            if (const std::size_t at = result.find("<pid>"); at != std::string::npos) {
+                result.replace(at, 5, std::to_string(holder.Pid()));
+            }
+            EXPECT_EQ(RefuseResultFile(file, std::nullopt, true).message, result) << c.name;
+        }
     }
     // Once they are gone, the file is ours.
     EXPECT_EQ(RecordFile::Open(one).Count(), 2);
