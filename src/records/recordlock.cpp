@@ -114,11 +114,12 @@ LockHolder FindLockHolder(int fd)
     if (::fstat(fd, &status) != 0) {
         return holder;
     }
-    holder.links = static_cast<unsigned long>(status.st_nlink);
+    // A folder's count of links is of its subfolders, not of other names of it.
+    holder.links = S_ISREG(status.st_mode) ? static_cast<unsigned long>(status.st_nlink) : 1;
     holder.pid = FlockHolder(status);
     if (holder.pid) {
         holder.program = ProgramName(*holder.pid);
-        if (holder.links > 1 && S_ISREG(status.st_mode)) {
+        if (holder.links > 1) {
             holder.heldAs = OpenedAs(*holder.pid, status);
         }
     }

@@ -117,6 +117,31 @@ TEST(RecordLock, TellsAnotherFlarecalFromAnotherProgramAndNamesTheFileItHolds)
                     std::to_string(pid) + ").";
          },
          "locked by another program (test_records, process <pid>)"},
+        // The folder a Flarecal locks while it opens a file of it: a folder's links are its subfolders.
+        {"AnotherFlarecalOpeningAFileOfTheFolder",
+         [&] {
+             std::filesystem::create_directories(one / "sub");
+             static const int fd = ::open(one.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+             TryLockExclusive(fd);
+         },
+         [&] {
+             const UniqueFd folder = fileio::Open(one, O_RDONLY | O_DIRECTORY, "data folder");
+             LockExclusiveOrRefuse(folder.Get(), "Busy.", "data folder", one);
+         },
+         [&](pid_t) { return std::string("Busy."); }},
+        {"AnotherProgramOnTheFolder",
+         [&] {
+             static const int fd = ::open(one.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+             ::flock(fd, LOCK_EX);
+         },
+         [&] {
+             const UniqueFd folder = fileio::Open(one, O_RDONLY | O_DIRECTORY, "data folder");
+             LockExclusiveOrRefuse(folder.Get(), "Busy.", "data folder", one);
+         },
+         [&](pid_t pid) {
+             return "The data folder " + one.string() + " is locked by another program (test_records, process " +
+                    std::to_string(pid) + ").";
+         }},
         // The data folder's own sentence would name this folder, not the one the other has.
         {"AnotherFlarecalThroughAHardLink", [&] { static RecordFile held = RecordFile::Open(one); },
          [&] { RecordFile::Open(two); },
