@@ -2,6 +2,7 @@
 // new one whole.
 
 #include <fcntl.h>
+#include "io/utf8text.h"
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +36,7 @@ void CheckOpenFile(int fd, const std::filesystem::path &path, const std::filesys
         problem = RecordFileProblem(fileio::ReadAt(fd, 0, static_cast<std::size_t>(status.st_size), kWhat, path));
     }
     if (!problem.empty()) {
-        throw FileError((named != path ? named.string() + " links to " + path.string() + ", which" : path.string()) +
+        throw FileError((named != path ? ShownPath(named) + " links to " + ShownPath(path) + ", which" : ShownPath(path)) +
                         " is not a Flarecal record file: " + problem + ".");
     }
 }
@@ -66,11 +67,11 @@ RecordFile RecordFile::Create(const std::filesystem::path &file, const fileio::B
     if (fileio::Exists(path)) {
         // Held while it is replaced: nobody else may be working on the file that goes.
         old = fileio::Open(path, O_RDWR, kWhat);
-        LockExclusiveOrRefuse(old.Get(), "The record file " + path.string() + " is already open in another Flarecal.",
+        LockExclusiveOrRefuse(old.Get(), "The record file " + ShownPath(path) + " is already open in another Flarecal.",
                               kWhat, path);
         struct stat status {};
         if (::fstat(old.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-            throw FileError("The record file " + path.string() + " cannot be replaced: it is no regular file.");
+            throw FileError("The record file " + ShownPath(path) + " cannot be replaced: it is no regular file.");
         }
     }
     fileio::ReplaceFileWith(path, TempPathFor(path), content, kWhat, hook);

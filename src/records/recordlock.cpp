@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "io/fileio.h"
+#include "io/utf8text.h"
 
 namespace flarecal {
 namespace {
@@ -129,7 +130,7 @@ LockHolder FindLockHolder(int fd)
 std::string LockRefusal(const LockHolder &holder, const std::string &ours, std::string_view what,
                         const std::filesystem::path &path)
 {
-    const std::string named = "The " + std::string(what) + " " + path.string();
+    const std::string named = "The " + std::string(what) + " " + ShownPath(path);
     if (holder.flarecal) {
         if (holder.links <= 1) {
             return ours;
@@ -143,7 +144,8 @@ std::string LockRefusal(const LockHolder &holder, const std::string &ours, std::
                    std::to_string(holder.links) + " names (hard links).";
         }
         if (*holder.heldAs != real) {
-            return named + " is a hard link of " + holder.heldAs->string() + ", which is already open in another Flarecal.";
+            return named + " is a hard link of " + ShownPath(*holder.heldAs) +
+                   ", which is already open in another Flarecal.";
         }
         return ours;
     }
