@@ -18,7 +18,10 @@ void ResultViews::Setup(int twipsPerPixelX, int twipsPerPixelY, const Canvas &pa
 
 void ResultViews::Draw(Canvas &page, int window, const RunView &run, WindowFrame &frame)
 {
-    const ChartOverlays overlays{m_overlays, run.calculation};
+    if (m_bands && window >= WindowFrame::kSchematic && !m_bands->BelongTo(run.fields, run.options)) {
+        m_bands.reset();  // the design changed: its spread no longer applies
+    }
+    const ChartOverlays overlays = OverlaysFor(run.fields, run.options, run.calculation);
     ChartSource source{run.tables, run.extremes, run.options, run.fields, run.xmax};
     source.overlays = &overlays;
     const PageDrawing drawing = DrawResultPage(page, window, source, m_geometry, m_comparison);
@@ -55,10 +58,23 @@ ChartSource ResultViews::SourceOf(const ShownPage &shown, const ChartOverlays &o
     return source;
 }
 
+ChartOverlays ResultViews::OverlaysFor(const FieldSet &fields, const RunOptions &options, std::string calculation,
+                                       bool previous) const
+{
+    ChartOverlays overlays{m_overlays, std::move(calculation), previous};
+    if (m_bands && m_bands->BelongTo(fields, options)) {
+        overlays.bands = &*m_bands;
+    }
+    return overlays;
+}
+
 ChartOverlays ResultViews::ChartOverlaysOf(int window) const
 {
     const ShownPage *shown = Shown(window);
-    return {m_overlays, shown != nullptr ? shown->calculation : std::string()};
+    if (shown == nullptr) {
+        return {m_overlays, std::string()};
+    }
+    return OverlaysFor(shown->fields, shown->options, shown->calculation);
 }
 
 void ResultViews::OverlaysAboveCompare(Canvas &page, const ShownPage &shown) const
@@ -81,7 +97,7 @@ void ResultViews::DrawShown(Canvas &page, int window) const
         page.Clear(palette::PageBackground);
         return;
     }
-    const ChartOverlays overlays{m_overlays, shown->calculation};
+    const ChartOverlays overlays = OverlaysFor(shown->fields, shown->options, shown->calculation);
     const ChartSource source = SourceOf(*shown, overlays);
     if (window == WindowFrame::kSchematic) {
         DrawSchematic(page, shown->fields, SchematicFrame::Screen(m_geometry, page));

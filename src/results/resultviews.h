@@ -17,6 +17,7 @@
 #include "results/comparison.h"
 #include "results/overlays.h"
 #include "results/resultpages.h"
+#include "results/toleranceband.h"
 #include "window/windowframe.h"
 #include "window/dialogs.h"
 
@@ -57,8 +58,16 @@ public:
     /// (DrawShown).
     OverlaySet &Overlays() { return m_overlays; }
     const OverlaySet &Overlays() const { return m_overlays; }
-    /// The overlays as chart `window` draws them, with its legend text (for printing).
+    /// The overlays as chart `window` draws them, with its legend text and the tolerance bands
+    /// that belong to it (for printing and saved images).
     ChartOverlays ChartOverlaysOf(int window) const;
+
+    /// The spread of a tolerance analysis, drawn on the SPL and impedance pages of its design
+    /// (ToleranceBands::BelongTo) until it is cleared or a page of another design, or of the same
+    /// design with other run options, is drawn. The chart pages are drawn again after a change.
+    void SetToleranceBands(ToleranceBands bands) { m_bands = std::move(bands); }
+    void ClearToleranceBands() { m_bands.reset(); }
+    bool HasToleranceBands() const { return m_bands.has_value(); }
 
     /// The readout of chart window `window` (3 to 6) at page position (x, y) twips: see ReadChart.
     std::optional<ChartReadout> Readout(int window, double x, double y, double snap) const;
@@ -103,9 +112,13 @@ private:
     const ShownPage *Shown(int window) const;
     ChartSource SourceOf(const ShownPage &shown, const ChartOverlays &overlays) const;
     void OverlaysAboveCompare(Canvas &page, const ShownPage &shown) const;
+    /// The overlays of a page drawn from `fields` and `options`, with the bands when they belong.
+    ChartOverlays OverlaysFor(const FieldSet &fields, const RunOptions &options, std::string calculation,
+                              bool previous = false) const;
 
     ChartGeometry m_geometry;
     OverlaySet m_overlays;
+    std::optional<ToleranceBands> m_bands;
     std::array<std::optional<ShownPage>, 7> m_shown;  // 2 to 6
     SplComparison m_comparison;
     std::optional<SchematicLayout> m_layout;
