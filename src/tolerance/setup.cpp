@@ -53,7 +53,7 @@ std::string Sentence(std::string text)
     return text;
 }
 
-bool ReadGoal(const Setup &setup, Request &request, std::string &error)
+bool ReadGoal(const TypedSetup &setup, Request &request, std::string &error)
 {
     request.goal.reset();
     if (setup.goal == GoalKind::None) {
@@ -127,7 +127,7 @@ SpreadRow RowFor(const FieldSet &fields, const std::string &name)
     return {name, "1", true, Distribution::Uniform};
 }
 
-bool ReadSetup(const Setup &setup, const FieldSet &design, Request &request, std::string &error)
+bool ReadSetup(const TypedSetup &setup, const FieldSet &design, Request &request, std::string &error)
 {
     if (setup.rows.empty()) {
         error = "Add at least one spread.";

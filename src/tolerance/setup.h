@@ -37,7 +37,7 @@ SpreadRow RowFor(const FieldSet &fields, const std::string &name);
 enum class GoalKind { None, Ripple, Target };
 
 /// The window's set-up, as typed.
-struct Setup {
+struct TypedSetup {
     std::vector<SpreadRow> rows;
     std::string samples = "1000";
     std::string seed = "1";
@@ -50,7 +50,7 @@ struct Setup {
 
 /// Reads `setup` into `request` (its spreads, samples, seed and goal; the target curve's file is
 /// read here). False, with `error` a sentence saying what to correct, when a value is not one.
-bool ReadSetup(const Setup &setup, const FieldSet &design, Request &request, std::string &error);
+bool ReadSetup(const TypedSetup &setup, const FieldSet &design, Request &request, std::string &error);
 
 /// Analyse `request`, with what stopped it as a sentence: nothing, with `failure` set, when the
 /// request cannot be run or the design cannot be calculated, or with `failure` the text of

@@ -94,6 +94,7 @@ void FrmTolerance::BuildSetup(QWidget *area)
     m_spreads->horizontalHeader()->setStretchLastSection(true);
     m_spreads->setMinimumWidth(400);
     spreadsLabel->setBuddy(m_spreads);
+    m_spreads->installEventFilter(this);
     column->addWidget(m_spreads, 1);
 
     auto *rowButtons = new QHBoxLayout;
@@ -235,6 +236,7 @@ void FrmTolerance::AddRow(const tolerance::SpreadRow &row)
         r, kDistribution,
         Choices({QStringLiteral("uniform"), QStringLiteral("normal")},
                 row.distribution == tolerance::Distribution::Normal ? 1 : 0, m_spreads));
+    name->installEventFilter(this);
     // A parameter chosen anew takes its own default spread.
     connect(name, &QComboBox::activated, this, [this, name] {
         for (int k = 0; k < m_spreads->rowCount(); ++k) {
@@ -268,9 +270,9 @@ void FrmTolerance::RemoveRow()
     m_spreads->setFocus();
 }
 
-tolerance::Setup FrmTolerance::ShownSetup() const
+tolerance::TypedSetup FrmTolerance::ShownSetup() const
 {
-    tolerance::Setup setup;
+    tolerance::TypedSetup setup;
     for (int r = 0; r < m_spreads->rowCount(); ++r) {
         tolerance::SpreadRow row;
         row.name = FromQString(static_cast<QComboBox *>(m_spreads->cellWidget(r, kName))->currentText());
@@ -454,7 +456,7 @@ void FrmTolerance::SetStatus(const std::string &text) { m_status->setText(ToQStr
 void FrmTolerance::keyPressEvent(QKeyEvent *event)
 {
     // Return starts the analysis, or does nothing while one runs: it never closes the window,
-    // so the set-up typed in is not lost; Delete in the spread table removes the row.
+    // so the set-up typed in is not lost.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         if (!Running()) {
             StartRun();
@@ -462,12 +464,26 @@ void FrmTolerance::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Delete && m_spreads->hasFocus() && !Running()) {
-        RemoveRow();
-        event->accept();
-        return;
-    }
     QDialog::keyPressEvent(event);
+}
+
+bool FrmTolerance::eventFilter(QObject *watched, QEvent *event)
+{
+    // Delete in the spread table, on a row or its parameter's list, takes the row away (an
+    // amount being typed has the key for itself: its editor is another widget).
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier && !Running()) {
+        if (watched != m_spreads) {
+            for (int r = 0; r < m_spreads->rowCount(); ++r) {
+                if (m_spreads->cellWidget(r, kName) == watched) {
+                    m_spreads->setCurrentCell(r, kName);
+                }
+            }
+        }
+        RemoveRow();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FrmTolerance::closeEvent(QCloseEvent *event)

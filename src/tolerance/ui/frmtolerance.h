@@ -47,10 +47,11 @@ public:
     bool Running() const { return m_thread.joinable(); }
     const std::optional<tolerance::Result> &Result() const { return m_result; }
     /// The set-up as the widgets show it.
-    tolerance::Setup ShownSetup() const;
+    tolerance::TypedSetup ShownSetup() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
