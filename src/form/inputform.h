@@ -377,8 +377,11 @@ public:
     /// then SD, CMS, MMD, RE, BL, RMS and LE get the texts `driver` gives with the record's VEL
     /// and DEN, each range checked and formatted as if typed. A text out of range, a driver whose
     /// parameters contradict each other or do not give all seven, shows its message and writes
-    /// nothing. Then the rules run. True when the fields were written.
-    bool UseDriver(const Driver &driver);
+    /// nothing. `several`, when given, then turns the seven fields into those of several such
+    /// drivers (and may add to the comment) within the same step of Undo; its refusal is shown
+    /// as the message and nothing is written. Then the rules run. True when the fields were written.
+    using SeveralDrivers = std::function<bool(FieldSet &fields, RuleState &rules, std::string &error)>;
+    bool UseDriver(const Driver &driver, const SeveralDrivers &several = {});
 
     /// Help > Flarecal Help and Help > About Flarecal: a pending entry is committed first.
     void HelpCommand();

@@ -198,7 +198,7 @@ void tst_AccessKeys::everyDialog()
     ScriptedDialogs dialogs;
     QTemporaryDir folder;
     DriverLibrary library(DriverLibrary::PathIn(folder.path().toStdString()));
-    DriverLibraryWindow drivers(library, dialogs, [](const Driver &) { return true; });
+    DriverLibraryWindow drivers(library, dialogs, [](const Driver &, const DriverCount &) { return true; });
     clashes << DialogClashes(QStringLiteral("Driver Library"), drivers);
     DriverEditor editor(QStringLiteral("Driver"), Driver{}, dialogs, [](const Driver &) { return std::string(); });
     clashes << DialogClashes(QStringLiteral("driver editor"), editor);
