@@ -64,6 +64,17 @@ void tst_FrmTolerance::runsBesideTheWindowToARankedTable()
     spreads->setCurrentCell(rows - 1, 1);
     QTest::keyClick(spreads, Qt::Key_Delete);
     QCOMPARE(spreads->rowCount(), rows - 1);
+    // The arrows move through the table without changing a parameter; one chosen anew takes
+    // its own default spread.
+    spreads->setCurrentCell(0, 0);
+    QTest::keyClick(spreads, Qt::Key_Down);
+    QCOMPARE(spreads->item(1, 0)->text(), QStringLiteral("Qes"));
+    spreads->item(1, 0)->setText(QStringLiteral("L23"));
+    QCOMPARE(spreads->item(1, 1)->text(), QStringLiteral("0.1"));
+    QCOMPARE(spreads->item(1, 2)->text(), QStringLiteral("absolute"));
+    spreads->item(1, 0)->setText(QStringLiteral("Qes"));
+    QCOMPARE(spreads->item(1, 1)->text(), QStringLiteral("15"));
+    QCOMPARE(spreads->item(1, 2)->text(), QStringLiteral("%"));
 
     Child<QLineEdit>(window, "txtSamples")->setText(QStringLiteral("200"));
     QTest::keyClick(&window, Qt::Key_Return);  // Return starts, and never closes the window

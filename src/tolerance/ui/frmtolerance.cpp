@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -25,6 +26,9 @@ namespace {
 
 enum Column { kName, kAmount, kUnit, kDistribution, kColumns };
 
+const QStringList kUnits = {QStringLiteral("%"), QStringLiteral("absolute")};
+const QStringList kDistributions = {QStringLiteral("uniform"), QStringLiteral("normal")};
+
 QComboBox *Choices(const QStringList &items, int current, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
@@ -32,6 +36,30 @@ QComboBox *Choices(const QStringList &items, int current, QWidget *parent)
     box->setCurrentIndex(current);
     return box;
 }
+
+// A list to choose from while a cell of the spread table is edited (F2, a double click or a
+// key typed): the table itself stays a table, moved through with the arrow keys.
+class ChoiceDelegate : public QStyledItemDelegate {
+public:
+    ChoiceDelegate(QStringList choices, QObject *parent) : QStyledItemDelegate(parent), m_choices(std::move(choices)) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return Choices(m_choices, 0, parent);
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        box->setCurrentIndex(std::max(0, static_cast<int>(m_choices.indexOf(index.data().toString()))));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
+    }
+
+private:
+    QStringList m_choices;
+};
 
 QPushButton *Button(const QString &caption, const char *name, QWidget *parent)
 {
@@ -90,6 +118,24 @@ void FrmTolerance::BuildSetup(QWidget *area)
     m_spreads->verticalHeader()->hide();
     m_spreads->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_spreads->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move within it
+    m_spreads->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_spreads->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    QStringList names;
+    for (const std::string &name : m_choices) {
+        names << ToQString(name);
+    }
+    m_spreads->setItemDelegateForColumn(kName, new ChoiceDelegate(names, m_spreads));
+    m_spreads->setItemDelegateForColumn(kUnit, new ChoiceDelegate(kUnits, m_spreads));
+    m_spreads->setItemDelegateForColumn(kDistribution, new ChoiceDelegate(kDistributions, m_spreads));
+    // A parameter chosen anew takes its own default spread.
+    connect(m_spreads, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (item->column() != kName || m_filling) {
+            return;
+        }
+        const tolerance::SpreadRow fresh = tolerance::RowFor(m_start.fields, FromQString(item->text()));
+        m_spreads->item(item->row(), kAmount)->setText(ToQString(fresh.amount));
+        m_spreads->item(item->row(), kUnit)->setText(kUnits[fresh.relative ? 0 : 1]);
+    });
     m_spreads->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_spreads->horizontalHeader()->setStretchLastSection(true);
     m_spreads->setMinimumWidth(400);
@@ -109,7 +155,8 @@ void FrmTolerance::BuildSetup(QWidget *area)
     connect(m_cmdAddRow, &QPushButton::clicked, this, [this] {
         AddRow(tolerance::RowFor(m_start.fields, m_choices.front()));
         m_spreads->setCurrentCell(m_spreads->rowCount() - 1, kName);
-        m_spreads->cellWidget(m_spreads->rowCount() - 1, kName)->setFocus();
+        m_spreads->setFocus();
+        m_spreads->editItem(m_spreads->item(m_spreads->rowCount() - 1, kName));
     });
     connect(m_cmdRemoveRow, &QPushButton::clicked, this, &FrmTolerance::RemoveRow);
     connect(m_cmdDefaults, &QPushButton::clicked, this,
@@ -218,35 +265,15 @@ void FrmTolerance::BuildResult(QWidget *area)
 
 void FrmTolerance::AddRow(const tolerance::SpreadRow &row)
 {
+    m_filling = true;
     const int r = m_spreads->rowCount();
     m_spreads->insertRow(r);
-    QStringList names;
-    int current = 0;
-    for (std::size_t i = 0; i < m_choices.size(); ++i) {
-        names << ToQString(m_choices[i]);
-        if (m_choices[i] == row.name) {
-            current = static_cast<int>(i);
-        }
-    }
-    auto *name = Choices(names, current, m_spreads);
-    m_spreads->setCellWidget(r, kName, name);
+    m_spreads->setItem(r, kName, new QTableWidgetItem(ToQString(row.name)));
     m_spreads->setItem(r, kAmount, new QTableWidgetItem(ToQString(row.amount)));
-    m_spreads->setCellWidget(r, kUnit, Choices({QStringLiteral("%"), QStringLiteral("absolute")}, row.relative ? 0 : 1, m_spreads));
-    m_spreads->setCellWidget(
-        r, kDistribution,
-        Choices({QStringLiteral("uniform"), QStringLiteral("normal")},
-                row.distribution == tolerance::Distribution::Normal ? 1 : 0, m_spreads));
-    name->installEventFilter(this);
-    // A parameter chosen anew takes its own default spread.
-    connect(name, &QComboBox::activated, this, [this, name] {
-        for (int k = 0; k < m_spreads->rowCount(); ++k) {
-            if (m_spreads->cellWidget(k, kName) == name) {
-                const tolerance::SpreadRow fresh = tolerance::RowFor(m_start.fields, FromQString(name->currentText()));
-                m_spreads->item(k, kAmount)->setText(ToQString(fresh.amount));
-                static_cast<QComboBox *>(m_spreads->cellWidget(k, kUnit))->setCurrentIndex(fresh.relative ? 0 : 1);
-            }
-        }
-    });
+    m_spreads->setItem(r, kUnit, new QTableWidgetItem(kUnits[row.relative ? 0 : 1]));
+    m_spreads->setItem(r, kDistribution,
+                       new QTableWidgetItem(kDistributions[row.distribution == tolerance::Distribution::Normal ? 1 : 0]));
+    m_filling = false;
 }
 
 void FrmTolerance::FillRows(const std::vector<tolerance::SpreadRow> &rows)
@@ -275,10 +302,10 @@ tolerance::TypedSetup FrmTolerance::ShownSetup() const
     tolerance::TypedSetup setup;
     for (int r = 0; r < m_spreads->rowCount(); ++r) {
         tolerance::SpreadRow row;
-        row.name = FromQString(static_cast<QComboBox *>(m_spreads->cellWidget(r, kName))->currentText());
+        row.name = FromQString(m_spreads->item(r, kName)->text());
         row.amount = FromQString(m_spreads->item(r, kAmount)->text());
-        row.relative = static_cast<QComboBox *>(m_spreads->cellWidget(r, kUnit))->currentIndex() == 0;
-        row.distribution = static_cast<QComboBox *>(m_spreads->cellWidget(r, kDistribution))->currentIndex() == 1
+        row.relative = m_spreads->item(r, kUnit)->text() == kUnits[0];
+        row.distribution = m_spreads->item(r, kDistribution)->text() == kDistributions[1]
                                ? tolerance::Distribution::Normal
                                : tolerance::Distribution::Uniform;
         setup.rows.push_back(row);
@@ -469,17 +496,11 @@ void FrmTolerance::keyPressEvent(QKeyEvent *event)
 
 bool FrmTolerance::eventFilter(QObject *watched, QEvent *event)
 {
-    // Delete in the spread table, on a row or its parameter's list, takes the row away (an
-    // amount being typed has the key for itself: its editor is another widget).
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
+    // Delete in the spread table takes the current row away (a cell being edited has the key
+    // for itself: its editor is another widget).
+    if (watched == m_spreads && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
         static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier && !Running()) {
-        if (watched != m_spreads) {
-            for (int r = 0; r < m_spreads->rowCount(); ++r) {
-                if (m_spreads->cellWidget(r, kName) == watched) {
-                    m_spreads->setCurrentCell(r, kName);
-                }
-            }
-        }
         RemoveRow();
         return true;
     }

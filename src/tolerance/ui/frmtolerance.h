@@ -73,6 +73,7 @@ private:
 
     Start m_start;
     std::vector<std::string> m_choices;
+    bool m_filling = false;  // rows being put in: no default to apply
 
     QTableWidget *m_spreads = nullptr;
     QPushButton *m_cmdAddRow = nullptr;
