@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "drivers/driver.h"
 #include "io/fileio.h"
@@ -179,6 +180,8 @@ std::optional<Result> RunAnalysis(const Request &request, std::string &failure)
         failure = "The design cannot be calculated: " + e.Details() + ".";
     } catch (const std::invalid_argument &e) {
         failure = Sentence(e.what());
+    } catch (const std::bad_alloc &) {
+        failure = "There is not enough memory for " + std::to_string(request.samples) + " samples: try fewer.";
     }
     return std::nullopt;
 }

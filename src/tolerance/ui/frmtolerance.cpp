@@ -119,7 +119,9 @@ void FrmTolerance::BuildSetup(QWidget *area)
     m_spreads->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_spreads->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move within it
     m_spreads->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_spreads->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // Not on a move: the arrows move through the table, F2 or a key typed edits the cell.
+    m_spreads->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                               QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     QStringList names;
     for (const std::string &name : m_choices) {
         names << ToQString(name);
@@ -171,6 +173,11 @@ void FrmTolerance::BuildSetup(QWidget *area)
     form->addRow(QStringLiteral("S&eed:"), m_seed);
     column->addLayout(form);
 
+    column->addWidget(BuildGoal(area));
+}
+
+QGroupBox *FrmTolerance::BuildGoal(QWidget *area)
+{
     auto *goal = new QGroupBox(QStringLiteral("&Goal"), area);
     auto *goalForm = new QFormLayout(goal);
     m_goal = Choices({QStringLiteral("None"), QStringLiteral("Ripple over the band"),
@@ -203,10 +210,11 @@ void FrmTolerance::BuildSetup(QWidget *area)
     auto *targetLabel = new QLabel(QStringLiteral("&Target curve:"), goal);
     targetLabel->setBuddy(m_target);
     goalForm->addRow(targetLabel, target);
-    column->addWidget(goal);
     connect(m_goal, &QComboBox::currentIndexChanged, this, &FrmTolerance::GoalChanged);
     connect(m_cmdBrowse, &QPushButton::clicked, this, &FrmTolerance::BrowseTarget);
+    return goal;
 }
+
 
 void FrmTolerance::BuildResult(QWidget *area)
 {

@@ -17,6 +17,7 @@
 #include "tolerance/setup.h"
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -57,6 +58,7 @@ protected:
 
 private:
     void BuildSetup(QWidget *area);
+    QGroupBox *BuildGoal(QWidget *area);
     void BuildResult(QWidget *area);
     void AddRow(const tolerance::SpreadRow &row);
     void FillRows(const std::vector<tolerance::SpreadRow> &rows);
