@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "form/inputform.h"
+#include "records/datadir.h"
 #include "results/resultviews.h"
 #include "tolerance/setup.h"
 #include "tolerance/ui/frmtolerance.h"
@@ -42,7 +43,9 @@ void AddToleranceCommand(QMenu &tools, QWidget &window, InputForm &form, FormFor
             forward([](InputForm &f) { f.MessageDialogs().Error(tolerance::RefusedDesignText(f.Rules())); });
             return;
         }
-        FrmTolerance::Start start{form.Fields(), form.Options(),
+        const RunOptions run = tolerance::ToleranceRunOptions(form.Fields(), views.ShownOptionsFor(form.Fields()),
+                                                              form.DataFolder() / std::string(kSettingsFileName));
+        FrmTolerance::Start start{form.Fields(), run,
                                   form.CounterText() + ": " + form.Fields().Text(kCommentField),
                                   [&views, redraw](const tolerance::Result &result, const tolerance::Request &request) {
                                       views.SetToleranceBands(tolerance::ChartBandsOf(result, request));

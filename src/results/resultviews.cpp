@@ -68,6 +68,17 @@ ChartOverlays ResultViews::OverlaysFor(const FieldSet &fields, const RunOptions 
     return overlays;
 }
 
+std::optional<RunOptions> ResultViews::ShownOptionsFor(const FieldSet &fields) const
+{
+    for (int window = WindowFrame::kImpedance; window <= WindowFrame::kDisplacement; ++window) {
+        const ShownPage *shown = Shown(window);
+        if (shown != nullptr && SameDesign(shown->fields, fields)) {
+            return shown->options;
+        }
+    }
+    return std::nullopt;
+}
+
 ChartOverlays ResultViews::ChartOverlaysOf(int window) const
 {
     const ShownPage *shown = Shown(window);

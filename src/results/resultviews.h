@@ -68,6 +68,8 @@ public:
     void SetToleranceBands(ToleranceBands bands) { m_bands = std::move(bands); }
     void ClearToleranceBands() { m_bands.reset(); }
     bool HasToleranceBands() const { return m_bands.has_value(); }
+    /// The run options of a chart page drawn from `fields` (SameDesign), if one is.
+    std::optional<RunOptions> ShownOptionsFor(const FieldSet &fields) const;
 
     /// The readout of chart window `window` (3 to 6) at page position (x, y) twips: see ReadChart.
     std::optional<ChartReadout> Readout(int window, double x, double y, double snap) const;

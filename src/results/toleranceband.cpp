@@ -13,17 +13,19 @@ const ChartBand *ToleranceBands::Of(int n) const
     return band != nullptr && !band->frequency.empty() ? band : nullptr;
 }
 
-bool ToleranceBands::BelongTo(const FieldSet &fields, const RunOptions &options) const
+bool SameDesign(const FieldSet &a, const FieldSet &b)
 {
-    if (options.wavefront != run.wavefront || options.masking != run.masking) {
-        return false;
-    }
     for (int i = 0; i < kFieldCount; ++i) {
-        if (i != kCommentField && fields.Text(i) != design.Text(i)) {
+        if (i != kCommentField && a.Text(i) != b.Text(i)) {
             return false;
         }
     }
     return true;
+}
+
+bool ToleranceBands::BelongTo(const FieldSet &fields, const RunOptions &options) const
+{
+    return options.wavefront == run.wavefront && options.masking == run.masking && SameDesign(fields, design);
 }
 
 namespace {

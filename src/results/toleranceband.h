@@ -32,6 +32,9 @@ struct ToleranceBands {
     bool BelongTo(const FieldSet &fields, const RunOptions &run) const;
 };
 
+/// True when `a` and `b` are the same design: the same parameters, whatever their comments.
+bool SameDesign(const FieldSet &a, const FieldSet &b);
+
 /// The shade of the 5-95 % band on the screen and on paper.
 inline constexpr Rgb kBandShade{200, 214, 240};
 inline constexpr Rgb kBandShadePrinted{222, 222, 222};

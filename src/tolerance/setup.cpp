@@ -8,6 +8,7 @@
 #include "io/fileio.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
+#include "records/runchoice.h"
 #include "results/curvefile.h"
 #include "tools/editmode.h"
 #include "tools/fieldnames.h"
@@ -184,6 +185,25 @@ std::optional<Result> RunAnalysis(const Request &request, std::string &failure)
         failure = "There is not enough memory for " + std::to_string(request.samples) + " samples: try fewer.";
     }
     return std::nullopt;
+}
+
+RunOptions ToleranceRunOptions(const FieldSet &fields, const std::optional<RunOptions> &shown,
+                               const std::filesystem::path &settingsFile)
+{
+    if (shown) {
+        return *shown;
+    }
+    try {
+        return SettleRunChoice(fields, ReadRunSettings(settingsFile)).Options();
+    } catch (const std::exception &) {
+        return {};  // a settings file that cannot be read, or a design Analyse then refuses itself
+    }
+}
+
+std::string RunOptionsText(const RunOptions &run)
+{
+    return (run.wavefront.empty() ? std::string("Resonances ") : run.wavefront + " wavefront, resonances ") +
+           (run.masking ? "masked." : "not masked.");
 }
 
 std::string RefusedDesignText(const RuleState &rules)

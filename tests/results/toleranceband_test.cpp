@@ -156,6 +156,11 @@ TEST(ToleranceBandTest, ResultPagesShowTheBandsUntilAnotherDesignIsDrawnOrTheyAr
     // Print and Save Image draw with the overlays of the page shown.
     EXPECT_NE(views.ChartOverlaysOf(4).bands, nullptr);
     EXPECT_EQ(views.ChartOverlaysOf(6).bands, nullptr);  // not drawn yet
+    FieldSet edited = run.fields;
+    edited.SetText(field::BL, "   16.00");
+    EXPECT_FALSE(views.ShownOptionsFor(edited));
+    ASSERT_TRUE(views.ShownOptionsFor(run.fields));
+    EXPECT_EQ(views.ShownOptionsFor(run.fields)->masking, run.state.options.masking);
 
     // Calculating the same design again keeps them; another design takes them away.
     views.Draw(page, 5, run.View(), frame);
@@ -165,6 +170,7 @@ TEST(ToleranceBandTest, ResultPagesShowTheBandsUntilAnotherDesignIsDrawnOrTheyAr
     other.fields.SetText(field::BL, "   16.00");
     views.Draw(page, 4, other.View(), frame);
     EXPECT_FALSE(views.HasToleranceBands());
+    EXPECT_TRUE(views.ShownOptionsFor(other.fields));
     EXPECT_FALSE(shaded(4));
     EXPECT_FALSE(shaded(5));
 

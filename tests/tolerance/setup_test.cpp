@@ -118,6 +118,20 @@ TEST(ToleranceSetup, ReadsTheGoals)
     EXPECT_EQ(request.goal->frequency.size(), request.goal->spl.size());
 }
 
+TEST(ToleranceSetup, RunOptionsAreThoseOfThePagesShownElseThoseACalculationWouldTake)
+{
+    const FieldSet design = DefaultRecord();  // a chamber that resonates, no hyperbolic-exponential horn
+    const std::filesystem::path none = "/nonexistent/FLARECAL.INI";
+    const RunOptions shown{"", false, 4};
+    EXPECT_FALSE(ToleranceRunOptions(design, shown, none).masking);
+    // No settings file: the masking question's default answer.
+    const RunOptions settled = ToleranceRunOptions(design, std::nullopt, none);
+    EXPECT_TRUE(settled.masking);
+    EXPECT_EQ(settled.wavefront, "");
+    EXPECT_EQ(RunOptionsText(settled), "Resonances masked.");
+    EXPECT_EQ(RunOptionsText({"Isophase", false, 2}), "Isophase wavefront, resonances not masked.");
+}
+
 TEST(ToleranceSetup, RunsSavesAndTellsWhatStoppedIt)
 {
     Request request;

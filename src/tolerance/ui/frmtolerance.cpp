@@ -106,7 +106,7 @@ void FrmTolerance::BuildSetup(QWidget *area)
 {
     auto *column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *caption = new QLabel(ToQString(m_start.caption), area);
+    auto *caption = new QLabel(ToQString(m_start.caption + "\n" + tolerance::RunOptionsText(m_start.run)), area);
     caption->setObjectName(QStringLiteral("lblDesign"));
     column->addWidget(caption);
     auto *spreadsLabel = new QLabel(QStringLiteral("S&preads:"), area);
