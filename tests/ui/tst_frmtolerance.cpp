@@ -3,11 +3,21 @@
 
 #include <QtTest>
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <filesystem>
+#include <fstream>
+
+#include "app/frminput.h"
+#include "app/preferences.h"
+#include "records/datadir.h"
+#include "records/record.h"
 #include "tolerance/ui/frmtolerance.h"
 #include "tools/defaultrecord.h"
 
@@ -49,6 +59,7 @@ private slots:
     void runsBesideTheWindowToARankedTable();
     void cancelKeepsNothing();
     void aWrongSetupIsToldAndNothingRuns();
+    void theToolsMenuRunsItAndClearsTheBands();
 };
 
 void tst_FrmTolerance::runsBesideTheWindowToARankedTable()
@@ -130,6 +141,44 @@ void tst_FrmTolerance::aWrongSetupIsToldAndNothingRuns()
     window.StartRun();
     QVERIFY(!window.Running());
     QCOMPARE(Status(window), QStringLiteral("The seed is a whole number from 0."));
+}
+
+// From the Tools menu of the main window: the window on the record shown, its result handed to
+// the result pages (Clear Tolerance Bands enabled), and Clear taking it away.
+void tst_FrmTolerance::theToolsMenuRunsItAndClearsTheBands()
+{
+    QTemporaryDir root;
+    qputenv("FLARECAL_HOME", QFile::encodeName(root.filePath(QStringLiteral("Flarecal"))));
+    const std::filesystem::path folder = DataDirectory();
+    std::filesystem::create_directories(folder);
+    const RecordBytes first = EncodeRecord(RecordFromFields(DefaultRecord(), ' '));
+    std::ofstream(folder / std::string(kRecordFileName), std::ios::binary).write(first.data(), first.size());
+    std::ofstream(folder / std::string(kSettingsFileName), std::ios::binary) << "010";
+    Preferences::Remove(QStringLiteral("mainWindow"));
+    FrmInput main(folder);
+    QVERIFY(main.Start());
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    auto *tools = main.findChild<QMenu *>(QStringLiteral("mnuTools"));
+    auto *clear = main.findChild<QAction *>(QStringLiteral("mnuToolsClearBands"));
+    QVERIFY(tools != nullptr && clear != nullptr);
+    emit tools->aboutToShow();
+    QVERIFY(!clear->isEnabled());
+
+    main.findChild<QAction *>(QStringLiteral("mnuToolsTolerances"))->trigger();
+    auto *window = main.findChild<FrmTolerance *>(QStringLiteral("frmTolerance"));
+    QVERIFY(window != nullptr);
+    QVERIFY(Child<QLabel>(*window, "lblDesign")->text().startsWith(QStringLiteral("Record 1 of 1: Default horn")));
+    Child<QLineEdit>(*window, "txtSamples")->setText(QStringLiteral("50"));
+    window->StartRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->Running(), 60000);
+    QVERIFY(window->Result());
+    emit tools->aboutToShow();
+    QVERIFY(clear->isEnabled());
+    clear->trigger();
+    emit tools->aboutToShow();
+    QVERIFY(!clear->isEnabled());
+    window->close();
 }
 
 QTEST_MAIN(tst_FrmTolerance)
