@@ -247,7 +247,7 @@ void tst_DriverWindows::readOnlyLibraryIsUsedNotChanged()
         DriverLibrary library(file);
         ScriptedDialogs dialogs;
         std::string used;
-        DriverLibraryWindow window(library, dialogs, [&](const Driver &driver) {
+        DriverLibraryWindow window(library, dialogs, [&](const Driver &driver, const DriverCount &) {
             used = driver.Name();
             return true;
         });
