@@ -15,6 +15,7 @@
 #include "app/drivertools.h"
 #include "app/exchangecommands.h"
 #include "app/optimizecommand.h"
+#include "app/tolerancecommand.h"
 #include "app/phasewindow.h"
 #include "app/preferences.h"
 #include "app/resultmenus.h"
@@ -190,6 +191,9 @@ void FrmInput::BuildMenus()
     AddOptimizeCommand(
         *tools, *this, m_form, [this](const std::function<void(InputForm &)> &event) { Forward(event); },
         [this](const FieldSet &fields) { return m_drivers ? m_drivers->XmaxFor(fields) : std::nullopt; });
+    AddToleranceCommand(
+        *tools, *this, m_form, [this](const std::function<void(InputForm &)> &event) { Forward(event); }, m_views,
+        [this] { RedrawCharts(); });
     m_drivers = new DriverTools(
         m_form, *this, [this](const std::function<void(InputForm &)> &event) { Forward(event); },
         [this] {

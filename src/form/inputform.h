@@ -220,8 +220,11 @@ public:
     /// Tools > Driver Library > Use Driver, in edit mode on window 1: after the commit SD, CMS,
     /// MMD, RE, BL, RMS and LE get `driver`'s texts for the record's VEL and DEN, each range
     /// checked and formatted as if typed; a text out of range or a driver that does not give all
-    /// seven shows its message and writes nothing. True when the fields were written.
-    bool UseDriver(const Driver &driver);
+    /// seven shows its message and writes nothing. `several`, when given, then turns the seven
+    /// into the fields of several such drivers (and may add to the comment) in the same step of
+    /// Undo; its refusal is shown and nothing is written. True when the fields were written.
+    using SeveralDrivers = std::function<bool(FieldSet &fields, RuleState &rules, std::string &error)>;
+    bool UseDriver(const Driver &driver, const SeveralDrivers &several = {});
     /// Help > Flarecal Help and Help > About Flarecal, after the commit of a pending entry.
     void HelpCommand();
     void AboutCommand();
