@@ -145,7 +145,7 @@ void CalculateCommand::Run()
         m_s.frame.ListAllResults(m_calculation.options.defaultWindow);
         for (int page = WindowFrame::kSchematic; page <= WindowFrame::kDisplacement; ++page) {
             m_s.frame.SetCaptionToTitle(page);
-            m_core.host.DrawPage(page);
+            m_core.host.DrawPage(page, Drawing());
             if (page == WindowFrame::kSchematic) {
                 m_s.frame.SchematicDrawn();
             }

@@ -27,10 +27,10 @@ public:
     void SetSweepThreads(int threads) { m_sweepThreads = threads; }
     int SweepThreads() const { return m_sweepThreads; }
     const ResultTables &Tables() const { return m_tables; }
-    ResultTables &Tables() { return m_tables; }
     const ChartExtremes &Extremes() const { return m_extremes; }
     const CalculationState &Calculation() const { return m_calculation; }
-    CalculationState &Calculation() { return m_calculation; }
+    /// What the host's drawing of a result page, the sample and compare may change.
+    ResultDrawing Drawing() { return {m_tables, m_s.frame, m_calculation}; }
 
     /// What Tools > Export writes from the window in front (see InputForm).
     std::function<void(std::ostream &)> ExportContent() const;

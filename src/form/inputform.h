@@ -230,11 +230,8 @@ public:
     // The wizard and the converters change the form only through InputFormAccess.
 
     Dialogs &MessageDialogs() const { return m_core.dialogs; }
-    /// For the host's drawing of the result pages, which fills the tables' drawing caches and
-    /// tells the frame what was drawn.
-    WindowFrame &Frame() { return m_s.frame; }
-    ResultTables &Tables() { return m_calc.Tables(); }
-    CalculationState &Calculation() { return m_calc.Calculation(); }
+    /// Result page `page`, when it is listed, drawn again from the last run (through the host).
+    void RedrawPage(int page);
     bool CommitPending() { return m_entry.CommitPending(); }
     CommitResult CommitEntry(int index) { return m_entry.CommitEntry(index); }
     RuleOutcome RunRules() { return m_core.RunRules(); }
