@@ -20,7 +20,8 @@ class CalculateCommand {
 public:
     CalculateCommand(FormCore &core, FocusChain &focus, FieldEntry &entry, RecordBrowser &browser);
 
-    /// The Calculate button (see InputForm::Calculate).
+    /// The Calculate button: the entry committed, the run options asked, the sweep with its
+    /// progress, every result page drawn; a failed run leaves the last results as they were.
     void Calculate();
 
     const FrequencyGrid &Grid() const { return m_grid; }
