@@ -19,6 +19,7 @@
 #include "form/undocommands.h"
 #include "records/settingsfile.h"
 #include "form/startfiles.h"
+#include "form/startmessages.h"
 #include "records/datadir.h"
 #include "records/recordcheck.h"
 #include "tools/defaultrecord.h"
@@ -97,7 +98,7 @@ bool FileCommands::Open(std::string &kept)
     const auto refuse = [this](const FileError &error) {
         m_file.reset();  // closes the file and gives the folder's lock back
         m_folderHold.reset();
-        m_core.dialogs.Error(std::string(error.what()) + "  Flarecal cannot start.");
+        m_core.dialogs.Error(CannotStartMessage(error.what()));
         return false;
     };
     try {
