@@ -33,7 +33,7 @@
 
 namespace flarecal {
 
-class InputForm : public FocusHost {
+class InputForm {
 public:
     /// The form of the data folder `dataFolder` (FLARECAL.DAT, FLARECAL.INI and EXPORT inside
     /// it), for a display whose pixel is `twipsPerPixel` twips wide (15 at 96 dpi), which fixes
@@ -205,20 +205,14 @@ public:
     void HelpCommand();
     void AboutCommand();
 
-    // ---- Services for the tool windows -------------------------------------------------------
+    // ---- Services for the windows around it --------------------------------------------------
     // The wizard and the converters change the form only through InputFormAccess.
 
     Dialogs &MessageDialogs() const { return m_core.dialogs; }
     /// Result page `page`, when it is listed, drawn again from the last run (through the host).
     void RedrawPage(int page);
+    /// Commits a pending entry; false when it was rejected now or the last one was.
     bool CommitPending() { return m_entry.CommitPending(); }
-    CommitResult CommitEntry(int index) { return m_entry.CommitEntry(index); }
-    RuleOutcome RunRules() { return m_core.RunRules(); }
-    void ShowFieldNote(int index) { m_core.ShowFieldNote(index); }
-    void SetEditMode(bool enable) { m_core.SetEditMode(enable); }
-    /// FocusHost: a focus move the program requests, and the selection of a field's whole text.
-    void SetFocus(FocusTarget target) override { m_focus.Move(target); }
-    void SelectAll(int field) override { m_focus.SelectAll(field); }
 
 private:
     friend class InputFormAccess;  // the tools' narrow way to the fields and the editing state
