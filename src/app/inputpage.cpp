@@ -477,8 +477,9 @@ void InputPage::BuildCommandRow()
     for (std::size_t b = 0; b < kButtons.size(); ++b) {
         if (kButtons[b] == FocusTarget::CmdCalculate) {
             const int calculateLeft = kGridRight - kButtonWidth;
-            m_pnlCounter = NewLabel(QStringLiteral("pnlCounter"), {left, kButtonTop, calculateLeft - gap - left, kButtonHeight},
-                                    Qt::AlignCenter, [](InputForm &form) { form.MouseOverCounter(); });
+            const TwipRect counter{left, kButtonTop, calculateLeft - gap - left, kButtonHeight};
+            m_pnlCounter = NewLabel(QStringLiteral("pnlCounter"), counter, Qt::AlignCenter,
+                                    [](InputForm &form) { form.MouseOverCounter(); });
             m_pnlCounter->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
             left = calculateLeft;
         }

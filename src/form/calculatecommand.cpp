@@ -45,7 +45,7 @@ CalculateCommand::CalculateCommand(FormCore &core, FocusChain &focus, FieldEntry
 
 void CalculateCommand::Calculate()
 {
-    if (!m_core.Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput ||
+    if (!m_core.Accepting() || !m_core.OnInputWindow() ||
         !m_core.ButtonEnabled(FocusTarget::CmdCalculate)) {
         return;
     }

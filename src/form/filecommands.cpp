@@ -112,7 +112,8 @@ bool FileCommands::Open(std::string &kept)
             m_file.emplace(OpenRecordFile(m_startFile, true));
             m_dataFolderFile = IsDataFolderFile(m_file->Path());
         } catch (const FileError &error) {
-            m_core.dialogs.Error(std::string(error.what()) + "  Flarecal opens the records of its data folder instead.");
+            m_core.dialogs.Error(std::string(error.what()) +
+                                 "  Flarecal opens the records of its data folder instead.");
         }
     }
     try {
@@ -349,7 +350,8 @@ bool FileCommands::OpenFile(const std::filesystem::path &file)
                 m_recent.Add(m_file->Path());
                 ShowFirstRecordOfFile();
                 if (const std::string_view recovered = RecoveryMessage(m_file->Recovered()); !recovered.empty()) {
-                    m_core.dialogs.Message({std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
+                    m_core.dialogs.Message(
+                        {std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
                 }
                 if (!kept.empty()) {
                     m_core.dialogs.Message({kept, "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
@@ -397,7 +399,8 @@ bool FileCommands::SaveAs(const std::filesystem::path &file)
                 m_recent.Add(m_file->Path());
                 m_s.browser.recordCount = std::max(m_file->Count(), 1);
                 m_s.browser.liveCount = m_file->Count();
-                m_browser.ShowBrowsing(m_s.browser.displayIndex);  // the same record, browsing, as after a record command
+                // The same record, browsing, as after a record command.
+                m_browser.ShowBrowsing(m_s.browser.displayIndex);
             }
         }
     } catch (const FileError &error) {
@@ -438,7 +441,8 @@ void FileCommands::ImportRecords(const std::filesystem::path &file)
                 wanted.push_back(all[i]);
             }
         }
-        const int fits = std::min(std::max(0, kMaxLiveRecords - m_s.browser.liveCount), static_cast<int>(wanted.size()));
+        const int fits =
+            std::min(std::max(0, kMaxLiveRecords - m_s.browser.liveCount), static_cast<int>(wanted.size()));
         if (wanted.empty()) {
             information(file.string() + " holds no records to import.");
         } else if (fits == 0) {

@@ -70,8 +70,9 @@ public:
     /// where it needs one, except Help and About, which the form commits for.
     virtual void OpenWizard() = 0;          ///< Tools > Horn Segment Wizard, or a double-click on a horn field
     virtual void ConvertParameter() = 0;    ///< Tools > Convert Parameter, or a double-click on a convertible field
-    virtual void Sample(int window, const ResultDrawing &drawing) = 0;  ///< Tools > Sample (F3) from chart window 3 to 6
-    virtual void Compare(const ResultDrawing &drawing) = 0;             ///< Tools > Compare (F4), in the SPL window
+    /// Tools > Sample (F3) from chart window 3 to 6, and Tools > Compare (F4) in the SPL window.
+    virtual void Sample(int window, const ResultDrawing &drawing) = 0;
+    virtual void Compare(const ResultDrawing &drawing) = 0;
     virtual void Export() = 0;              ///< Tools > Export..., modal
     virtual void Print() = 0;               ///< Tools > Print, window CurrentWindow()
     virtual void Options() = 0;             ///< Tools > Options..., modal
