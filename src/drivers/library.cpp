@@ -1,4 +1,5 @@
 #include "drivers/library.h"
+#include "io/utf8text.h"
 
 #include <sqlite3.h>
 
@@ -70,7 +71,7 @@ std::string Placeholders(int count)
 
 std::string Unusable(const std::filesystem::path &file, const std::string &why)
 {
-    return "The driver library " + file.string() + " " + why +
+    return "The driver library " + ShownPath(file) + " " + why +
            ". It has been left as it is; Flarecal works on its records without a driver library until the "
            "file is moved away.";
 }
@@ -187,7 +188,7 @@ DriverLibrary::DriverLibrary(const std::filesystem::path &file) : m_file(file)
         if (e.Code() == 26 /* SQLITE_NOTADB */ || e.Code() == 11 /* SQLITE_CORRUPT */) {
             throw LibraryError(Unusable(file, "is damaged or is not a driver library"));
         }
-        throw LibraryError("The driver library " + file.string() + " cannot be opened: " + e.what() + ".");
+        throw LibraryError("The driver library " + ShownPath(file) + " cannot be opened: " + e.what() + ".");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "drivers/report.h"
+#include "io/utf8text.h"
 
 #include <cmath>
 #include <numbers>
@@ -116,7 +117,7 @@ std::optional<std::string> ReadDriverFile(const std::filesystem::path &path, std
         const UniqueFd file = OpenInputFile(path, kWhat);
         const std::uintmax_t size = fileio::Size(file.Get(), kWhat, path);
         if (size > kMaxDriverFileBytes) {
-            error = TooLarge("The driver file " + path.string());
+            error = TooLarge("The driver file " + ShownPath(path));
             return std::nullopt;
         }
         return fileio::ReadAt(file.Get(), 0, static_cast<std::size_t>(size), kWhat, path);

@@ -2,6 +2,7 @@
 // another name, importing the records of another file, and the title that names the file.
 
 #include <optional>
+#include "io/utf8text.h"
 #include <system_error>
 
 #include "form/filecommands.h"
@@ -68,7 +69,7 @@ std::string UncompactedExitQuestion(int deleted)
 
 std::string CompactRecordFile(RecordFile &file, const StepHook &hook)
 {
-    const std::string name = "The record file " + file.Path().string();
+    const std::string name = "The record file " + ShownPath(file.Path());
     try {
         if (file.LiveCount() == file.Count()) {
             return {};  // nothing to take out: nothing is written
@@ -78,7 +79,7 @@ std::string CompactRecordFile(RecordFile &file, const StepHook &hook)
         const std::filesystem::path folder = file.RealPath().parent_path();
         if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
             return name + " cannot be compacted: its deleted records can only be taken out by writing the file anew "
-                          "in its folder " + folder.string() + ", which is read-only.";
+                          "in its folder " + ShownPath(folder) + ", which is read-only.";
         }
         file.Compact(hook);
     } catch (const FileError &error) {
@@ -193,7 +194,7 @@ std::string FileCommands::WindowTitle() const
     if (!m_file || m_dataFolderFile) {
         return m_s.frame.Caption();
     }
-    return m_s.frame.Caption() + " - " + m_file->Path().filename().string();
+    return m_s.frame.Caption() + " - " + ShownPath(m_file->Path().filename());
 }
 
 bool FileCommands::IsDataFolderFile(const std::filesystem::path &file) const
@@ -244,9 +245,9 @@ FileCommands::NewFile FileCommands::AskBeforeMaking(const std::filesystem::path 
     const auto status = std::filesystem::status(file, error);
     std::string question;
     if (status.type() == std::filesystem::file_type::not_found && missingToo) {
-        question = "The record file " + file.string() + " does not exist.  Create it?";
+        question = "The record file " + ShownPath(file) + " does not exist.  Create it?";
     } else if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file, error) == 0 && !error) {
-        question = file.string() + " is empty.  Make it a Flarecal record file?";
+        question = ShownPath(file) + " is empty.  Make it a Flarecal record file?";
     } else {
         return NewFile::None;  // a file to open, or one that opening refuses with its reason
     }
@@ -270,7 +271,7 @@ std::string FileCommands::KeepFirstRecord(RecordFile &file) const
     for (int n = 1; n <= file.Count(); ++n) {
         live += IsLive(file.Read(n)) ? 1 : 0;
     }
-    return "Record 1 of " + file.Path().string() + " held a design of its own.  It has been kept as record " +
+    return "Record 1 of " + ShownPath(file.Path()) + " held a design of its own.  It has been kept as record " +
            std::to_string(live) + ", the last, since record 1 is always the default record.";
 }
 
@@ -429,7 +430,7 @@ void FileCommands::ImportRecords(const std::filesystem::path &file)
             return;
         }
         if (IsOpenFile(file)) {
-            m_core.dialogs.Error(file.string() + " is the record file open: its records are here already.");
+            m_core.dialogs.Error(ShownPath(file) + " is the record file open: its records are here already.");
             m_focus.Settle();
             return;
         }
@@ -444,7 +445,7 @@ void FileCommands::ImportRecords(const std::filesystem::path &file)
         const int fits =
             std::min(std::max(0, kMaxLiveRecords - m_s.browser.liveCount), static_cast<int>(wanted.size()));
         if (wanted.empty()) {
-            information(file.string() + " holds no records to import.");
+            information(ShownPath(file) + " holds no records to import.");
         } else if (fits == 0) {
             information("No record can be imported: the record file holds " + std::to_string(m_s.browser.liveCount) +
                         " live records, and Flarecal adds records only to a file of fewer than " +
@@ -472,7 +473,7 @@ void FileCommands::ImportRecords(const std::filesystem::path &file)
             m_undo.PushStep({UndoStep::Kind::Append, "Import Records", first, {}, {}, std::move(records), shown});
             m_browser.ShowBrowsing(first);
             m_s.status.text = std::to_string(appended) + (appended == 1 ? " record" : " records") + " imported from " +
-                            file.filename().string() + ".";
+                            ShownPath(file.filename()) + ".";
             if (failure) {
                 m_core.ReportFileError(*failure);
             } else if (fits < static_cast<int>(wanted.size())) {

@@ -1,4 +1,5 @@
 #include "records/recordcheck.h"
+#include "io/utf8text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,7 +57,7 @@ std::vector<RecordBytes> ReadCheckedRecords(const std::filesystem::path &path)
         throw FileFailure(kWhat, path, "read", errno);
     }
     const auto refuse = [&path](const std::string &why) {
-        return FileError(path.string() + " is not a Flarecal record file: " + why + ".");
+        return FileError(ShownPath(path) + " is not a Flarecal record file: " + why + ".");
     };
     if (!S_ISREG(status.st_mode)) {
         throw refuse("it is no regular file");

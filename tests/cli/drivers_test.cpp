@@ -97,7 +97,7 @@ TEST_F(DriversCliTest, LimitsTakeXmaxAndPeFromTheLibrary)
     const auto text = RunCli("limits", {"--driver", "Harbor/HB12-200", "--library", Library(), "--pe", "100"});
     EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "The thermal limit is 24.90 V: Pe 100.0 W into RE 6.20 ohms.");
 
-    const auto none = RunCli("limits", {"--library", Library()});
+    const auto none = RunCli("limits", {"--library", Library(), "--masking", "on"});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, "flarecal-cli limits: neither Xmax nor Pe of the driver is known: give --xmax MM and --pe W, "
                         "or store them in the driver library\n");

@@ -23,8 +23,7 @@ constexpr const char *kDriversUsage =
 
 int Fail(const std::string &message)
 {
-    std::cerr << "flarecal-cli drivers: " << message << '\n';
-    return kUsage;
+    return Tell("drivers", message);
 }
 
 // A value to four significant digits, for the tables people read.

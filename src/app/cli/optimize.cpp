@@ -24,7 +24,9 @@
 #include "app/cli/design.h"
 #include "app/cli/driveroption.h"
 #include "app/cli/output.h"
+#include "app/cli/run.h"
 #include "drivers/recorddriver.h"
+#include "form/inputform.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "model/parameterset.h"
@@ -284,6 +286,26 @@ private:
     struct sigaction m_oldTerm {};
 };
 
+// The wavefront and masking of the search, settled on the start design as calc settles them.
+void ReadRunChoice(const Words &words, const FieldSet &start, SearchSetup &setup)
+{
+    std::string error;
+    const auto given = ParseGivenChoices(words.Get("wavefront"), words.Get("masking"), error);
+    if (!given) {
+        throw OptionError{error};
+    }
+    try {
+        const RunChoice choice = SettleRunChoice(start, DataFolderSettings(), *given);
+        TellRunChoice("optimize", choice);
+        setup.wavefront = choice.wavefront;
+        setup.masking = choice.masking;
+    } catch (const FileError &e) {
+        throw OptionError{e.what()};
+    } catch (const CalculationError &) {
+        throw OptionError{std::string(kCalculationErrorText)};
+    }
+}
+
 int Optimize(const std::vector<std::string> &arguments)
 {
     const Words words = ReadWords(arguments);
@@ -316,16 +338,7 @@ int Optimize(const std::vector<std::string> &arguments)
     SearchSetup setup;
     ReadFree(words, design->fields, setup);
     ReadObjective(words, setup);
-    const auto wavefront = words.Get("wavefront");
-    if (wavefront && *wavefront != "plane" && *wavefront != "isophase") {
-        throw OptionError{"--wavefront takes plane or isophase, not '" + *wavefront + "'"};
-    }
-    setup.wavefront = wavefront.value_or("");
-    const std::string masking = words.Get("masking").value_or("off");
-    if (masking != "on" && masking != "off") {
-        throw OptionError{"--masking takes on or off, not '" + masking + "'"};
-    }
-    setup.masking = masking == "on";
+    ReadRunChoice(words, design->fields, setup);
     setup.maxLength = words.Get("max-length");
     setup.maxMouth = words.Get("max-mouth");
     setup.minThroat = words.Get("min-throat");
@@ -405,8 +418,7 @@ int RunOptimize(const std::vector<std::string> &words)
         if (error.syntax) {
             return UsageError("optimize", error.message);
         }
-        std::cerr << "flarecal-cli optimize: " << error.message << '\n';
-        return kUsage;
+        return Tell("optimize", error.message);
     }
 }
 
