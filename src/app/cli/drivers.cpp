@@ -37,10 +37,20 @@ std::string Padded(std::string text, std::size_t width)
     return text;
 }
 
+// The library the command reads, having said when it can only be read.
+std::unique_ptr<DriverLibrary> OpenForReading(const Args &args, std::string &error)
+{
+    auto library = OpenLibrary(args, false, error);
+    if (library && library->ReadOnly()) {
+        std::cerr << "flarecal-cli drivers: " << library->ReadOnlyText() << '\n';
+    }
+    return library;
+}
+
 int List(const Args &args)
 {
     std::string error;
-    const auto library = OpenLibrary(args, false, error);
+    const auto library = OpenForReading(args, error);
     if (!library) {
         return Fail(error);
     }
@@ -72,7 +82,7 @@ int List(const Args &args)
 int Show(const std::string &name, const Args &args)
 {
     std::string error;
-    const auto library = OpenLibrary(args, false, error);
+    const auto library = OpenForReading(args, error);
     if (!library) {
         return Fail(error);
     }
@@ -124,7 +134,7 @@ int Import(const std::string &source, const Args &args)
 int Export(const Args &args)
 {
     std::string error;
-    const auto library = OpenLibrary(args, false, error);
+    const auto library = OpenForReading(args, error);
     if (!library) {
         return Fail(error);
     }
