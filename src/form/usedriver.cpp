@@ -11,7 +11,7 @@ namespace flarecal {
 
 bool InputForm::UseDriver(const Driver &driver, const SeveralDrivers &several)
 {
-    if (!m_core.Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || !m_core.EditMode()) {
+    if (!m_core.Accepting() || !m_core.OnInputWindow() || !m_core.EditMode()) {
         return false;
     }
     m_s.edit.fieldRejected = false;
