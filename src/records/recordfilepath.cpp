@@ -12,14 +12,16 @@
 #include "records/datadir.h"
 #include "records/recordcheck.h"
 #include "records/recordfile.h"
+#include "records/recordlock.h"
 
 namespace flarecal {
 namespace {
 
 constexpr std::string_view kWhat = "record file";
 
-// The file open at `fd` must be a regular file whose bytes make a record file; throws otherwise.
-void CheckOpenFile(int fd, const std::filesystem::path &path)
+// The file open at `fd` must be a regular file whose bytes make a record file; throws otherwise,
+// naming the link `named` too when the user named one.
+void CheckOpenFile(int fd, const std::filesystem::path &path, const std::filesystem::path &named)
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
@@ -34,7 +36,8 @@ void CheckOpenFile(int fd, const std::filesystem::path &path)
         problem = RecordFileProblem(fileio::ReadAt(fd, 0, static_cast<std::size_t>(status.st_size), kWhat, path));
     }
     if (!problem.empty()) {
-        throw FileError(ShownPath(path) + " is not a Flarecal record file: " + problem + ".");
+        throw FileError((named != path ? ShownPath(named) + " links to " + ShownPath(path) + ", which" : ShownPath(path)) +
+                        " is not a Flarecal record file: " + problem + ".");
     }
 }
 
@@ -47,7 +50,7 @@ RecordFile RecordFile::OpenChecked(const std::filesystem::path &file, bool creat
         // Looked at before anything is locked, recovered or written: a picture or a text chosen
         // by mistake is refused as it is.
         const UniqueFd look = fileio::Open(resolved.real, O_RDONLY, kWhat);
-        CheckOpenFile(look.Get(), resolved.real);
+        CheckOpenFile(look.Get(), resolved.real, file);
     } else if (!create && !(fileio::Exists(TempPathFor(resolved.real)) && IsRecordCopy(TempPathFor(resolved.real)))) {
         // Opening a file that is not there opens it, and so says why; nothing is created.
         fileio::Open(resolved.real, O_RDONLY, kWhat);
@@ -64,9 +67,8 @@ RecordFile RecordFile::Create(const std::filesystem::path &file, const fileio::B
     if (fileio::Exists(path)) {
         // Held while it is replaced: nobody else may be working on the file that goes.
         old = fileio::Open(path, O_RDWR, kWhat);
-        if (::flock(old.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            throw FileError("The record file " + ShownPath(path) + " is already open in another Flarecal.");
-        }
+        LockExclusiveOrRefuse(old.Get(), "The record file " + ShownPath(path) + " is already open in another Flarecal.",
+                              kWhat, path);
         struct stat status {};
         if (::fstat(old.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
             throw FileError("The record file " + ShownPath(path) + " cannot be replaced: it is no regular file.");

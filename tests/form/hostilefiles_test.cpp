@@ -80,9 +80,10 @@ struct HostileFixture : FormFixture {
     HostileFixture()
     {
         drawing.onDraw = [this](int window) {
-            InputForm &f = *form;
-            drawing.views.Draw(drawing.page, window, RunView{f.Tables(), f.Extremes(), f.Options(), f.Fields()},
-                               f.Frame());
+            const InputForm &f = *form;
+            const ResultDrawing &given = *drawing.drawing;
+            drawing.views.Draw(drawing.page, window,
+                               RunView{given.tables, f.Extremes(), f.Options(), f.Fields()}, given.frame);
         };
         form = std::make_unique<InputForm>(folder.Path(), dialogs, drawing);
         drawing.form = form.get();
@@ -572,7 +573,9 @@ TEST(FullDisk, CompactionAtExitKeepsTheFileWhole)
             f.dialogs.AnswerMessage(exitAnyway);
             EXPECT_EQ(f.form->Close(), exitAnyway == Answer::Yes);
         }
-        EXPECT_NE(f.dialogs.LastMessage().find("cannot be replaced: File too large.  No record was lost."),
+        EXPECT_NE(f.dialogs.LastMessage().find(" cannot be compacted: its compacted copy " +
+                                               TempPathFor(f.RecordFile()).string() +
+                                               " cannot be written: File too large.  No record was lost."),
                   std::string::npos)
             << f.dialogs.LastMessage();
         EXPECT_EQ(f.dialogs.AskedList().back().message.defaultButton, Answer::No);

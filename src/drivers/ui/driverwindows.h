@@ -14,9 +14,12 @@
 #include "drivers/driver.h"
 #include "drivers/library.h"
 #include "drivers/limits.h"
+#include "drivers/multiple.h"
 #include "drivers/ui/driverlistmodel.h"
 
+class QComboBox;
 class QLabel;
+class QSpinBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -61,7 +64,9 @@ std::optional<Driver> AskDataSheet(Dialogs &dialogs, QWidget *parent);
 class DriverLibraryWindow : public QDialog {
     Q_OBJECT
 public:
-    using Use = std::function<bool(const Driver &driver)>;
+    /// Puts `count` drivers like `driver` into the record (one, or several as Dri&vers and
+    /// &Wiring say); true when it did.
+    using Use = std::function<bool(const Driver &driver, const DriverCount &count)>;
     DriverLibraryWindow(DriverLibrary &library, Dialogs &dialogs, Use use, QWidget *parent = nullptr);
 
     /// Reads the library again, as after a change made outside the window.
@@ -94,6 +99,8 @@ private:
     QPushButton *m_edit = nullptr;
     QPushButton *m_delete = nullptr;
     QPushButton *m_useButton = nullptr;
+    QSpinBox *m_driverCount = nullptr;
+    QComboBox *m_wiring = nullptr;
 };
 
 /// Tools > Driver Limits: the maximum SPL chart and table of the last run for Xmax and Pe, which
