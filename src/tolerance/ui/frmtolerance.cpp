@@ -324,7 +324,7 @@ tolerance::TypedSetup FrmTolerance::ShownSetup() const
     setup.within = FromQString(m_within->text());
     setup.low = FromQString(m_low->text());
     setup.high = FromQString(m_high->text());
-    setup.target = m_target->text().toStdString();
+    setup.target = SystemFileName(m_target->text());  // the file is opened by these bytes
     return setup;
 }
 
@@ -465,7 +465,7 @@ void FrmTolerance::SaveCsv()
         return;
     }
     std::string error;
-    if (!tolerance::SaveResultCsv(path.toStdString(), *m_result, error)) {
+    if (!tolerance::SaveResultCsv(SystemFileName(path), *m_result, error)) {
         SetStatus(error);
     }
 }
