@@ -307,6 +307,26 @@ void tst_DriverWindows::lockedLibraryAtStartUpIsTriedAgain()
              qPrintable(boxes[0]));
 
     sqlite3_close(other);
+    // A calculation's pages look the library up for the chart's Xmax line: that opens it (bringing
+    // it up to date) without a driver entry; it waited for an entry before.
+    const auto schema = [&file] {
+        sqlite3 *look = nullptr;
+        sqlite3_open_v2(file.c_str(), &look, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *version = nullptr;
+        sqlite3_prepare_v2(look, "PRAGMA user_version", -1, &version, nullptr);
+        const int value = sqlite3_step(version) == SQLITE_ROW ? sqlite3_column_int(version, 0) : -1;
+        sqlite3_finalize(version);
+        sqlite3_close(look);
+        return value;
+    };
+    QCOMPARE(schema(), 1);
+    WhenModalOpens([](QWidget *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            box->button(QMessageBox::No)->click();  // resonances not masked
+        }
+    });
+    window.findChild<QPushButton *>(QStringLiteral("cmdCalculate"))->click();
+    QTRY_COMPARE(schema(), 2);
     answer();
     window.findChild<QAction *>(QStringLiteral("mnuToolsDriverLibrary"))->trigger();
     QTRY_COMPARE(boxes.size(), 2);
