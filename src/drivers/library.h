@@ -42,6 +42,7 @@ struct DriverLimits {
 struct ImportSummary {
     int added = 0;
     int replaced = 0;  ///< drivers of the same maker and model that were there before
+    bool cancelled = false;  ///< stopped by its progress: nothing imported
 };
 
 /// Whether `driver` is found by the search `search`: its maker or model (or "maker model", or
@@ -80,12 +81,16 @@ public:
     std::int64_t Add(const Driver &driver);
     /// Replaces the driver of `driver.id`, as Add checks it.
     void Update(const Driver &driver);
+    /// Why Add (`add`) or Update would refuse `driver` now, or empty: what can be told before
+    /// the write, which checks again.
+    std::string Refusal(const Driver &driver, bool add) const;
     void Remove(std::int64_t id);
 
     /// Adds `drivers` in one transaction, replacing those of the same maker and model; after a
     /// fault in any of them nothing is imported. `progress` is called after each driver is
-    /// written (with the number written so far), before the transaction commits.
-    ImportSummary Import(const std::vector<Driver> &drivers, const std::function<void(int)> &progress = {});
+    /// written (with the number written so far), before the transaction commits; when it returns
+    /// false the transaction is rolled back and the summary says `cancelled`.
+    ImportSummary Import(const std::vector<Driver> &drivers, const std::function<bool(int)> &progress = {});
 
     /// Xmax and Pe of a record whose driver fields are `fields` and whose air is `air`: those of
     /// the library's driver that gives exactly these field texts, or those remembered for the
