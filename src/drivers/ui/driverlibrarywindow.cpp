@@ -80,6 +80,7 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     m_status->setObjectName(QStringLiteral("lblWriting"));
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("barImport"));
+    m_progress->setMinimumWidth(m_progress->fontMetrics().horizontalAdvance(QStringLiteral("0000000 of 0000000")) * 2);
     m_cancel = new QPushButton(QStringLiteral("&Cancel Import"), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancelImport"));
     m_cancel->setAutoDefault(false);
