@@ -342,7 +342,8 @@ void DriverLibrary::Remove(std::int64_t id)
     }
 }
 
-ImportSummary DriverLibrary::Import(const std::vector<Driver> &drivers, const std::function<bool(int)> &progress)
+ImportSummary DriverLibrary::Import(const std::vector<Driver> &drivers, const std::function<bool(int)> &progress,
+                                    const std::function<bool(int)> &checked)
 {
     // Maker and model folded as EqualCaseless compares them: a set, not a pass per driver, so that
     // a list of many thousand drivers is checked in a moment.
@@ -358,6 +359,9 @@ ImportSummary DriverLibrary::Import(const std::vector<Driver> &drivers, const st
             throw LibraryError(driver.Name() + " is there twice in what is imported.");
         }
         CheckDriver(driver);
+        if (checked && !checked(static_cast<int>(names.size()))) {
+            return ImportSummary{.cancelled = true};
+        }
     }
     ImportSummary summary;
     try {

@@ -88,9 +88,11 @@ public:
 
     /// Adds `drivers` in one transaction, replacing those of the same maker and model; after a
     /// fault in any of them nothing is imported. `progress` is called after each driver is
-    /// written (with the number written so far), before the transaction commits; when it returns
-    /// false the transaction is rolled back and the summary says `cancelled`.
-    ImportSummary Import(const std::vector<Driver> &drivers, const std::function<bool(int)> &progress = {});
+    /// written (with the number written so far), before the transaction commits, and `checked`
+    /// after each driver is checked, before any is written; when either returns false nothing is
+    /// imported (the transaction is rolled back) and the summary says `cancelled`.
+    ImportSummary Import(const std::vector<Driver> &drivers, const std::function<bool(int)> &progress = {},
+                         const std::function<bool(int)> &checked = {});
 
     /// Xmax and Pe of a record whose driver fields are `fields` and whose air is `air`: those of
     /// the library's driver that gives exactly these field texts, or those remembered for the

@@ -32,6 +32,11 @@ std::string WritingText(const std::string &doing, int waiting, bool closing)
     return text;
 }
 
+std::string ImportProgressText(int done, int total, bool writing)
+{
+    return std::to_string(done) + " of " + std::to_string(total) + (writing ? " written" : " checked");
+}
+
 LibraryWriter::LibraryWriter(std::filesystem::path file, Done done, Progress progress)
     : m_file(std::move(file)), m_done(std::move(done)), m_progress(std::move(progress)), m_thread([this] { Run(); })
 {
@@ -129,13 +134,16 @@ LibraryOutcome LibraryWriter::Write(DriverLibrary &library, Job &job)
             break;
         case LibraryChange::Kind::Import: {
             const int total = static_cast<int>(change.drivers.size());
+            const auto step = [&](bool writing) {
+                return [&, writing](int done) {
+                    if (m_progress) {
+                        m_progress(done, total, writing);
+                    }
+                    return !cancelled();
+                };
+            };
             outcome.summary = cancelled() ? ImportSummary{.cancelled = true}
-                                          : library.Import(change.drivers, [&](int written) {
-                                                if (m_progress) {
-                                                    m_progress(written, total);
-                                                }
-                                                return !cancelled();
-                                            });
+                                          : library.Import(change.drivers, step(true), step(false));
             outcome.cancelled = outcome.summary.cancelled;
             break;
         }

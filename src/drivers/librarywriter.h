@@ -41,6 +41,9 @@ struct LibraryChange {
 /// many more are `waiting`, and, when the user asked to close, that the window closes after.
 std::string WritingText(const std::string &doing, int waiting, bool closing);
 
+/// The import's progress for its bar: "1200 of 3000 checked", "300 of 3000 written".
+std::string ImportProgressText(int done, int total, bool writing);
+
 /// What the window says of an import stopped by Cancel.
 inline constexpr std::string_view kImportCancelledText = "The import was cancelled: nothing has been imported.";
 
@@ -61,8 +64,9 @@ struct LibraryOutcome {
 class LibraryWriter {
 public:
     using Done = std::function<void(LibraryOutcome outcome)>;
-    /// Drivers of the running import written so far, and how many it has.
-    using Progress = std::function<void(int written, int total)>;
+    /// Drivers of the running import checked (before any is written) or written so far, and
+    /// how many it has.
+    using Progress = std::function<void(int done, int total, bool writing)>;
 
     /// The writer of `file`, which it opens on its thread at its first change.
     LibraryWriter(std::filesystem::path file, Done done, Progress progress = {});

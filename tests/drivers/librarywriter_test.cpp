@@ -101,10 +101,15 @@ TEST(LibraryWriterTest, CancelledImportLeavesTheLibraryAsItWas)
     }
     Outcomes outcomes;
     std::vector<std::pair<int, int>> seen;  // written, total
+    int checked = 0;
     LibraryWriter *self = nullptr;
-    LibraryWriter writer(file, outcomes.Sink(), [&](int written, int total) {
-        seen.emplace_back(written, total);
-        if (written == 100) {
+    LibraryWriter writer(file, outcomes.Sink(), [&](int done, int total, bool writing) {
+        if (!writing) {
+            checked = done;  // every driver is checked before the first is written
+            return;
+        }
+        seen.emplace_back(done, total);
+        if (done == 100) {
             self->CancelImports();  // as the window's Cancel, in the middle of the import
         }
     });
@@ -114,6 +119,7 @@ TEST(LibraryWriterTest, CancelledImportLeavesTheLibraryAsItWas)
     EXPECT_TRUE(outcomes.list[0].cancelled);
     EXPECT_FALSE(outcomes.list[0].Written());
     EXPECT_EQ(seen.back(), std::make_pair(100, 300));
+    EXPECT_EQ(checked, 300);
     EXPECT_EQ(Models(*outcomes.list[0].drivers), std::vector<std::string>{"Before"});
 
     // A cancel stops only what was posted before it.
@@ -171,6 +177,8 @@ TEST(LibraryWriterTest, WritingLineSaysWhatIsWritten)
     for (const auto &c : cases) {
         EXPECT_EQ(WritingText(c.change.Doing(), c.waiting, c.closing), c.text);
     }
+    EXPECT_EQ(ImportProgressText(1200, 3000, false), "1200 of 3000 checked");
+    EXPECT_EQ(ImportProgressText(300, 3000, true), "300 of 3000 written");
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     m_status->setObjectName(QStringLiteral("lblWriting"));
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("barImport"));
-    m_progress->setMinimumWidth(m_progress->fontMetrics().horizontalAdvance(QStringLiteral("0000000 of 0000000")) * 2);
+    m_progress->setMinimumWidth(m_progress->fontMetrics().horizontalAdvance(Utf8(ImportProgressText(9999999, 9999999, false))) * 3 / 2);
     m_cancel = new QPushButton(QStringLiteral("&Cancel Import"), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancelImport"));
     m_cancel->setAutoDefault(false);
@@ -129,9 +129,10 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
             QMetaObject::invokeMethod(
                 this, [this, outcome = std::move(outcome)]() mutable { Written(std::move(outcome)); }, Qt::QueuedConnection);
         },
-        [this](int written, int total) {
-            m_written = written;
+        [this](int done, int total, bool writing) {
+            m_done = done;
             m_total = total;
+            m_writingDrivers = writing;
             // One update waiting at a time: a thousand drivers are not a thousand events.
             if (!m_progressPosted.exchange(true)) {
                 QMetaObject::invokeMethod(this, [this] { ShowProgress(); }, Qt::QueuedConnection);
@@ -216,8 +217,8 @@ void DriverLibraryWindow::ShowProgress()
 {
     m_progressPosted = false;
     m_progress->setRange(0, std::max(1, m_total.load()));
-    m_progress->setValue(m_written);
-    m_progress->setFormat(QStringLiteral("%1 of %2").arg(m_written.load()).arg(m_total.load()));
+    m_progress->setValue(m_done);
+    m_progress->setFormat(Utf8(ImportProgressText(m_done, m_total, m_writingDrivers)));
 }
 
 void DriverLibraryWindow::accept()

@@ -130,8 +130,9 @@ private:
     std::deque<LibraryChange::Kind> m_kinds;  // of the changes posted whose outcome is not shown yet
     std::deque<std::string> m_doings;         // and what each is
     std::optional<int> m_closeWhenDone;  // the result to close with once the writes are done
-    std::atomic<int> m_written{0};  // the running import's progress, from the writer's thread
+    std::atomic<int> m_done{0};  // the running import's progress, from the writer's thread
     std::atomic<int> m_total{0};
+    std::atomic<bool> m_writingDrivers{false};  // checked before written
     std::atomic<bool> m_progressPosted{false};
     std::unique_ptr<LibraryWriter> m_writer;  // last, so gone first: its thread ends before the rest
 };
