@@ -226,15 +226,20 @@ void DriverLibrary::Migrate()
 
 std::vector<Driver> DriverLibrary::List(std::string_view search) const
 {
-    Statement statement(*m_db, SelectDriver() + " ORDER BY maker, model");
     std::vector<Driver> drivers;
+    ForEach(search, [&drivers](Driver &driver) { drivers.push_back(std::move(driver)); });
+    return drivers;
+}
+
+void DriverLibrary::ForEach(std::string_view search, const std::function<void(Driver &driver)> &visit) const
+{
+    Statement statement(*m_db, SelectDriver() + " ORDER BY maker, model");
     while (statement.Step()) {
         Driver driver = ReadDriver(statement);
         if (DriverMatches(driver, search)) {
-            drivers.push_back(std::move(driver));
+            visit(driver);
         }
     }
-    return drivers;
 }
 
 std::optional<Driver> DriverLibrary::Get(std::int64_t id) const

@@ -70,6 +70,9 @@ public:
 
     /// The drivers that DriverMatches finds for `search`, ordered by maker and model.
     std::vector<Driver> List(std::string_view search = {}) const;
+    /// Calls `visit` with each of them in turn, as it is read (it may take the driver): a list
+    /// of any length in the memory of one driver.
+    void ForEach(std::string_view search, const std::function<void(Driver &driver)> &visit) const;
     std::optional<Driver> Get(std::int64_t id) const;
     /// The driver of `maker` and `model`, compared without regard to case.
     std::optional<Driver> Find(std::string_view maker, std::string_view model) const;
