@@ -1,8 +1,14 @@
 // The Calculate command of the input form: the run options, the sweep with its progress bar,
 // and the hand-over of the results to the result windows.
 
-#include "form/inputformdetail.h"
+#include "form/calculatecommand.h"
+
+#include "form/fieldentry.h"
+#include "form/focuschain.h"
+#include "form/recordbrowser.h"
 #include "model/calculationfault.h"
+#include "results/chartdata.h"
+#include "results/horndata.h"
 #include "model/checked.h"
 #include "model/parameterset.h"
 #include "records/datadir.h"
@@ -31,31 +37,37 @@ std::optional<std::string> MaskingQuestion(bool horn, bool rearChamber, bool thr
 
 }  // namespace
 
-void InputForm::Calculate()
+CalculateCommand::CalculateCommand(FormCore &core, FocusChain &focus, FieldEntry &entry, RecordBrowser &browser)
+    : m_core(core), m_s(core.s), m_focus(focus), m_entry(entry), m_browser(browser),
+      m_grid(FrequencyGrid::ForPixel(core.twipsPerPixel)), m_tables(m_grid.count)
 {
-    if (!Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput ||
-        !ButtonEnabled(FocusTarget::CmdCalculate)) {
+}
+
+void CalculateCommand::Calculate()
+{
+    if (!m_core.Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput ||
+        !m_core.ButtonEnabled(FocusTarget::CmdCalculate)) {
         return;
     }
     // The entry is committed first; its rules may also take the permission away.
-    if (CommitPending() && m_s.rules.calculateEnabled) {
+    if (m_entry.CommitPending() && m_s.rules.calculateEnabled) {
         m_tables.KeepPreviousSpl();
-        RunCalculation();
+        Run();
     }
-    SettleFocus();
+    m_focus.Settle();
 }
 
-void InputForm::CancelRun()
+void CalculateCommand::CancelRun()
 {
-    if (m_s.currentRecord != 1) {
-        SetButton(FocusTarget::CmdEdit, true);
+    if (m_s.browser.currentRecord != 1) {
+        m_core.SetButton(FocusTarget::CmdEdit, true);
     }
-    if (EditMode()) {
-        MoveFocus(FocusTarget::OnField(m_s.edit.lastField));
+    if (m_core.EditMode()) {
+        m_focus.Move(FocusTarget::OnField(m_s.edit.lastField));
     }
 }
 
-void InputForm::RunCalculation()
+void CalculateCommand::Run()
 {
     // The run works on its own state and tables: the results of the last successful run, which
     // the result windows, the sample, export and compare use, stay whole until this one succeeds.
@@ -66,15 +78,15 @@ void InputForm::RunCalculation()
     bool handedOver = false;
     // No second run and no other event while this one runs, however it ends.
     struct Running {
-        InputForm &form;
-        ~Running() { form.m_running = form.m_busy = false; }
-    } running{*this};
-    m_running = true;
+        FormCore &core;
+        ~Running() { core.running = core.busy = false; }
+    } running{m_core};
+    m_core.running = true;
     try {
         run.parameters = LoadParameterSet(m_s.fields);
         Settings settings;
         try {
-            settings = SettingsFile(m_dataFolder / kSettingsFileName).Read();
+            settings = SettingsFile(m_core.dataFolder / kSettingsFileName).Read();
         } catch (const FileError &error) {
             throw CalculationError(error.what());
         }
@@ -82,7 +94,7 @@ void InputForm::RunCalculation()
         const std::string &family = m_s.fields.FlareLabel(field::L12);
         if (family == "HYP:" && !InfiniteCase(m_s.fields)) {
             if (settings.wavefront == Settings::WavefrontPrompt) {
-                run.options.wavefront = m_dialogs.ChooseOption(WavefrontQuestion(m_twipsPerPixel));
+                run.options.wavefront = m_core.dialogs.ChooseOption(WavefrontQuestion(m_core.twipsPerPixel));
                 if (run.options.wavefront.empty()) {
                     CancelRun();
                     return;
@@ -98,7 +110,7 @@ void InputForm::RunCalculation()
         const auto question = MaskingQuestion(horn, p.VRC != 0 && p.LRC != 0, p.VTC != 0 && p.ATC != 0);
         if (question) {
             if (settings.masking == Settings::MaskingPrompt) {
-                const Answer answer = m_dialogs.Message(
+                const Answer answer = m_core.dialogs.Message(
                     {*question, "Air Chamber Resonances", Icon::Question, Buttons::YesNoCancel, Answer::Yes});
                 if (answer == Answer::Cancel) {
                     CancelRun();
@@ -110,8 +122,8 @@ void InputForm::RunCalculation()
             }
         }
 
-        m_busy = true;
-        m_host.Refresh();
+        m_core.busy = true;
+        m_core.host.Refresh();
         DeriveRunValues(run.parameters, run.derived);
         run.hypCutoff = m_s.rules.hypCutoff;
         PrepareHorn(run, m_s.fields);
@@ -119,7 +131,7 @@ void InputForm::RunCalculation()
         m_s.status.percent = 0;
         // The sweep reads the fields and fills its own state and tables, none of which the
         // window touches while it runs; the progress comes back through `show`.
-        m_host.RunSweep(
+        m_core.host.RunSweep(
             [&](const std::function<void(double)> &report) {
                 Sweep(run, m_s.fields, m_grid, tables, extremes, report, m_sweepThreads);
             },
@@ -133,28 +145,43 @@ void InputForm::RunCalculation()
         m_s.frame.ListAllResults(m_calculation.options.defaultWindow);
         for (int page = WindowFrame::kSchematic; page <= WindowFrame::kDisplacement; ++page) {
             m_s.frame.SetCaptionToTitle(page);
-            m_host.DrawPage(page);
+            m_core.host.DrawPage(page);
             if (page == WindowFrame::kSchematic) {
                 m_s.frame.SchematicDrawn();
             }
         }
-        ShowWindowStep(m_s.frame.CurrentWindow(), false);
+        m_core.ShowWindow(m_s.frame.CurrentWindow());
         m_s.status.progress = false;
-        m_busy = false;
-        m_host.CalculationFinished();
+        m_core.busy = false;
+        m_core.host.CalculationFinished();
     } catch (const CalculationError &error) {
-        m_busy = false;
-        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(FaultDetails(error, m_s.fields)));
+        m_core.busy = false;
+        m_core.dialogs.Error(std::string(kCalculationErrorText), AsSentence(FaultDetails(error, m_s.fields)));
         m_s.status.progress = false;
         if (handedOver) {
             // Pages left undrawn must not be reachable with the new results: the run counts as failed.
-            InvalidateResults();
-            m_s.frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_s.fields.Text(field::S2)));
+            m_core.InvalidateResults();
+            m_core.ShowWindow(WindowFrame::kInput);
         }
-        if (m_s.currentRecord != 1) {
-            EnterEditMode();
+        if (m_s.browser.currentRecord != 1) {
+            m_browser.EnterEditMode();
         }
     }
+}
+
+std::function<void(std::ostream &)> CalculateCommand::ExportContent() const
+{
+    if (m_s.frame.CurrentWindow() == WindowFrame::kSchematic) {
+        return [this](std::ostream &out) { WriteHornData(out, m_s.fields, ProfileVelocity()); };
+    }
+    return [this](std::ostream &out) { WriteChartData(out, m_tables); };
+}
+
+double CalculateCommand::ProfileVelocity() const
+{
+    // A schematic drawn by View Schematic alone has no run behind it, and takes the VEL field it
+    // was drawn from.
+    return m_s.frame.ChartsListed() ? m_calculation.parameters.c : FieldValue(m_s.fields, field::VEL);
 }
 
 }  // namespace flarecal

@@ -2,11 +2,13 @@
 // keys, the window's key preview, the flare type keys and label double-clicks, and the cycling
 // of the solid radiation angle.
 
+#include "form/inputform.h"
+#include "model/fieldtext.h"
+
 #include <array>
 #include <cctype>
 #include <string_view>
 
-#include "form/inputformdetail.h"
 #include "tools/editmode.h"
 #include "tools/fieldcommit.h"
 
@@ -102,7 +104,7 @@ std::string LengthName(int index)
 
 std::optional<char> InputForm::KeyPress(int index, char ch)
 {
-    if (!Accepting() || index < 0 || index >= kFieldCount || m_s.frame.CurrentWindow() != WindowFrame::kInput ||
+    if (!m_core.Accepting() || index < 0 || index >= kFieldCount || m_s.frame.CurrentWindow() != WindowFrame::kInput ||
         !m_s.fields.Enabled(index)) {
         return std::nullopt;
     }
@@ -111,7 +113,7 @@ std::optional<char> InputForm::KeyPress(int index, char ch)
     }
     if (ch == kEnter) {
         EnterKey(index);
-        SettleFocus();
+        m_focus.Settle();
         return std::nullopt;
     }
     if (ch == kEscape) {
@@ -128,7 +130,7 @@ std::optional<char> InputForm::KeyPress(int index, char ch)
         const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         if (Accepts("CEHT", upper)) {
             FlareKey(index, upper);
-            SettleFocus();
+            m_focus.Settle();
             return std::nullopt;
         }
     }
@@ -149,7 +151,7 @@ void InputForm::EnterKey(int index)
     for (int step = 1; step < kFieldCount; ++step) {
         const int candidate = FieldAtTabIndex((from + step) % kFieldCount);
         if (m_s.fields.Enabled(candidate)) {
-            MoveFocus(FocusTarget::OnField(candidate));
+            m_focus.Move(FocusTarget::OnField(candidate));
             return;
         }
     }
@@ -157,41 +159,41 @@ void InputForm::EnterKey(int index)
 
 void InputForm::EscapeKey()
 {
-    Transaction transaction(*this);
-    PushDiscard();  // before anything of the edit goes, so that Undo can bring it back
+    FormTransaction transaction(m_core);
+    m_undo.PushDiscard();  // before anything of the edit goes, so that Undo can bring it back
     // The changes are being thrown away: the entry in the field is not committed on the way.
     m_s.edit.fieldPending = false;
-    m_discarding = true;
+    m_entry.SetDiscarding(true);
     try {
-        SetButton(Kind::CmdEdit, true);
+        m_core.SetButton(Kind::CmdEdit, true);
         if (m_s.entryMode == "Add") {
-            MoveFocus(FocusTarget::On(Kind::CmdAdd));
+            m_focus.Move(FocusTarget::On(Kind::CmdAdd));
         } else if (m_s.entryMode == "Edit") {
-            MoveFocus(FocusTarget::On(Kind::CmdEdit));
+            m_focus.Move(FocusTarget::On(Kind::CmdEdit));
         }
         m_s.status.text.clear();
-        SetEditMode(false);
-        LoadRecord();
+        m_core.SetEditMode(false);
+        m_browser.Load();
         if (m_s.frame.ResultsListed()) {
             m_s.frame.SetToolEnabled(Tool::Schematic, false);
         }
         if (m_s.recordChanged) {
-            InvalidateResults();
+            m_core.InvalidateResults();
             m_s.recordChanged = false;
         }
-        SettleFocus();
+        m_focus.Settle();
     } catch (const FileError &error) {
         transaction.Restore();
-        ReportFileError(error);
+        m_core.ReportFileError(error);
     }
-    m_discarding = false;
+    m_entry.SetDiscarding(false);
 }
 
 void InputForm::ArrowKey(int index, bool down)
 {
     const int target = ArrowTarget(m_s.fields, index, down);
     if (target >= 0) {
-        MoveFocus(FocusTarget::OnField(target));
+        m_focus.Move(FocusTarget::OnField(target));
     }
 }
 
@@ -199,7 +201,7 @@ void InputForm::ArrowKey(int index, bool down)
 
 bool InputForm::KeyDown(Key key, KeyModifiers modifiers)
 {
-    if (!Accepting()) {
+    if (!m_core.Accepting()) {
         return false;
     }
     const bool inputWindow = m_s.frame.CurrentWindow() == WindowFrame::kInput;
@@ -228,24 +230,24 @@ bool InputForm::KeyDown(Key key, KeyModifiers modifiers)
     case Key::PageDown:
         if (inputWindow) {
             m_s.edit.fieldRejected = false;
-            PageKey(key == Key::PageDown, modifiers);
+            m_browser.PageKey(key == Key::PageDown, modifiers);
             handled = true;
         }
         break;
     case Key::Home:
     case Key::End:
-        if (inputWindow && !EditMode()) {
-            Transaction transaction(*this);
+        if (inputWindow && !m_core.EditMode()) {
+            FormTransaction transaction(m_core);
             try {
-                if (key == Key::Home && ButtonEnabled(Kind::CmdPrevious)) {
-                    FirstRecord();
-                } else if (key == Key::End && ButtonEnabled(Kind::CmdNext)) {
-                    LastRecord();
+                if (key == Key::Home && m_core.ButtonEnabled(Kind::CmdPrevious)) {
+                    m_browser.First();
+                } else if (key == Key::End && m_core.ButtonEnabled(Kind::CmdNext)) {
+                    m_browser.Last();
                 }
-                InvalidateResults();
+                m_core.InvalidateResults();
             } catch (const FileError &error) {
                 transaction.Restore();
-                ReportFileError(error);
+                m_core.ReportFileError(error);
             }
             handled = true;
         }
@@ -254,7 +256,7 @@ bool InputForm::KeyDown(Key key, KeyModifiers modifiers)
         break;
     }
     if (handled) {
-        SettleFocus();
+        m_focus.Settle();
     }
     return handled;
 }
@@ -273,7 +275,7 @@ bool InputForm::LengthNumberCheck(int index)
     } else {
         return true;
     }
-    m_dialogs.Error(message + ".");
+    m_core.dialogs.Error(message + ".");
     RestoreAndSelect(m_s.edit.lastField);
     return false;
 }
@@ -281,12 +283,12 @@ bool InputForm::LengthNumberCheck(int index)
 void InputForm::RestoreAndSelect(int index)
 {
     m_s.fields.SetText(index, m_s.edit.entryText);
-    SelectAll(index);
+    m_focus.SelectAll(index);
 }
 
 void InputForm::FlareKey(int index, char key)
 {
-    const EditStep step(*this, "Flare Type");
+    const EditStep step(m_undo, "Flare Type");
     const bool segmentOne = index == field::L12;
     if ((key == 'H' && (!segmentOne || m_s.fields.FlareLabel(field::L12) == "HYP:")) || (key == 'T' && !segmentOne)) {
         return;  // dropped without effect
@@ -295,13 +297,13 @@ void InputForm::FlareKey(int index, char key)
         return;
     }
     if (key == 'T') {
-        MoveFocus(FocusTarget::OnField(field::S1));  // L12 becomes a derived field
+        m_focus.Move(FocusTarget::OnField(field::S1));  // L12 becomes a derived field
         m_s.fields.SetCaption(field::L12, "TRA:");
-        SetEditMode(true);
+        m_core.SetEditMode(true);
         ResetSegments(m_s.fields, field::S2b);
-        AfterRules(CheckTractrix(m_s.fields, m_s.rules));
+        m_core.AfterRules(CheckTractrix(m_s.fields, m_s.rules));
         // S1 took the focus, and showed its note, while the family was still the old one.
-        ShowFieldNote(field::S1);
+        m_core.ShowFieldNote(field::S1);
         m_s.frame.SetToolEnabled(Tool::Wizard, false);
         return;
     }
@@ -310,22 +312,22 @@ void InputForm::FlareKey(int index, char key)
         return;  // the type is already chosen: only the number check applies
     }
     m_s.fields.SetCaption(index, label);
-    SetEditMode(true);
+    m_core.SetEditMode(true);
     if (key == 'H') {
         ResetSegments(m_s.fields, field::S2b);
     }
     const auto rules = [this, key] {
-        return AfterRules(key == 'H' ? CheckHyperbolic(m_s.fields, m_s.rules) : CheckConExp(m_s.fields, m_s.rules));
+        return m_core.AfterRules(key == 'H' ? CheckHyperbolic(m_s.fields, m_s.rules) : CheckConExp(m_s.fields, m_s.rules));
     };
     rules();
-    ShowFieldNote(index);
+    m_core.ShowFieldNote(index);
     m_s.fields.SetText(index, FormatField(ValueOr(m_s.fields.Text(index), 0), Pattern::Fixed2));
-    SelectAll(index);
+    m_focus.SelectAll(index);
     if (m_s.rules.ruleFault) {
         m_s.fields.SetText(index, m_s.edit.entryText);
         rules();
-        ShowFieldNote(index);
-        SelectAll(index);
+        m_core.ShowFieldNote(index);
+        m_focus.SelectAll(index);
     }
     m_s.frame.SetToolEnabled(Tool::Wizard, true);
 }
@@ -343,14 +345,14 @@ bool InputForm::RangeCheckFocused()
     if (CheckRange(m_s.fields, f, name, message)) {
         return true;
     }
-    m_dialogs.Error(message + ".");
+    m_core.dialogs.Error(message + ".");
     RestoreAndSelect(f);
     return false;
 }
 
 void InputForm::ToggleFlareLabel(int label)
 {
-    const EditStep step(*this, "Flare Type");
+    const EditStep step(m_undo, "Flare Type");
     if (label != field::L12 && !m_s.fields.Enabled(label)) {
         return;
     }
@@ -359,30 +361,30 @@ void InputForm::ToggleFlareLabel(int label)
     }
     if (m_s.fields.Text(label).empty()) {
         // Away and back, so that the empty length is committed by leaving it.
-        MoveFocus(FocusTarget::On(Kind::PicDummy));
-        MoveFocus(FocusTarget::OnField(label));
-        SelectAll(label);
-        AfterRules(CheckConExp(m_s.fields, m_s.rules));
+        m_focus.Move(FocusTarget::On(Kind::PicDummy));
+        m_focus.Move(FocusTarget::OnField(label));
+        m_focus.SelectAll(label);
+        m_core.AfterRules(CheckConExp(m_s.fields, m_s.rules));
         return;
     }
     if (m_s.fields.Text(field::L12) == kInvalid) {
         m_s.fields.SetText(field::L12, FormatField(0, Pattern::Fixed2));
     }
     m_s.fields.SetCaption(label, m_s.fields.FlareLabel(label) == "CON:" ? "EXP:" : "CON:");
-    SetEditMode(true);
-    MoveFocus(FocusTarget::OnField(label));
+    m_core.SetEditMode(true);
+    m_focus.Move(FocusTarget::OnField(label));
     if (const auto value = ParseNumber(m_s.fields.Text(label))) {
         m_s.fields.SetText(label, FormatField(*value, Pattern::Fixed2));
     }
-    SelectAll(label);
-    AfterRules(CheckConExp(m_s.fields, m_s.rules));
-    ShowFieldNote(label);
+    m_focus.SelectAll(label);
+    m_core.AfterRules(CheckConExp(m_s.fields, m_s.rules));
+    m_core.ShowFieldNote(label);
     m_s.frame.SetToolEnabled(Tool::Wizard, true);
 }
 
 void InputForm::CycleAngle(bool fromLabel)
 {
-    const EditStep step(*this, "Solid Angle");
+    const EditStep step(m_undo, "Solid Angle");
     if (fromLabel && !RangeCheckFocused()) {
         return;
     }
@@ -395,21 +397,21 @@ void InputForm::CycleAngle(bool fromLabel)
         if (next) {
             m_s.fields.SetText(field::ANG, FormatField(*next, Pattern::AnglePi));
         } else {
-            m_dialogs.Error("ANG must be 0, " + FormatFixed(0.5, 1) + ", 1, 2 or 4.");
+            m_core.dialogs.Error("ANG must be 0, " + FormatFixed(0.5, 1) + ", 1, 2 or 4.");
             m_s.fields.SetText(m_s.edit.lastField, m_s.edit.entryText);
         }
     }
-    SelectAll(field::ANG);
-    RunRules();
+    m_focus.SelectAll(field::ANG);
+    m_core.RunRules();
     if (fromLabel) {
-        MoveFocus(FocusTarget::OnField(field::ANG));
-        ShowFieldNote(field::ANG);
+        m_focus.Move(FocusTarget::OnField(field::ANG));
+        m_core.ShowFieldNote(field::ANG);
     }
 }
 
 void InputForm::DoubleClickLabel(int label)
 {
-    if (!Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || !EditMode()) {
+    if (!m_core.Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || !m_core.EditMode()) {
         return;
     }
     if (IsLengthField(label)) {
@@ -417,25 +419,25 @@ void InputForm::DoubleClickLabel(int label)
     } else if (label == field::ANG) {
         CycleAngle(true);
     }
-    SettleFocus();
+    m_focus.Settle();
 }
 
 void InputForm::DoubleClickField(int index)
 {
-    if (!Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || index < 0 || index >= kFieldCount ||
+    if (!m_core.Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || index < 0 || index >= kFieldCount ||
         !m_s.fields.Enabled(index)) {
         return;
     }
     if (index == field::ANG) {
         CycleAngle(false);
     } else if (m_s.frame.ToolEnabled(Tool::Wizard)) {
-        const EditStep step(*this, "Horn Segment Wizard");
-        m_host.OpenWizard();
+        const EditStep step(m_undo, "Horn Segment Wizard");
+        m_core.host.OpenWizard();
     } else if (m_s.frame.ToolEnabled(Tool::Convert)) {
-        const EditStep step(*this, "Convert Parameter");
-        m_host.ConvertParameter();
+        const EditStep step(m_undo, "Convert Parameter");
+        m_core.host.ConvertParameter();
     }
-    SettleFocus();
+    m_focus.Settle();
 }
 
 }  // namespace flarecal

@@ -4,7 +4,21 @@
 #include <optional>
 #include <system_error>
 
-#include "form/inputformdetail.h"
+#include "form/filecommands.h"
+
+#include <cerrno>
+#include <exception>
+#include <new>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "form/fieldentry.h"
+#include "form/focuschain.h"
+#include "form/recordbrowser.h"
+#include "form/undocommands.h"
+#include "records/settingsfile.h"
+#include "form/startfiles.h"
 #include "records/datadir.h"
 #include "records/recordcheck.h"
 #include "tools/defaultrecord.h"
@@ -37,11 +51,142 @@ bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b)
 
 }  // namespace
 
+FileCommands::FileCommands(FormCore &core, FocusChain &focus, FieldEntry &entry, RecordBrowser &browser,
+                           UndoCommands &undo)
+    : m_core(core), m_s(core.s), m_focus(focus), m_entry(entry), m_browser(browser), m_undo(undo)
+{
+}
+
+std::string UncompactedExitQuestion(int deleted)
+{
+    return "\n\nExit without compacting? " +
+           (deleted == 1 ? std::string("The deleted record stays")
+                         : "The " + std::to_string(deleted) + " deleted records stay") +
+           " in the record file until Flarecal next ends.";
+}
+
+std::string CompactRecordFile(RecordFile &file, const StepHook &hook)
+{
+    const std::string name = "The record file " + file.Path().string();
+    try {
+        if (file.LiveCount() == file.Count()) {
+            return {};  // nothing to take out: nothing is written
+        }
+        // Compacting writes the file anew beside the old one: a folder that can't be written
+        // to is the reason, whatever the file itself allows.
+        const std::filesystem::path folder = file.RealPath().parent_path();
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            return name + " cannot be compacted: its deleted records can only be taken out by writing the file anew "
+                          "in its folder " + folder.string() + ", which is read-only.";
+        }
+        file.Compact(hook);
+    } catch (const FileError &error) {
+        return error.what();
+    } catch (const std::bad_alloc &) {
+        return name + " cannot be compacted: there is not enough memory.";
+    } catch (const std::exception &error) {
+        return name + " cannot be compacted: " + error.what() + ".";
+    }
+    return {};
+}
+
+// ---- Start and end ------------------------------------------------------------------------------
+
+bool FileCommands::Open(std::string &kept)
+{
+    const auto refuse = [this](const FileError &error) {
+        m_file.reset();  // closes the file and gives the folder's lock back
+        m_folderHold.reset();
+        m_core.dialogs.Error(std::string(error.what()) + "  Flarecal cannot start.");
+        return false;
+    };
+    try {
+        CreateDataDirectory(m_core.dataFolder);
+    } catch (const FileError &error) {
+        return refuse(error);
+    }
+    OfferOtherCaseFiles(m_core.dataFolder, m_core.dialogs);
+    if (!m_startFile.empty() && AskBeforeMaking(m_startFile, true) != NewFile::Refused) {
+        try {
+            m_file.emplace(OpenRecordFile(m_startFile, true));
+            m_dataFolderFile = IsDataFolderFile(m_file->Path());
+        } catch (const FileError &error) {
+            m_core.dialogs.Error(std::string(error.what()) + "  Flarecal opens the records of its data folder instead.");
+        }
+    }
+    try {
+        // The record file holds the folder's lock: nothing in the folder is touched before it,
+        // since another Flarecal may be working there.
+        if (!m_file) {
+            m_file.emplace(RecordFile::Open(m_core.dataFolder));
+        } else if (!m_dataFolderFile) {
+            m_folderHold.emplace(RecordFile::Open(m_core.dataFolder));
+        }
+    } catch (const FileError &error) {
+        return refuse(error);
+    }
+    if (const std::string_view recovered = RecoveryMessage(m_file->Recovered()); !recovered.empty()) {
+        m_core.dialogs.Message({std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
+    }
+    try {
+        SettingsFile(m_core.dataFolder / kSettingsFileName).Initialise();
+    } catch (const FileError &error) {
+        m_core.dialogs.Error(error.what());
+    }
+    try {
+        if (!m_dataFolderFile) {
+            kept = KeepFirstRecord(*m_file);
+        }
+        m_s.browser.recordCount = std::max(m_file->Count(), 1);
+        m_s.browser.currentRecord = 1;
+        m_s.browser.displayIndex = 1;
+        m_s.browser.buffer[kDeleteFlagOffset] = ' ';
+        m_browser.Store();
+        m_s.browser.liveCount = m_file->LiveCount();
+    } catch (const FileError &error) {
+        return refuse(error);
+    }
+
+    return true;
+}
+
+void FileCommands::Started(const std::string &kept)
+{
+    if (!m_dataFolderFile) {
+        m_recent.Add(m_file->Path());
+    }
+    if (!kept.empty()) {
+        m_core.dialogs.Message({kept, "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
+    }
+}
+
+bool FileCommands::Close(const StepHook &hook)
+{
+    // Whatever stops the compaction, the file is still whole: it is said why, and the user
+    // chooses between staying (and trying again later) and leaving the file uncompacted.
+    const int deleted = m_file->Count() - m_file->LiveCount();
+    std::string failure = CompactRecordFile(*m_file, hook);
+    if (!failure.empty()) {
+        failure += "  No record was lost.";
+        if (m_file->IsOpen()) {
+            const Answer answer =
+                m_core.dialogs.Message({failure + UncompactedExitQuestion(deleted), "Confirm Exit", Icon::Exclamation,
+                                        Buttons::YesNo, Answer::No});
+            if (answer != Answer::Yes) {
+                return false;
+            }
+        } else {
+            m_core.dialogs.Error(failure);  // compacted after all; only flushing the folder failed
+        }
+    }
+    m_file.reset();
+    m_folderHold.reset();
+    return true;
+}
+
 // ---- Which file -------------------------------------------------------------------------------
 
-std::filesystem::path InputForm::RecordFilePath() const { return m_file ? m_file->Path() : std::filesystem::path(); }
-
-std::string InputForm::WindowTitle() const
+std::string FileCommands::WindowTitle() const
 {
     if (!m_file || m_dataFolderFile) {
         return m_s.frame.Caption();
@@ -49,17 +194,17 @@ std::string InputForm::WindowTitle() const
     return m_s.frame.Caption() + " - " + m_file->Path().filename().string();
 }
 
-bool InputForm::IsDataFolderFile(const std::filesystem::path &file) const
+bool FileCommands::IsDataFolderFile(const std::filesystem::path &file) const
 {
-    return SameFile(file, m_dataFolder / kRecordFileName);
+    return SameFile(file, m_core.dataFolder / kRecordFileName);
 }
 
-bool InputForm::IsOpenFile(const std::filesystem::path &file) const
+bool FileCommands::IsOpenFile(const std::filesystem::path &file) const
 {
     return m_file && SameFile(file, m_file->Path());
 }
 
-RecordFile InputForm::OpenRecordFile(const std::filesystem::path &file, bool create)
+RecordFile FileCommands::OpenRecordFile(const std::filesystem::path &file, bool create)
 {
     // The data folder's own file keeps its recovery of FLARECAL.BAK and its folder lock.
     if (!IsDataFolderFile(file)) {
@@ -70,16 +215,16 @@ RecordFile InputForm::OpenRecordFile(const std::filesystem::path &file, bool cre
         m_folderHold.reset();
         return held;
     }
-    return RecordFile::Open(m_dataFolder);
+    return RecordFile::Open(m_core.dataFolder);
 }
 
-void InputForm::HoldDataFolder()
+void FileCommands::HoldDataFolder()
 {
-    if (m_dataFolderFile || m_folderHold || m_closed) {
+    if (m_dataFolderFile || m_folderHold || m_core.closed) {
         return;
     }
     try {
-        m_folderHold.emplace(RecordFile::Open(m_dataFolder));
+        m_folderHold.emplace(RecordFile::Open(m_core.dataFolder));
     } catch (const FileError &) {
         // Left between two files, the folder may have been taken meanwhile: the file open is
         // still this program's, and the next start on the folder is then the other's.
@@ -88,7 +233,7 @@ void InputForm::HoldDataFolder()
 
 // A missing or empty file becomes a record file only when the user says so: a name mistyped on
 // the command line, or an empty file opened by mistake, is not turned into one without a word.
-InputForm::NewFile InputForm::AskBeforeMaking(const std::filesystem::path &file, bool missingToo) const
+FileCommands::NewFile FileCommands::AskBeforeMaking(const std::filesystem::path &file, bool missingToo) const
 {
     if (IsDataFolderFile(file)) {
         return NewFile::None;  // the program's own file, which it makes itself
@@ -103,11 +248,11 @@ InputForm::NewFile InputForm::AskBeforeMaking(const std::filesystem::path &file,
     } else {
         return NewFile::None;  // a file to open, or one that opening refuses with its reason
     }
-    const Answer answer = m_dialogs.Message({question, "Flarecal", Icon::Question, Buttons::YesNo, Answer::No});
+    const Answer answer = m_core.dialogs.Message({question, "Flarecal", Icon::Question, Buttons::YesNo, Answer::No});
     return answer == Answer::Yes ? NewFile::Accepted : NewFile::Refused;
 }
 
-std::string InputForm::KeepFirstRecord(RecordFile &file) const
+std::string FileCommands::KeepFirstRecord(RecordFile &file) const
 {
     if (file.Count() == 0) {
         return {};
@@ -129,14 +274,14 @@ std::string InputForm::KeepFirstRecord(RecordFile &file) const
 
 // ---- Switching files ----------------------------------------------------------------------------
 
-bool InputForm::SettleForFileCommand()
+bool FileCommands::SettleForFileCommand()
 {
     m_s.edit.fieldRejected = false;
-    MoveFocus(FocusTarget::On(Kind::PicDummy));
-    return CommitPending() && ConfirmChanges();
+    m_focus.Move(FocusTarget::On(Kind::PicDummy));
+    return m_entry.CommitPending() && m_browser.ConfirmChanges();
 }
 
-void InputForm::LeaveFile()
+void FileCommands::LeaveFile()
 {
     std::vector<bool> live;
     std::string failure;
@@ -149,47 +294,43 @@ void InputForm::LeaveFile()
         failure = CompactRecordFile(*m_file);
     }
     if (failure.empty()) {
-        m_s.history.Compacted(live);
+        m_s.undo.history.Compacted(live);
     } else {
         // The file keeps its deleted records until it is compacted another time.
-        m_dialogs.Error(failure + "  No record was lost.");
+        m_core.dialogs.Error(failure + "  No record was lost.");
     }
-    m_histories[m_file->Path().string()] = std::move(m_s.history);
+    m_undo.KeepHistory(m_file->Path());
     m_file.reset();
 }
 
-void InputForm::AdoptFile(RecordFile file)
+void FileCommands::AdoptFile(RecordFile file)
 {
     m_file.emplace(std::move(file));
     m_dataFolderFile = IsDataFolderFile(m_file->Path());
-    const auto kept = m_histories.find(m_file->Path().string());
-    m_s.history = kept != m_histories.end() ? std::move(kept->second) : UndoStack();
-    if (kept != m_histories.end()) {
-        m_histories.erase(kept);
-    }
+    m_undo.ResumeHistory(m_file->Path());
     HoldDataFolder();
 }
 
-void InputForm::ShowFirstRecordOfFile()
+void FileCommands::ShowFirstRecordOfFile()
 {
-    m_s.recordCount = std::max(m_file->Count(), 1);
-    m_s.liveCount = 0;
+    m_s.browser.recordCount = std::max(m_file->Count(), 1);
+    m_s.browser.liveCount = 0;
     for (int n = 1; n <= m_file->Count(); ++n) {
-        m_s.liveCount += IsLive(m_file->Read(n)) ? 1 : 0;
+        m_s.browser.liveCount += IsLive(m_file->Read(n)) ? 1 : 0;
     }
     m_s.entryMode.clear();
     m_s.frame.InvalidateResults(true);  // the results were of another file's record
-    ShowBrowsing(1);
-    MoveFocus(FocusTarget::On(Kind::CmdCalculate));
+    m_browser.ShowBrowsing(1);
+    m_focus.Move(FocusTarget::On(Kind::CmdCalculate));
 }
 
-bool InputForm::OpenFile(const std::filesystem::path &file)
+bool FileCommands::OpenFile(const std::filesystem::path &file)
 {
-    if (!Accepting()) {
+    if (!m_core.Accepting()) {
         return false;
     }
     bool opened = false;
-    Transaction transaction(*this);
+    FormTransaction transaction(m_core);
     try {
         if (SettleForFileCommand()) {
             if (IsOpenFile(file)) {
@@ -207,10 +348,10 @@ bool InputForm::OpenFile(const std::filesystem::path &file)
                 m_recent.Add(m_file->Path());
                 ShowFirstRecordOfFile();
                 if (const std::string_view recovered = RecoveryMessage(m_file->Recovered()); !recovered.empty()) {
-                    m_dialogs.Message({std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
+                    m_core.dialogs.Message({std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
                 }
                 if (!kept.empty()) {
-                    m_dialogs.Message({kept, "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
+                    m_core.dialogs.Message({kept, "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
                 }
             }
         }
@@ -219,22 +360,22 @@ bool InputForm::OpenFile(const std::filesystem::path &file)
             transaction.Restore();
         }
         HoldDataFolder();
-        ReportFileError(error);
+        m_core.ReportFileError(error);
         if (!fileio::Exists(file)) {
             m_recent.Remove(file);
         }
     }
-    SettleFocus();
+    m_focus.Settle();
     return opened;
 }
 
-bool InputForm::SaveAs(const std::filesystem::path &file)
+bool FileCommands::SaveAs(const std::filesystem::path &file)
 {
-    if (!Accepting()) {
+    if (!m_core.Accepting()) {
         return false;
     }
     bool saved = false;
-    Transaction transaction(*this);
+    FormTransaction transaction(m_core);
     try {
         if (SettleForFileCommand()) {
             if (IsOpenFile(file)) {
@@ -248,16 +389,14 @@ bool InputForm::SaveAs(const std::filesystem::path &file)
                 // The compaction leaves the file that goes with exactly the records just written,
                 // numbered alike, so the history of Undo goes along.
                 LeaveFile();
-                UndoStack history = std::move(m_histories[left.string()]);
-                m_histories.erase(left.string());
                 AdoptFile(std::move(next));
                 saved = true;
-                m_s.history = std::move(history);
+                m_undo.ResumeHistory(left);
                 m_recent.Add(left);
                 m_recent.Add(m_file->Path());
-                m_s.recordCount = std::max(m_file->Count(), 1);
-                m_s.liveCount = m_file->Count();
-                ShowBrowsing(m_s.displayIndex);  // the same record, browsing, as after a record command
+                m_s.browser.recordCount = std::max(m_file->Count(), 1);
+                m_s.browser.liveCount = m_file->Count();
+                m_browser.ShowBrowsing(m_s.browser.displayIndex);  // the same record, browsing, as after a record command
             }
         }
     } catch (const FileError &error) {
@@ -265,29 +404,29 @@ bool InputForm::SaveAs(const std::filesystem::path &file)
             transaction.Restore();
         }
         HoldDataFolder();
-        ReportFileError(error);
+        m_core.ReportFileError(error);
     }
-    SettleFocus();
+    m_focus.Settle();
     return saved;
 }
 
-void InputForm::ImportRecords(const std::filesystem::path &file)
+void FileCommands::ImportRecords(const std::filesystem::path &file)
 {
-    if (!Accepting()) {
+    if (!m_core.Accepting()) {
         return;
     }
     const auto information = [this](const std::string &text) {
-        m_dialogs.Message({text, "Import Records", Icon::Information, Buttons::Ok, Answer::Ok});
+        m_core.dialogs.Message({text, "Import Records", Icon::Information, Buttons::Ok, Answer::Ok});
     };
-    Transaction transaction(*this);
+    FormTransaction transaction(m_core);
     try {
         if (!SettleForFileCommand()) {
-            SettleFocus();
+            m_focus.Settle();
             return;
         }
         if (IsOpenFile(file)) {
-            m_dialogs.Error(file.string() + " is the record file open: its records are here already.");
-            SettleFocus();
+            m_core.dialogs.Error(file.string() + " is the record file open: its records are here already.");
+            m_focus.Settle();
             return;
         }
         const std::vector<RecordBytes> all = ReadCheckedRecords(file);
@@ -298,15 +437,15 @@ void InputForm::ImportRecords(const std::filesystem::path &file)
                 wanted.push_back(all[i]);
             }
         }
-        const int fits = std::min(std::max(0, kMaxLiveRecords - m_s.liveCount), static_cast<int>(wanted.size()));
+        const int fits = std::min(std::max(0, kMaxLiveRecords - m_s.browser.liveCount), static_cast<int>(wanted.size()));
         if (wanted.empty()) {
             information(file.string() + " holds no records to import.");
         } else if (fits == 0) {
-            information("No record can be imported: the record file holds " + std::to_string(m_s.liveCount) +
+            information("No record can be imported: the record file holds " + std::to_string(m_s.browser.liveCount) +
                         " live records, and Flarecal adds records only to a file of fewer than " +
                         std::to_string(kMaxLiveRecords) + ".");
         } else {
-            const int first = m_s.recordCount + 1;
+            const int first = m_s.browser.recordCount + 1;
             std::vector<Record> records;
             std::optional<FileError> failure;
             try {
@@ -322,15 +461,15 @@ void InputForm::ImportRecords(const std::filesystem::path &file)
             }
             // What reached the file stays, whole records each: it is shown and can be undone.
             const int appended = static_cast<int>(records.size());
-            const int shown = m_s.currentRecord;
-            m_s.recordCount += appended;
-            m_s.liveCount += appended;
-            PushStep({UndoStep::Kind::Append, "Import Records", first, {}, {}, std::move(records), shown});
-            ShowBrowsing(first);
+            const int shown = m_s.browser.currentRecord;
+            m_s.browser.recordCount += appended;
+            m_s.browser.liveCount += appended;
+            m_undo.PushStep({UndoStep::Kind::Append, "Import Records", first, {}, {}, std::move(records), shown});
+            m_browser.ShowBrowsing(first);
             m_s.status.text = std::to_string(appended) + (appended == 1 ? " record" : " records") + " imported from " +
                             file.filename().string() + ".";
             if (failure) {
-                ReportFileError(*failure);
+                m_core.ReportFileError(*failure);
             } else if (fits < static_cast<int>(wanted.size())) {
                 information(std::to_string(fits) + " of the " + std::to_string(wanted.size()) +
                             " records have been imported; the others do not fit, since a record file holds at most " +
@@ -339,9 +478,9 @@ void InputForm::ImportRecords(const std::filesystem::path &file)
         }
     } catch (const FileError &error) {
         transaction.Restore();
-        ReportFileError(error);
+        m_core.ReportFileError(error);
     }
-    SettleFocus();
+    m_focus.Settle();
 }
 
 }  // namespace flarecal

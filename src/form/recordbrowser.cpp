@@ -1,80 +1,79 @@
 // The record commands of the input form: loading and storing the record shown, the save prompt,
 // Previous, Next, the jumps to the first and last record, Add, Edit and Delete.
 
-#include "form/inputformdetail.h"
+#include "form/recordbrowser.h"
+
+#include "form/fieldentry.h"
+#include "form/filecommands.h"
+#include "form/focuschain.h"
+#include "form/undocommands.h"
 #include "model/fieldtext.h"
 
 namespace flarecal {
 
 using Kind = FocusTarget::Kind;
 
-bool InputForm::ButtonCommandAllowed(FocusTarget::Kind button) const
+RecordBrowser::RecordBrowser(FormCore &core, FocusChain &focus, FieldEntry &entry, UndoCommands &undo,
+                             FileCommands &files)
+    : m_core(core), m_s(core.s), m_focus(focus), m_entry(entry), m_undo(undo), m_files(files)
 {
-    return Accepting() && m_s.frame.CurrentWindow() == WindowFrame::kInput && ButtonEnabled(button);
 }
 
-template <class Command>
-void InputForm::WithRollback(Command command)
+bool RecordBrowser::ButtonCommandAllowed(FocusTarget::Kind button) const
 {
-    Transaction transaction(*this);
-    try {
-        command();
-    } catch (const FileError &error) {
-        transaction.Restore();
-        ReportFileError(error);
-    }
+    return m_core.Accepting() && m_s.frame.CurrentWindow() == WindowFrame::kInput && m_core.ButtonEnabled(button);
 }
 
-void InputForm::LoadRecord()
+void RecordBrowser::Load()
 {
-    m_s.buffer = m_file->Read(m_s.currentRecord);
-    ApplyRecord(DecodeRecord(m_s.buffer), m_s.fields);
+    m_s.browser.buffer = m_files.File().Read(m_s.browser.currentRecord);
+    ApplyRecord(DecodeRecord(m_s.browser.buffer), m_s.fields);
     // The light red of a new record belongs to its editing; a record browsed to shows black.
-    m_s.commentColour = EditMode() && m_s.fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed
+    m_s.commentColour = m_core.EditMode() && m_s.fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed
                                                                                       : palette::Black;
-    RunRules();
-    NoteStored(DecodeRecord(m_s.buffer));
+    m_core.RunRules();
+    m_undo.NoteStored(DecodeRecord(m_s.browser.buffer));
 }
 
-void InputForm::StoreRecord()
+void RecordBrowser::Store()
 {
-    const Record record = RecordFromFields(m_s.fields, m_s.buffer[kDeleteFlagOffset]);
+    const Record record = RecordFromFields(m_s.fields, m_s.browser.buffer[kDeleteFlagOffset]);
     const RecordBytes bytes = EncodeRecord(record);
-    m_file->Write(m_s.currentRecord, bytes);
-    m_s.buffer = bytes;
-    NoteStored(record);
+    m_files.File().Write(m_s.browser.currentRecord, bytes);
+    m_s.browser.buffer = bytes;
+    m_undo.NoteStored(record);
 }
 
-int InputForm::FindLive(int from, int step) const
+int RecordBrowser::FindLive(int from, int step) const
 {
-    for (int n = from + step; n >= 1 && n <= m_s.recordCount; n += step) {
-        if (IsLive(m_file->Read(n))) {
+    for (int n = from + step; n >= 1 && n <= m_s.browser.recordCount; n += step) {
+        if (IsLive(m_files.File().Read(n))) {
             return n;
         }
     }
     // The counters say there is one; only a change behind the program's back can take it away.
-    throw FileError("The record file " + m_file->Path().string() + " no longer holds the record looked for.");
+    throw FileError("The record file " + m_files.File().Path().string() + " no longer holds the record looked for.");
 }
 
-bool InputForm::ConfirmChanges()
+bool RecordBrowser::ConfirmChanges()
 {
     if (!m_s.recordChanged) {
         return true;
     }
-    MoveFocus(FocusTarget::On(Kind::PicDummy));
-    const Answer answer = m_dialogs.Message(
+    m_focus.Move(FocusTarget::On(Kind::PicDummy));
+    const Answer answer = m_core.dialogs.Message(
         {"Save changes to current record?", "Confirm Changes", Icon::Question, Buttons::YesNoCancel, Answer::Yes});
     if (answer == Answer::Cancel) {
-        if (EditMode()) {
-            MoveFocus(FocusTarget::OnField(m_s.edit.lastField));
+        if (m_core.EditMode()) {
+            m_focus.Move(FocusTarget::OnField(m_s.edit.lastField));
         }
         return false;
     }
     if (answer == Answer::Yes) {
-        StoreRecord();
+        Store();
     } else {
-        PushDiscard();
-        LoadRecord();
+        m_undo.PushDiscard();
+        Load();
         // The stored texts are back: nothing typed is waiting to be committed. (Reloading in edit
         // mode counts as changing every field, and a pending entry left by it would be committed
         // later on whatever record is shown then, with the text of this one.)
@@ -84,127 +83,127 @@ bool InputForm::ConfirmChanges()
     return true;
 }
 
-void InputForm::Next()
+void RecordBrowser::Next()
 {
     if (!ButtonCommandAllowed(Kind::CmdNext)) {
         return;
     }
-    WithRollback([&] {
-            if (CommitPending() && ConfirmChanges()) {
-                InvalidateResults();
-                SetEditMode(false);
-                SetButton(Kind::CmdPrevious, true);
-                m_s.currentRecord = FindLive(m_s.currentRecord, +1);
-                LoadRecord();
-                ++m_s.displayIndex;
-                UpdateCounter();
-                if (m_s.displayIndex == m_s.liveCount) {
-                    MoveFocus(FocusTarget::On(Kind::CmdPrevious));
-                    SetButton(Kind::CmdNext, false);
+    WithRollback(m_core, [&] {
+            if (m_entry.CommitPending() && ConfirmChanges()) {
+                m_core.InvalidateResults();
+                m_core.SetEditMode(false);
+                m_core.SetButton(Kind::CmdPrevious, true);
+                m_s.browser.currentRecord = FindLive(m_s.browser.currentRecord, +1);
+                Load();
+                ++m_s.browser.displayIndex;
+                m_core.UpdateCounter();
+                if (m_s.browser.displayIndex == m_s.browser.liveCount) {
+                    m_focus.Move(FocusTarget::On(Kind::CmdPrevious));
+                    m_core.SetButton(Kind::CmdNext, false);
                 } else {
-                    MoveFocus(FocusTarget::On(Kind::CmdNext));
+                    m_focus.Move(FocusTarget::On(Kind::CmdNext));
                 }
-                SetButton(Kind::CmdEdit, true);
-                SetButton(Kind::CmdDelete, true);
+                m_core.SetButton(Kind::CmdEdit, true);
+                m_core.SetButton(Kind::CmdDelete, true);
                 if (m_s.rules.calculateEnabled) {
                     m_s.frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
                 }
             }
     });
-    SettleFocus();
+    m_focus.Settle();
 }
 
-void InputForm::Previous()
+void RecordBrowser::Previous()
 {
     if (!ButtonCommandAllowed(Kind::CmdPrevious)) {
         return;
     }
-    WithRollback([&] {
-            if (CommitPending() && ConfirmChanges()) {
-                InvalidateResults();
-                SetEditMode(false);
-                SetButton(Kind::CmdNext, true);
-                m_s.currentRecord = FindLive(m_s.currentRecord, -1);
-                LoadRecord();
-                --m_s.displayIndex;
-                UpdateCounter();
-                if (m_s.displayIndex == 1) {
-                    MoveFocus(FocusTarget::On(Kind::CmdNext));
-                    SetButton(Kind::CmdPrevious, false);
-                    SetButton(Kind::CmdEdit, false);
-                    SetButton(Kind::CmdDelete, false);
+    WithRollback(m_core, [&] {
+            if (m_entry.CommitPending() && ConfirmChanges()) {
+                m_core.InvalidateResults();
+                m_core.SetEditMode(false);
+                m_core.SetButton(Kind::CmdNext, true);
+                m_s.browser.currentRecord = FindLive(m_s.browser.currentRecord, -1);
+                Load();
+                --m_s.browser.displayIndex;
+                m_core.UpdateCounter();
+                if (m_s.browser.displayIndex == 1) {
+                    m_focus.Move(FocusTarget::On(Kind::CmdNext));
+                    m_core.SetButton(Kind::CmdPrevious, false);
+                    m_core.SetButton(Kind::CmdEdit, false);
+                    m_core.SetButton(Kind::CmdDelete, false);
                 } else {
-                    MoveFocus(FocusTarget::On(Kind::CmdPrevious));
-                    SetButton(Kind::CmdEdit, true);
+                    m_focus.Move(FocusTarget::On(Kind::CmdPrevious));
+                    m_core.SetButton(Kind::CmdEdit, true);
                 }
                 if (m_s.rules.calculateEnabled) {
                     m_s.frame.SetToolEnabled(WindowFrame::Tool::Schematic, true);
                 }
             }
     });
-    SettleFocus();
+    m_focus.Settle();
 }
 
-void InputForm::FirstRecord()
+void RecordBrowser::First()
 {
-    SetButton(Kind::CmdNext, true);
-    m_s.currentRecord = 1;
-    LoadRecord();
-    m_s.displayIndex = 1;
-    UpdateCounter();
-    MoveFocus(FocusTarget::On(Kind::CmdNext));
-    SetButton(Kind::CmdPrevious, false);
-    SetButton(Kind::CmdEdit, false);
-    SetButton(Kind::CmdDelete, false);
+    m_core.SetButton(Kind::CmdNext, true);
+    m_s.browser.currentRecord = 1;
+    Load();
+    m_s.browser.displayIndex = 1;
+    m_core.UpdateCounter();
+    m_focus.Move(FocusTarget::On(Kind::CmdNext));
+    m_core.SetButton(Kind::CmdPrevious, false);
+    m_core.SetButton(Kind::CmdEdit, false);
+    m_core.SetButton(Kind::CmdDelete, false);
 }
 
-void InputForm::LastRecord()
+void RecordBrowser::Last()
 {
-    SetButton(Kind::CmdPrevious, true);
-    m_s.currentRecord = FindLive(m_s.recordCount + 1, -1);
-    LoadRecord();
-    m_s.displayIndex = m_s.liveCount;
-    UpdateCounter();
-    MoveFocus(FocusTarget::On(Kind::CmdPrevious));
-    SetButton(Kind::CmdNext, false);
-    SetButton(Kind::CmdEdit, true);
-    SetButton(Kind::CmdDelete, true);
+    m_core.SetButton(Kind::CmdPrevious, true);
+    m_s.browser.currentRecord = FindLive(m_s.browser.recordCount + 1, -1);
+    Load();
+    m_s.browser.displayIndex = m_s.browser.liveCount;
+    m_core.UpdateCounter();
+    m_focus.Move(FocusTarget::On(Kind::CmdPrevious));
+    m_core.SetButton(Kind::CmdNext, false);
+    m_core.SetButton(Kind::CmdEdit, true);
+    m_core.SetButton(Kind::CmdDelete, true);
 }
 
-bool InputForm::EndEditBySaving(bool pageDown)
+bool RecordBrowser::EndEditBySaving(bool pageDown)
 {
     Kind target = pageDown ? Kind::CmdNext : Kind::CmdPrevious;
-    if (!ButtonEnabled(target)) {
+    if (!m_core.ButtonEnabled(target)) {
         target = pageDown ? Kind::CmdPrevious : Kind::CmdNext;
     }
-    MoveFocus(FocusTarget::On(target));
+    m_focus.Move(FocusTarget::On(target));
     m_s.status.text.clear();
-    if (!CommitPending()) {
+    if (!m_entry.CommitPending()) {
         return false;
     }
-    StoreRecord();
+    Store();
     // Saved: the record shown is the stored one, so no save prompt follows for it.
     m_s.recordChanged = false;
-    SetEditMode(false);
-    LoadRecord();
+    m_core.SetEditMode(false);
+    Load();
     // Browsing again: Edit is available, also when PgUp goes no further (two modifiers held,
     // the save prompt cancelled) and no Previous comes to enable it.
-    SetButton(Kind::CmdEdit, true);
+    m_core.SetButton(Kind::CmdEdit, true);
     return true;
 }
 
-void InputForm::PageKey(bool pageDown, KeyModifiers modifiers)
+void RecordBrowser::PageKey(bool pageDown, KeyModifiers modifiers)
 {
-    WithRollback([&] {
-            if (EditMode() && !EndEditBySaving(pageDown)) {
+    WithRollback(m_core, [&] {
+            if (m_core.EditMode() && !EndEditBySaving(pageDown)) {
                 return;
             }
             const int held = modifiers.Held();
             if (held == 1) {
-                if (pageDown && ButtonEnabled(Kind::CmdNext)) {
-                    LastRecord();
-                } else if (!pageDown && ButtonEnabled(Kind::CmdPrevious)) {
-                    FirstRecord();
+                if (pageDown && m_core.ButtonEnabled(Kind::CmdNext)) {
+                    Last();
+                } else if (!pageDown && m_core.ButtonEnabled(Kind::CmdPrevious)) {
+                    First();
                 }
             } else if (held == 0) {
                 if (pageDown) {
@@ -213,111 +212,168 @@ void InputForm::PageKey(bool pageDown, KeyModifiers modifiers)
                     Previous();
                 }
             }
-            InvalidateResults();
+            m_core.InvalidateResults();
     });
 }
 
-void InputForm::EnterEditMode()
+void RecordBrowser::EnterEditMode()
 {
     m_s.entryMode = "Edit";
-    SetEditMode(true);
-    MoveFocus(FocusTarget::OnField(field::ANG));
-    ShowFieldNote(field::ANG);
+    m_core.SetEditMode(true);
+    m_focus.Move(FocusTarget::OnField(field::ANG));
+    m_core.ShowFieldNote(field::ANG);
     m_s.commentColour = m_s.fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed : palette::Black;
-    SetButton(Kind::CmdEdit, false);
+    m_core.SetButton(Kind::CmdEdit, false);
 }
 
-void InputForm::Edit()
+void RecordBrowser::Edit()
 {
     if (!ButtonCommandAllowed(Kind::CmdEdit)) {
         return;
     }
     EnterEditMode();
-    SettleFocus();
+    m_focus.Settle();
 }
 
-void InputForm::Add()
+void RecordBrowser::Add()
 {
     if (!ButtonCommandAllowed(Kind::CmdAdd)) {
         return;
     }
-    WithRollback([&] {
+    WithRollback(m_core, [&] {
             m_s.entryMode = "Add";
-            if (CommitPending() && ConfirmChanges()) {
-                const int shown = m_s.currentRecord;
-                SetEditMode(true);
-                MoveFocus(FocusTarget::OnField(field::ANG));
-                ShowFieldNote(field::ANG);
+            if (m_entry.CommitPending() && ConfirmChanges()) {
+                const int shown = m_s.browser.currentRecord;
+                m_core.SetEditMode(true);
+                m_focus.Move(FocusTarget::OnField(field::ANG));
+                m_core.ShowFieldNote(field::ANG);
                 m_s.commentColour = palette::LightRed;
                 m_s.fields.SetText(kCommentField, std::string(kNewRecordComment));
-                ++m_s.recordCount;
-                m_s.currentRecord = m_s.recordCount;
-                StoreRecord();
-                PushStep({UndoStep::Kind::Append, "Add Record", m_s.currentRecord, {}, {}, {m_s.storedFile}, shown});
+                ++m_s.browser.recordCount;
+                m_s.browser.currentRecord = m_s.browser.recordCount;
+                Store();
+                m_undo.PushStep({UndoStep::Kind::Append, "Add Record", m_s.browser.currentRecord, {}, {}, {m_s.undo.storedFile}, shown});
                 m_s.recordChanged = false;
-                ++m_s.liveCount;
-                m_s.displayIndex = m_s.liveCount;
-                UpdateCounter();
-                SetButton(Kind::CmdPrevious, true);
-                SetButton(Kind::CmdDelete, true);
-                SetButton(Kind::CmdNext, false);
-                SetButton(Kind::CmdEdit, false);
-                if (m_s.liveCount >= kMaxLiveRecords) {
-                    SetButton(Kind::CmdAdd, false);
+                ++m_s.browser.liveCount;
+                m_s.browser.displayIndex = m_s.browser.liveCount;
+                m_core.UpdateCounter();
+                m_core.SetButton(Kind::CmdPrevious, true);
+                m_core.SetButton(Kind::CmdDelete, true);
+                m_core.SetButton(Kind::CmdNext, false);
+                m_core.SetButton(Kind::CmdEdit, false);
+                if (m_s.browser.liveCount >= kMaxLiveRecords) {
+                    m_core.SetButton(Kind::CmdAdd, false);
                 }
             }
     });
-    SettleFocus();
+    m_focus.Settle();
 }
 
-void InputForm::Delete()
+void RecordBrowser::Delete()
 {
     if (!ButtonCommandAllowed(Kind::CmdDelete)) {
         return;
     }
-    WithRollback([&] {
-            if (CommitPending()) {
+    WithRollback(m_core, [&] {
+            if (m_entry.CommitPending()) {
                 m_s.status.text = std::string(ButtonNote(Kind::CmdDelete));
                 const Answer answer =
-                    m_dialogs.Message({"Are you sure you want to delete the current record?", "Confirm Record Delete",
+                    m_core.dialogs.Message({"Are you sure you want to delete the current record?", "Confirm Record Delete",
                                        Icon::Question, Buttons::YesNo, Answer::No});
                 if (answer != Answer::Yes) {
-                    if (EditMode()) {
-                        MoveFocus(FocusTarget::OnField(m_s.edit.lastField));
+                    if (m_core.EditMode()) {
+                        m_focus.Move(FocusTarget::OnField(m_s.edit.lastField));
                     }
                 } else {
                     // The results go whatever the rules say: a schematic of a deleted record is no use.
                     m_s.frame.InvalidateResults(true);
-                    SetButton(Kind::CmdEdit, true);
-                    SetEditMode(false);
+                    m_core.SetButton(Kind::CmdEdit, true);
+                    m_core.SetEditMode(false);
                     m_s.recordChanged = false;
-                    m_s.buffer[kDeleteFlagOffset] = kDeletedFlag;
-                    StoreRecord();
-                    PushStep({UndoStep::Kind::Delete, "Delete Record", m_s.currentRecord, {}, m_s.storedFile, {}, 0});
-                    if (m_s.displayIndex < m_s.liveCount) {
-                        m_s.currentRecord = FindLive(m_s.currentRecord, +1);
+                    m_s.browser.buffer[kDeleteFlagOffset] = kDeletedFlag;
+                    Store();
+                    m_undo.PushStep({UndoStep::Kind::Delete, "Delete Record", m_s.browser.currentRecord, {}, m_s.undo.storedFile, {}, 0});
+                    if (m_s.browser.displayIndex < m_s.browser.liveCount) {
+                        m_s.browser.currentRecord = FindLive(m_s.browser.currentRecord, +1);
                     } else {
-                        m_s.currentRecord = FindLive(m_s.currentRecord, -1);
-                        --m_s.displayIndex;
+                        m_s.browser.currentRecord = FindLive(m_s.browser.currentRecord, -1);
+                        --m_s.browser.displayIndex;
                     }
-                    LoadRecord();
-                    --m_s.liveCount;
-                    UpdateCounter();
-                    if (m_s.displayIndex == 1) {
-                        SetButton(Kind::CmdPrevious, false);
-                        SetButton(Kind::CmdEdit, false);
-                        SetButton(Kind::CmdDelete, false);
+                    Load();
+                    --m_s.browser.liveCount;
+                    m_core.UpdateCounter();
+                    if (m_s.browser.displayIndex == 1) {
+                        m_core.SetButton(Kind::CmdPrevious, false);
+                        m_core.SetButton(Kind::CmdEdit, false);
+                        m_core.SetButton(Kind::CmdDelete, false);
                     }
-                    if (m_s.displayIndex == m_s.liveCount) {
-                        SetButton(Kind::CmdNext, false);
+                    if (m_s.browser.displayIndex == m_s.browser.liveCount) {
+                        m_core.SetButton(Kind::CmdNext, false);
                     }
-                    if (m_s.liveCount < kMaxLiveRecords) {
-                        SetButton(Kind::CmdAdd, true);
+                    if (m_s.browser.liveCount < kMaxLiveRecords) {
+                        m_core.SetButton(Kind::CmdAdd, true);
                     }
                 }
             }
     });
-    SettleFocus();
+    m_focus.Settle();
+}
+
+void RecordBrowser::ShowBrowsing(int record)
+{
+    m_s.browser.currentRecord = record;
+    m_core.SetEditMode(false);
+    m_s.status.text.clear();
+    Load();
+    m_s.recordChanged = false;
+    m_s.browser.displayIndex = LivePosition(record);
+    m_core.UpdateCounter();
+    const bool atFirst = m_s.browser.displayIndex == 1;
+    m_core.SetButton(Kind::CmdPrevious, !atFirst);
+    m_core.SetButton(Kind::CmdNext, m_s.browser.displayIndex < m_s.browser.liveCount);
+    m_core.SetButton(Kind::CmdEdit, !atFirst);
+    m_core.SetButton(Kind::CmdDelete, !atFirst);
+    m_core.SetButton(Kind::CmdAdd, m_s.browser.liveCount < kMaxLiveRecords);
+    m_core.InvalidateResults();
+    m_s.frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_s.fields.Text(field::S2)));  // the record is on page 1
+    m_focus.Move(FocusTarget::On(m_core.ButtonEnabled(Kind::CmdNext) ? Kind::CmdNext : Kind::CmdPrevious));
+}
+
+void RecordBrowser::ShowEdited(const Record &content)
+{
+    ApplyRecord(content, m_s.fields);
+    m_core.SetEditMode(true);
+    m_core.RunRules();
+    m_s.edit.fieldPending = false;
+    m_s.recordChanged = !SameContent(m_undo.Snapshot(), m_s.undo.storedContent);
+    m_s.undo.base = m_undo.Snapshot();
+    m_s.commentColour = m_s.fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed : palette::Black;
+    if (m_s.focus.kind == Kind::Field && m_s.fields.Enabled(m_s.focus.field)) {
+        // The field keeps the focus with its new text, which a rejected entry then gets back.
+        m_s.edit.entryText = m_s.fields.Text(m_s.focus.field);
+        m_focus.SelectAll(m_s.focus.field);
+    } else {
+        m_focus.Move(FocusTarget::OnField(field::ANG));
+    }
+}
+
+int RecordBrowser::LivePosition(int record) const
+{
+    int position = 0;
+    for (int n = 1; n <= record; ++n) {
+        position += IsLive(m_files.File().Read(n)) ? 1 : 0;
+    }
+    return position;
+}
+
+int RecordBrowser::NearestLive(int from, int step) const
+{
+    for (int n = from + step; n >= 1 && n <= m_s.browser.recordCount; n += step) {
+        if (IsLive(m_files.File().Read(n))) {
+            return n;
+        }
+    }
+    return 0;
 }
 
 }  // namespace flarecal

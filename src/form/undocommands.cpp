@@ -1,147 +1,180 @@
 // Undo and Redo of the input form: recording the steps as the commands run, and applying them
 // to the record file and the window again.
 
-#include "form/inputformdetail.h"
+#include "form/undocommands.h"
+
+#include <utility>
+
+#include "form/filecommands.h"
+#include "form/focuschain.h"
+#include "form/recordbrowser.h"
 
 namespace flarecal {
 
-using Kind = FocusTarget::Kind;
+UndoCommands::UndoCommands(FormCore &core, FocusChain &focus, RecordBrowser &browser, FileCommands &files)
+    : m_core(core), m_s(core.s), m_focus(focus), m_browser(browser), m_files(files)
+{
+}
+
+UndoCommands::EditStep::EditStep(UndoCommands &undo, std::string name) : m_undo(undo)
+{
+    if (m_undo.m_stepDepth++ == 0) {
+        m_undo.m_stepName = std::move(name);
+    }
+}
+
+UndoCommands::EditStep::~EditStep()
+{
+    if (--m_undo.m_stepDepth == 0) {
+        m_undo.CheckpointEdit(m_undo.m_stepName);
+    }
+}
 
 // ---- Recording ----------------------------------------------------------------------------------
 
-Record InputForm::Snapshot() const { return RecordFromFields(m_s.fields, ' '); }
+Record UndoCommands::Snapshot() const { return RecordFromFields(m_s.fields, ' '); }
 
-Record InputForm::StoredRecord(int record) const { return DecodeRecord(m_file->Read(record)); }
+Record UndoCommands::StoredRecord(int record) const { return DecodeRecord(m_files.File().Read(record)); }
 
-void InputForm::NoteStored(const Record &file)
+void UndoCommands::NoteStored(const Record &file)
 {
-    m_s.storedFile = file;
-    m_s.storedFile.deleteFlag = ' ';
-    m_s.storedContent = Snapshot();
-    m_s.base = m_s.storedContent;
-    m_s.typedField = -1;
+    m_s.undo.storedFile = file;
+    m_s.undo.storedFile.deleteFlag = ' ';
+    m_s.undo.storedContent = Snapshot();
+    m_s.undo.base = m_s.undo.storedContent;
+    m_s.undo.typedField = -1;
 }
 
-void InputForm::PushStep(UndoStep step)
+void UndoCommands::PushStep(UndoStep step)
 {
-    if (!m_replaying && m_file) {
-        m_s.history.Push(std::move(step));
+    if (!m_replaying && m_files.HasFile()) {
+        m_s.undo.history.Push(std::move(step));
     }
 }
 
-void InputForm::CheckpointEdit(const std::string &name)
+void UndoCommands::CheckpointEdit(const std::string &name)
 {
-    if (m_replaying || !m_started || !EditMode()) {
+    if (m_replaying || !m_core.started || !m_core.EditMode()) {
         return;
     }
     Record now = Snapshot();
-    if (m_s.typedField >= 0 && m_s.base) {
+    if (m_s.undo.typedField >= 0 && m_s.undo.base) {
         // A field still being typed into has not changed yet: its entry is no part of the step.
-        if (m_s.typedField == kCommentField) {
-            now.comment = m_s.base->comment;
+        if (m_s.undo.typedField == kCommentField) {
+            now.comment = m_s.undo.base->comment;
         } else {
-            now.fields.at(static_cast<std::size_t>(m_s.typedField)) = m_s.base->fields.at(static_cast<std::size_t>(m_s.typedField));
+            now.fields.at(static_cast<std::size_t>(m_s.undo.typedField)) = m_s.undo.base->fields.at(static_cast<std::size_t>(m_s.undo.typedField));
         }
     }
-    if (m_s.base && !SameContent(now, *m_s.base)) {
-        PushStep({UndoStep::Kind::Edit, name, m_s.currentRecord, *m_s.base, now, {}, 0});
+    if (m_s.undo.base && !SameContent(now, *m_s.undo.base)) {
+        PushStep({UndoStep::Kind::Edit, name, m_s.browser.currentRecord, *m_s.undo.base, now, {}, 0});
     }
-    m_s.base = std::move(now);
+    m_s.undo.base = std::move(now);
 }
 
-void InputForm::PushDiscard()
+void UndoCommands::PushDiscard()
 {
-    if (EditMode() && m_s.base && !SameContent(*m_s.base, m_s.storedContent)) {
-        PushStep({UndoStep::Kind::Discard, "Discard Changes", m_s.currentRecord, *m_s.base, m_s.storedFile, {}, 0});
+    if (m_core.EditMode() && m_s.undo.base && !SameContent(*m_s.undo.base, m_s.undo.storedContent)) {
+        PushStep({UndoStep::Kind::Discard, "Discard Changes", m_s.browser.currentRecord, *m_s.undo.base, m_s.undo.storedFile, {}, 0});
+    }
+}
+
+void UndoCommands::KeepHistory(const std::filesystem::path &file)
+{
+    m_histories[file.string()] = std::move(m_s.undo.history);
+}
+
+void UndoCommands::ResumeHistory(const std::filesystem::path &file)
+{
+    const auto kept = m_histories.find(file.string());
+    m_s.undo.history = kept != m_histories.end() ? std::move(kept->second) : UndoStack();
+    if (kept != m_histories.end()) {
+        m_histories.erase(kept);
     }
 }
 
 // ---- Commands -----------------------------------------------------------------------------------
 
-bool InputForm::CanUndo() const
+bool UndoCommands::CanUndo() const
 {
-    return Accepting() && m_file && m_s.frame.CurrentWindow() == WindowFrame::kInput &&
-           (m_s.typedField >= 0 || m_s.history.CanUndo());
+    return m_core.Accepting() && m_files.HasFile() && m_s.frame.CurrentWindow() == WindowFrame::kInput &&
+           (m_s.undo.typedField >= 0 || m_s.undo.history.CanUndo());
 }
 
-bool InputForm::CanRedo() const
+bool UndoCommands::CanRedo() const
 {
     // Text being typed is a change of its own: Redo would have to throw it away.
-    return Accepting() && m_file && m_s.frame.CurrentWindow() == WindowFrame::kInput && m_s.typedField < 0 &&
-           m_s.history.CanRedo();
+    return m_core.Accepting() && m_files.HasFile() && m_s.frame.CurrentWindow() == WindowFrame::kInput && m_s.undo.typedField < 0 &&
+           m_s.undo.history.CanRedo();
 }
 
-std::string InputForm::UndoCaption() const
+std::string UndoCommands::UndoCaption() const
 {
-    if (m_s.typedField >= 0) {
+    if (m_s.undo.typedField >= 0) {
         return "&Undo Typing";
     }
-    return m_s.history.CanUndo() ? "&Undo " + m_s.history.ToUndo().name : "&Undo";
+    return m_s.undo.history.CanUndo() ? "&Undo " + m_s.undo.history.ToUndo().name : "&Undo";
 }
 
-std::string InputForm::RedoCaption() const
+std::string UndoCommands::RedoCaption() const
 {
-    return m_s.typedField < 0 && m_s.history.CanRedo() ? "&Redo " + m_s.history.ToRedo().name : "&Redo";
+    return m_s.undo.typedField < 0 && m_s.undo.history.CanRedo() ? "&Redo " + m_s.undo.history.ToRedo().name : "&Redo";
 }
 
-void InputForm::Undo() { Replay(false); }
-
-void InputForm::Redo() { Replay(true); }
-
-void InputForm::RevertTyping()
+void UndoCommands::RevertTyping()
 {
-    const int f = std::exchange(m_s.typedField, -1);
-    if (m_s.base) {
-        m_s.fields.SetText(f, f == kCommentField ? m_s.base->comment : m_s.base->fields.at(static_cast<std::size_t>(f)));
+    const int f = std::exchange(m_s.undo.typedField, -1);
+    if (m_s.undo.base) {
+        m_s.fields.SetText(f, f == kCommentField ? m_s.undo.base->comment : m_s.undo.base->fields.at(static_cast<std::size_t>(f)));
     } else {
         m_s.fields.SetText(f, m_s.edit.entryText);
     }
     m_s.edit.fieldPending = false;
-    m_s.recordChanged = !SameContent(Snapshot(), m_s.storedContent);
-    SelectAll(f);
+    m_s.recordChanged = !SameContent(Snapshot(), m_s.undo.storedContent);
+    m_focus.SelectAll(f);
 }
 
-void InputForm::Replay(bool redo)
+void UndoCommands::Replay(bool redo)
 {
     if (!(redo ? CanRedo() : CanUndo())) {
         return;
     }
     m_s.edit.fieldRejected = false;
-    if (m_s.typedField >= 0) {
+    if (m_s.undo.typedField >= 0) {
         RevertTyping();
-        SettleFocus();
+        m_focus.Settle();
         return;
     }
     struct Replaying {
         bool &flag;
         ~Replaying() { flag = false; }
     } replaying{m_replaying = true};
-    Transaction transaction(*this);
+    FormTransaction transaction(m_core);
     try {
-        const UndoStep step = redo ? m_s.history.ToRedo() : m_s.history.ToUndo();
+        const UndoStep step = redo ? m_s.undo.history.ToRedo() : m_s.undo.history.ToUndo();
         switch (ApplyStep(step, redo)) {
         case StepResult::Applied:
-            redo ? m_s.history.Redone() : m_s.history.Undone();
+            redo ? m_s.undo.history.Redone() : m_s.undo.history.Undone();
             break;
         case StepResult::Cancelled:
             break;
         case StepResult::Refused:
-            m_dialogs.Error(std::string("The change cannot be ") + (redo ? "redone" : "undone") + ": record " +
-                            std::to_string(step.record) + " of the record file " + m_file->Path().string() +
+            m_core.dialogs.Error(std::string("The change cannot be ") + (redo ? "redone" : "undone") + ": record " +
+                            std::to_string(step.record) + " of the record file " + m_files.File().Path().string() +
                             " no longer holds what it did.");
-            m_s.history.Clear();
+            m_s.undo.history.Clear();
             break;
         }
     } catch (const FileError &error) {
         transaction.Restore();
-        ReportFileError(error);
+        m_core.ReportFileError(error);
     }
-    SettleFocus();
+    m_focus.Settle();
 }
 
 // ---- Applying a step ----------------------------------------------------------------------------
 
-InputForm::StepResult InputForm::ApplyStep(const UndoStep &step, bool redo)
+UndoCommands::StepResult UndoCommands::ApplyStep(const UndoStep &step, bool redo)
 {
     switch (step.kind) {
     case UndoStep::Kind::Edit:
@@ -160,72 +193,72 @@ InputForm::StepResult InputForm::ApplyStep(const UndoStep &step, bool redo)
 
 // Record `record` goes from `expected` to `target`. While it is being edited that happens in the
 // window (unless `endEdit`: the edit then ends as Esc ends it); otherwise in the file.
-InputForm::StepResult InputForm::SetContent(int record, const Record &target, const Record &expected, bool endEdit)
+UndoCommands::StepResult UndoCommands::SetContent(int record, const Record &target, const Record &expected, bool endEdit)
 {
-    if (record < 1 || record > m_file->Count() || !IsLive(m_file->Read(record))) {
+    if (record < 1 || record > m_files.File().Count() || !IsLive(m_files.File().Read(record))) {
         return StepResult::Refused;
     }
-    const bool editing = record == m_s.currentRecord && EditMode();
+    const bool editing = record == m_s.browser.currentRecord && m_core.EditMode();
     if (editing ? !SameContent(Snapshot(), expected) : !SameStored(StoredRecord(record), expected)) {
         return StepResult::Refused;
     }
     if (editing && !endEdit) {
-        ShowEdited(target);
+        m_browser.ShowEdited(target);
         return StepResult::Applied;
     }
     if (editing) {
-        SetEditMode(false);
+        m_core.SetEditMode(false);
         m_s.status.text.clear();
     } else if (!EndEditUnless(record)) {
         return StepResult::Cancelled;
     }
     if (!SameStored(StoredRecord(record), target)) {
-        m_file->Write(record, EncodeRecord(target));
+        m_files.File().Write(record, EncodeRecord(target));
     }
-    ShowBrowsing(record);
+    m_browser.ShowBrowsing(record);
     return StepResult::Applied;
 }
 
 // The edit `edit` of `record`, thrown away while the file held `stored`, is shown again.
-InputForm::StepResult InputForm::ReopenEdit(int record, const Record &edit, const Record &stored)
+UndoCommands::StepResult UndoCommands::ReopenEdit(int record, const Record &edit, const Record &stored)
 {
-    if (record < 1 || record > m_file->Count() || !IsLive(m_file->Read(record)) ||
+    if (record < 1 || record > m_files.File().Count() || !IsLive(m_files.File().Read(record)) ||
         !SameStored(StoredRecord(record), stored)) {
         return StepResult::Refused;
     }
-    const bool editing = record == m_s.currentRecord && EditMode();
-    if (editing && !SameContent(Snapshot(), m_s.storedContent)) {
+    const bool editing = record == m_s.browser.currentRecord && m_core.EditMode();
+    if (editing && !SameContent(Snapshot(), m_s.undo.storedContent)) {
         return StepResult::Refused;  // the record has been changed again since
     }
     if (!editing) {
         if (!EndEditUnless(record)) {
             return StepResult::Cancelled;
         }
-        ShowBrowsing(record);
-        EnterEditMode();
+        m_browser.ShowBrowsing(record);
+        m_browser.EnterEditMode();
     }
-    ShowEdited(edit);
+    m_browser.ShowEdited(edit);
     return StepResult::Applied;
 }
 
 // The records of an Append or a Delete step become live (`live`) or deleted.
-InputForm::StepResult InputForm::SetLive(const UndoStep &step, bool live)
+UndoCommands::StepResult UndoCommands::SetLive(const UndoStep &step, bool live)
 {
     const std::vector<Record> records =
         step.kind == UndoStep::Kind::Append ? step.appended : std::vector<Record>{step.after};
     const int first = step.record;
     const int last = first + static_cast<int>(records.size()) - 1;
-    if (first < 2 || last > m_file->Count()) {
+    if (first < 2 || last > m_files.File().Count()) {
         return StepResult::Refused;
     }
-    const bool shownAmong = m_s.currentRecord >= first && m_s.currentRecord <= last;
+    const bool shownAmong = m_s.browser.currentRecord >= first && m_s.browser.currentRecord <= last;
     std::vector<RecordBytes> stored;
     for (int n = first; n <= last; ++n) {
         const Record &expected = records[static_cast<std::size_t>(n - first)];
-        RecordBytes bytes = m_file->Read(n);
+        RecordBytes bytes = m_files.File().Read(n);
         // The record being edited holds what the window shows, which the file gets only when
         // the edit is saved: the steps of the edit were made, and taken back, in the window.
-        const bool edited = n == m_s.currentRecord && EditMode();
+        const bool edited = n == m_s.browser.currentRecord && m_core.EditMode();
         if (IsLive(bytes) == live ||
             !(edited ? SameContent(Snapshot(), expected) : SameStored(DecodeRecord(bytes), expected))) {
             return StepResult::Refused;
@@ -237,103 +270,46 @@ InputForm::StepResult InputForm::SetLive(const UndoStep &step, bool live)
         stored.push_back(bytes);
     }
     if (shownAmong) {
-        SetEditMode(false);  // the record was left as stored: its steps since have been undone
-    } else if (!EndEditUnless(m_s.currentRecord)) {
+        m_core.SetEditMode(false);  // the record was left as stored: its steps since have been undone
+    } else if (!EndEditUnless(m_s.browser.currentRecord)) {
         return StepResult::Cancelled;
     }
     for (int n = first; n <= last; ++n) {
-        m_file->Write(n, stored[static_cast<std::size_t>(n - first)]);
+        m_files.File().Write(n, stored[static_cast<std::size_t>(n - first)]);
     }
     const int count = last - first + 1;
-    m_s.liveCount += live ? count : -count;
+    m_s.browser.liveCount += live ? count : -count;
 
     const bool added = step.kind == UndoStep::Kind::Append;
     int show = first;
     if (added && !live) {
-        show = step.shown >= 1 && step.shown <= m_file->Count() && IsLive(m_file->Read(step.shown))
+        show = step.shown >= 1 && step.shown <= m_files.File().Count() && IsLive(m_files.File().Read(step.shown))
                    ? step.shown
-                   : NearestLive(first, -1);
+                   : m_browser.NearestLive(first, -1);
     } else if (!added && !live) {
         // As Delete goes on: to the next live record, or back when it was the last.
-        const int next = NearestLive(first, +1);
-        show = next != 0 ? next : NearestLive(first, -1);
+        const int next = m_browser.NearestLive(first, +1);
+        show = next != 0 ? next : m_browser.NearestLive(first, -1);
     }
-    ShowBrowsing(show);
+    m_browser.ShowBrowsing(show);
     if (added && live && count == 1) {
-        EnterEditMode();  // as Add left it
+        m_browser.EnterEditMode();  // as Add left it
     }
     return StepResult::Applied;
 }
 
 // Ends the edit of the record shown, unless it is `record`; false when the user cancels the save
 // prompt for changes that no step holds.
-bool InputForm::EndEditUnless(int record)
+bool UndoCommands::EndEditUnless(int record)
 {
-    if (record == m_s.currentRecord || !EditMode()) {
+    if (record == m_s.browser.currentRecord || !m_core.EditMode()) {
         return true;
     }
-    if (!SameContent(Snapshot(), m_s.storedContent) && !ConfirmChanges()) {
+    if (!SameContent(Snapshot(), m_s.undo.storedContent) && !m_browser.ConfirmChanges()) {
         return false;
     }
-    SetEditMode(false);
+    m_core.SetEditMode(false);
     return true;
-}
-
-void InputForm::ShowBrowsing(int record)
-{
-    m_s.currentRecord = record;
-    SetEditMode(false);
-    m_s.status.text.clear();
-    LoadRecord();
-    m_s.recordChanged = false;
-    m_s.displayIndex = LivePosition(record);
-    UpdateCounter();
-    const bool atFirst = m_s.displayIndex == 1;
-    SetButton(Kind::CmdPrevious, !atFirst);
-    SetButton(Kind::CmdNext, m_s.displayIndex < m_s.liveCount);
-    SetButton(Kind::CmdEdit, !atFirst);
-    SetButton(Kind::CmdDelete, !atFirst);
-    SetButton(Kind::CmdAdd, m_s.liveCount < kMaxLiveRecords);
-    InvalidateResults();
-    m_s.frame.ShowWindow(WindowFrame::kInput, IsZeroText(m_s.fields.Text(field::S2)));  // the record is on page 1
-    MoveFocus(FocusTarget::On(ButtonEnabled(Kind::CmdNext) ? Kind::CmdNext : Kind::CmdPrevious));
-}
-
-void InputForm::ShowEdited(const Record &content)
-{
-    ApplyRecord(content, m_s.fields);
-    SetEditMode(true);
-    RunRules();
-    m_s.edit.fieldPending = false;
-    m_s.recordChanged = !SameContent(Snapshot(), m_s.storedContent);
-    m_s.base = Snapshot();
-    m_s.commentColour = m_s.fields.Text(kCommentField) == kNewRecordComment ? palette::LightRed : palette::Black;
-    if (m_s.focus.kind == Kind::Field && m_s.fields.Enabled(m_s.focus.field)) {
-        // The field keeps the focus with its new text, which a rejected entry then gets back.
-        m_s.edit.entryText = m_s.fields.Text(m_s.focus.field);
-        SelectAll(m_s.focus.field);
-    } else {
-        MoveFocus(FocusTarget::OnField(field::ANG));
-    }
-}
-
-int InputForm::LivePosition(int record) const
-{
-    int position = 0;
-    for (int n = 1; n <= record; ++n) {
-        position += IsLive(m_file->Read(n)) ? 1 : 0;
-    }
-    return position;
-}
-
-int InputForm::NearestLive(int from, int step) const
-{
-    for (int n = from + step; n >= 1 && n <= m_s.recordCount; n += step) {
-        if (IsLive(m_file->Read(n))) {
-            return n;
-        }
-    }
-    return 0;
 }
 
 }  // namespace flarecal

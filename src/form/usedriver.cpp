@@ -1,7 +1,7 @@
 // Use Driver: the seven driver fields of the input window from a driver of the library.
 #include "form/inputform.h"
+#include "model/fieldtext.h"
 
-#include "form/inputformdetail.h"
 
 #include "drivers/recorddriver.h"
 #include "drivers/resolve.h"
@@ -11,33 +11,33 @@ namespace flarecal {
 
 bool InputForm::UseDriver(const Driver &driver)
 {
-    if (!Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || !EditMode()) {
+    if (!m_core.Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || !m_core.EditMode()) {
         return false;
     }
     m_s.edit.fieldRejected = false;
     const bool done = [&] {
-        if (!CommitPending()) {
+        if (!m_entry.CommitPending()) {
             return false;
         }
-        const EditStep step(*this, "Use Driver");  // the seven fields are one step of Undo
+        const EditStep step(m_undo, "Use Driver");  // the seven fields are one step of Undo
         const auto air = AirOf(m_s.fields);
         if (!air) {
-            m_dialogs.Error("Use Driver needs VEL and DEN of the record to be numbers.");
+            m_core.dialogs.Error("Use Driver needs VEL and DEN of the record to be numbers.");
             return false;
         }
         std::string error;
         auto texts = FieldsFor(driver, *air, error);
         if (!texts) {
-            m_dialogs.Error(Latin1Text(error));
+            m_core.dialogs.Error(Latin1Text(error));
             return false;
         }
         std::string note;
         if (const std::string refusal = CompleteFields(driver, *texts, note); !refusal.empty()) {
-            m_dialogs.Error(Latin1Text(refusal + ": add them to the driver in the library first."));
+            m_core.dialogs.Error(Latin1Text(refusal + ": add them to the driver in the library first."));
             return false;
         }
         if (!note.empty()) {
-            m_dialogs.Message({Latin1Text(note + "."), "Use Driver", Icon::Information, Buttons::Ok, Answer::Ok});
+            m_core.dialogs.Message({Latin1Text(note + "."), "Use Driver", Icon::Information, Buttons::Ok, Answer::Ok});
         }
         // Every text passes the range check of its field, as typed, before any of them is written.
         FieldSet trial = m_s.fields;
@@ -47,7 +47,7 @@ bool InputForm::UseDriver(const Driver &driver)
             trial.SetText(index, texts->texts[i]);
             std::string message;
             if (!CheckRange(trial, index, CommitName(trial, index), message)) {
-                m_dialogs.Error(message + ".");
+                m_core.dialogs.Error(message + ".");
                 return false;
             }
             checked[i] = trial.Text(index);
@@ -57,12 +57,12 @@ bool InputForm::UseDriver(const Driver &driver)
         }
         // The fields were checked and formatted above: nothing is left to commit.
         m_s.edit.fieldPending = false;
-        RunRules();
-        MoveFocus(FocusTarget::OnField(field::SD));
-        SelectAll(field::SD);
+        m_core.RunRules();
+        m_focus.Move(FocusTarget::OnField(field::SD));
+        m_focus.SelectAll(field::SD);
         return true;
     }();
-    SettleFocus();
+    m_focus.Settle();
     return done;
 }
 

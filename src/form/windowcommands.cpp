@@ -1,8 +1,8 @@
 // The input form's Window, Tools and Help commands: switching result windows, View Schematic
 // and the tool windows each command opens.
 #include "form/inputform.h"
+#include "model/fieldtext.h"
 
-#include "form/inputformdetail.h"
 #include "model/calculationfault.h"
 #include "model/checked.h"
 
@@ -17,24 +17,24 @@ using Tool = WindowFrame::Tool;
 
 void InputForm::ShowWindowStep(int window, bool focusLastField)
 {
-    if (focusLastField && EditMode()) {
-        MoveFocus(FocusTarget::OnField(m_s.edit.lastField));
-        SelectAll(m_s.edit.lastField);
+    if (focusLastField && m_core.EditMode()) {
+        m_focus.Move(FocusTarget::OnField(m_s.edit.lastField));
+        m_focus.SelectAll(m_s.edit.lastField);
     }
     m_s.frame.ShowWindow(window, IsZeroText(m_s.fields.Text(field::S2)));
 }
 
 void InputForm::WindowMenu(int window)
 {
-    if (!Accepting() || window < WindowFrame::kInput || window > WindowFrame::kDisplacement ||
+    if (!m_core.Accepting() || window < WindowFrame::kInput || window > WindowFrame::kDisplacement ||
         !m_s.frame.WindowEntryVisible(window)) {
         return;
     }
     m_s.edit.fieldRejected = false;
     if (m_s.edit.fieldPending) {
         m_s.edit.fieldPending = false;
-        CommitEntry(m_s.edit.lastField);
-        SelectAll(m_s.edit.lastField);
+        m_entry.CommitEntry(m_s.edit.lastField);
+        m_focus.SelectAll(m_s.edit.lastField);
     }
     if (!m_s.edit.fieldRejected) {
         ShowWindowStep(window, true);
@@ -42,22 +42,22 @@ void InputForm::WindowMenu(int window)
             m_s.frame.SetToolEnabled(Tool::Schematic, false);
         }
     }
-    SettleFocus();
+    m_focus.Settle();
 }
 
 void InputForm::ViewSchematic()
 {
-    if (!CommitPending()) {
+    if (!m_entry.CommitPending()) {
         return;
     }
     if (!m_s.rules.calculateEnabled) {
-        SelectAll(m_s.edit.lastField);
+        m_focus.SelectAll(m_s.edit.lastField);
         return;
     }
     try {
-        m_host.DrawPage(WindowFrame::kSchematic);
+        m_core.host.DrawPage(WindowFrame::kSchematic);
     } catch (const CalculationError &error) {
-        m_dialogs.Error(std::string(kCalculationErrorText), AsSentence(FaultDetails(error, m_s.fields)));
+        m_core.dialogs.Error(std::string(kCalculationErrorText), AsSentence(FaultDetails(error, m_s.fields)));
         return;
     }
     m_s.frame.SchematicDrawn();
@@ -67,69 +67,69 @@ void InputForm::ViewSchematic()
 
 void InputForm::ToolCommand(Tool tool)
 {
-    if (!Accepting() || !m_s.frame.ToolVisible(tool) || !m_s.frame.ToolEnabled(tool)) {
+    if (!m_core.Accepting() || !m_s.frame.ToolVisible(tool) || !m_s.frame.ToolEnabled(tool)) {
         return;
     }
     m_s.edit.fieldRejected = false;
     switch (tool) {
     case Tool::Wizard: {
-        const EditStep step(*this, "Horn Segment Wizard");
-        m_host.OpenWizard();
+        const EditStep step(m_undo, "Horn Segment Wizard");
+        m_core.host.OpenWizard();
         break;
     }
     case Tool::Convert: {
-        const EditStep step(*this, "Convert Parameter");
-        m_host.ConvertParameter();
+        const EditStep step(m_undo, "Convert Parameter");
+        m_core.host.ConvertParameter();
         break;
     }
     case Tool::Sample:
-        m_host.Sample(m_s.frame.CurrentWindow());
+        m_core.host.Sample(m_s.frame.CurrentWindow());
         break;
     case Tool::Compare:
-        m_host.Compare();
+        m_core.host.Compare();
         break;
     case Tool::Export:
-        m_host.Export();
+        m_core.host.Export();
         break;
     case Tool::Print:
-        m_host.Print();
+        m_core.host.Print();
         break;
     case Tool::Schematic:
         ViewSchematic();
         break;
     case Tool::Options:
-        m_host.Options();
+        m_core.host.Options();
         break;
     case Tool::Separator1:
     case Tool::Separator2:
     case Tool::Count:
         break;
     }
-    SettleFocus();
+    m_focus.Settle();
 }
 
 void InputForm::HelpCommand()
 {
-    if (!Accepting()) {
+    if (!m_core.Accepting()) {
         return;
     }
     m_s.edit.fieldRejected = false;
-    if (CommitPending()) {
-        m_host.Help();
+    if (m_entry.CommitPending()) {
+        m_core.host.Help();
     }
-    SettleFocus();
+    m_focus.Settle();
 }
 
 void InputForm::AboutCommand()
 {
-    if (!Accepting()) {
+    if (!m_core.Accepting()) {
         return;
     }
     m_s.edit.fieldRejected = false;
-    if (CommitPending()) {
-        m_host.About();
+    if (m_entry.CommitPending()) {
+        m_core.host.About();
     }
-    SettleFocus();
+    m_focus.Settle();
 }
 
 }  // namespace flarecal

@@ -1,0 +1,83 @@
+#pragma once
+// The File commands of the input window: the record file open (the data folder's FLARECAL.DAT
+// or one the user named), opening another, saving the records under another name, importing the
+// records of another file, Recent Files, and the compaction when the program ends.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "form/formcore.h"
+#include "form/recentfiles.h"
+#include "records/recordfile.h"
+
+namespace flarecal {
+
+class FieldEntry;
+class FocusChain;
+class RecordBrowser;
+class UndoCommands;
+
+class FileCommands {
+public:
+    FileCommands(FormCore &core, FocusChain &focus, FieldEntry &entry, RecordBrowser &browser, UndoCommands &undo);
+
+    /// Before Start: the record file to work on instead of the data folder's FLARECAL.DAT.
+    void SetStartFile(std::filesystem::path file) { m_startFile = std::move(file); }
+    /// The start's part: the data folder, the record file (the start file or the folder's),
+    /// the settings file, record 1 rewritten. False, with the reason shown and every file let
+    /// go, when the program cannot start; otherwise `kept` says what KeepFirstRecord did.
+    bool Open(std::string &kept);
+    /// The start is done: the file named goes to Recent Files, `kept` is told.
+    void Started(const std::string &kept);
+    /// The program ends: the file is compacted and closed (see InputForm::Close).
+    bool Close(const StepHook &hook);
+
+    bool HasFile() const { return m_file.has_value(); }
+    RecordFile &File() { return *m_file; }
+    const RecordFile &File() const { return *m_file; }
+    std::filesystem::path Path() const { return m_file ? m_file->Path() : std::filesystem::path(); }
+    bool DataFolderFile() const { return m_dataFolderFile; }
+    std::string WindowTitle() const;
+    RecentFiles &Recent() { return m_recent; }
+    const RecentFiles &Recent() const { return m_recent; }
+
+    /// File > Open, File > Save As and File > Import Records (see InputForm).
+    bool OpenFile(const std::filesystem::path &file);
+    bool SaveAs(const std::filesystem::path &file);
+    void ImportRecords(const std::filesystem::path &file);
+
+private:
+    enum class NewFile { None, Refused, Accepted };
+    bool IsDataFolderFile(const std::filesystem::path &file) const;
+    bool IsOpenFile(const std::filesystem::path &file) const;
+    RecordFile OpenRecordFile(const std::filesystem::path &file, bool create);
+    void HoldDataFolder();
+    NewFile AskBeforeMaking(const std::filesystem::path &file, bool missingToo) const;
+    std::string KeepFirstRecord(RecordFile &file) const;
+    bool SettleForFileCommand();
+    void LeaveFile();
+    void AdoptFile(RecordFile file);
+    void ShowFirstRecordOfFile();
+
+    FormCore &m_core;
+    FormState &m_s;
+    FocusChain &m_focus;
+    FieldEntry &m_entry;
+    RecordBrowser &m_browser;
+    UndoCommands &m_undo;
+    std::optional<RecordFile> m_file;
+    // The data folder's FLARECAL.DAT, held open (and so locked) while another file is worked on:
+    // its settings and driver library are this program's, and a second start must find it busy.
+    std::optional<RecordFile> m_folderHold;
+    std::filesystem::path m_startFile;
+    bool m_dataFolderFile = true;
+    RecentFiles m_recent;
+};
+
+/// The deleted records of `file` go: the live ones, in order, replace it, and it is closed. A
+/// file without deleted records is left as it is, open. Returns why the compaction could not be
+/// done, in the user's terms, or an empty text.
+std::string CompactRecordFile(RecordFile &file, const StepHook &hook = {});
+
+}  // namespace flarecal
