@@ -61,6 +61,7 @@ private slots:
     void cleanup();
 
     void startsOnTheDefaultRecord();
+    void counterHoldsSevenDigitCounts();
     void gridLinesUpAndEightCharactersFit();
     void typingGoesThroughTheKeyFilter_data();
     void typingGoesThroughTheKeyFilter();
@@ -213,6 +214,36 @@ void tst_FrmInput::CalculateDefault()
 }
 
 // ---- Start-up and layout ------------------------------------------------------------------------
+
+// A file of a million records (sparse: zero bytes between the first and the last) shows its
+// whole "Record N of M" in the counter, which was cut at both ends; the buttons keep their
+// captions and do not overlap it.
+void tst_FrmInput::counterHoldsSevenDigitCounts()
+{
+    m_window.reset();
+    const std::filesystem::path file = m_folder / std::string(flarecal::kRecordFileName);
+    const std::string record = RecordBytes();
+    QCOMPARE(record.size(), flarecal::kRecordSize);
+    {
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(static_cast<std::streamoff>(999999 * flarecal::kRecordSize));
+        out.write(record.data(), static_cast<std::streamsize>(record.size()));
+    }
+    Open();
+    Press(Qt::Key_End);
+    auto *counter = Child<QLabel>(QStringLiteral("pnlCounter"));
+    QCOMPARE(counter->text(), QStringLiteral("Record 1000000 of 1000000"));
+    QVERIFY(counter->fontMetrics().horizontalAdvance(counter->text()) <= counter->contentsRect().width());
+    QCOMPARE(counter->font().pointSizeF(), m_window->font().pointSizeF());  // not shrunk for seven digits
+    QWidget *before = Button("cmdDelete");
+    QWidget *after = Button("cmdCalculate");
+    QVERIFY(before->geometry().right() < counter->geometry().left());
+    QVERIFY(counter->geometry().right() < after->geometry().left());
+    for (const char *name : {"cmdPrevious", "cmdNext", "cmdEdit", "cmdAdd", "cmdDelete", "cmdCalculate"}) {
+        QPushButton *button = Button(name);
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))) < button->width() - 8, name);
+    }
+}
 
 void tst_FrmInput::startsOnTheDefaultRecord()
 {
