@@ -4,6 +4,7 @@
 // schematic's component label and the exit with its compaction.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "app/frminput.h"
+#include "app/preferences.h"
 #include "app/resultpage.h"
 #include "records/datadir.h"
 #include "records/record.h"
@@ -86,6 +88,7 @@ private slots:
     void sampleShowsTheValueAndTheMarker();
     void pointerOverTheSchematicNamesTheComponent();
     void exitCompactsTheRecordFile();
+    void hardLinksAreKeptUnlessOptionsSayOtherwise();
     void toolWindowsOpenFromTheMenus();
 
 private:
@@ -876,6 +879,67 @@ void tst_FrmInput::exitCompactsTheRecordFile()
     QCOMPARE(bytes.substr(flarecal::kRecordSize + 272, 8), std::string("Design 3"));
     QCOMPARE(StoredDeleteFlag(bytes, 2), ' ');
     QVERIFY(!std::filesystem::exists(m_folder / std::string(flarecal::kBackupFileName)));
+}
+
+// A record file with another hard link is left uncompacted at the exit (the Options check box
+// "Keep hard links", checked unless the user unchecks it), and that is told; unchecked, it is
+// compacted and the notice says the other name keeps the file as it was.
+void tst_FrmInput::hardLinksAreKeptUnlessOptionsSayOtherwise()
+{
+    QTest::mouseClick(Button("cmdAdd"), Qt::LeftButton);
+    Press(Qt::Key_PageUp);  // saved
+    AnswerBox(QMessageBox::Yes);
+    Press(Qt::Key_PageDown);
+    QTest::mouseClick(Button("cmdDelete"), Qt::LeftButton);
+    const std::filesystem::path file = m_folder / std::string(flarecal::kRecordFileName);
+    const std::filesystem::path other = m_folder.parent_path() / "other-name.dat";
+    std::filesystem::create_hard_link(file, other);
+    bool checked = false;
+    WhenModalOpens([&checked](QWidget *dialog) {
+        auto *keep = dialog->findChild<QCheckBox *>(QStringLiteral("chkKeepHardLinks"));
+        checked = keep->isChecked();
+        keep->setChecked(false);
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    });
+    Action(QStringLiteral("mnuToolsOptions"))->trigger();
+    QVERIFY(checked);
+    QVERIFY(!flarecal::Preferences::Value(flarecal::kKeepHardLinksKey).toBool());
+    flarecal::Preferences::Remove(flarecal::kKeepHardLinksKey);  // the default again for the next start
+
+    m_boxes.clear();
+    WhenModalOpens([this](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        m_boxes.append(box->text());
+        AnswerBox(QMessageBox::Ok);  // the notice that follows the question
+        box->button(QMessageBox::Yes)->click();
+    });
+    Action(QStringLiteral("mnuFileExit"))->trigger();
+    QTRY_COMPARE(m_boxes.size(), 2);
+    QVERIFY2(m_boxes[1].contains(QStringLiteral("has been compacted under this name only")), qPrintable(m_boxes[1]));
+    QCOMPARE(RecordBytes().size(), flarecal::kRecordSize);
+    QCOMPARE(std::filesystem::file_size(other), 2 * flarecal::kRecordSize);
+
+    // With the default, the next exit leaves a linked file as it is and says so.
+    std::filesystem::remove(other);
+    Open();
+    QTest::mouseClick(Button("cmdAdd"), Qt::LeftButton);
+    Press(Qt::Key_PageUp);
+    AnswerBox(QMessageBox::Yes);
+    Press(Qt::Key_PageDown);
+    QTest::mouseClick(Button("cmdDelete"), Qt::LeftButton);
+    std::filesystem::create_hard_link(file, other);
+    m_boxes.clear();
+    WhenModalOpens([this](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        m_boxes.append(box->text());
+        AnswerBox(QMessageBox::Ok);
+        box->button(QMessageBox::Yes)->click();
+    });
+    Action(QStringLiteral("mnuFileExit"))->trigger();
+    QTRY_COMPARE(m_boxes.size(), 2);
+    QVERIFY2(m_boxes[1].contains(QStringLiteral("so it has not been compacted")), qPrintable(m_boxes[1]));
+    QCOMPARE(RecordBytes().size(), 2 * flarecal::kRecordSize);
+    QVERIFY(std::filesystem::equivalent(file, other));
 }
 
 void tst_FrmInput::toolWindowsOpenFromTheMenus()
