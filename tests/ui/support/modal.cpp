@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <memory>
 #include <string>
 
 namespace flarecal::test {
@@ -15,10 +16,17 @@ void WhenModalOpens(std::function<void(QWidget *dialog)> action, std::source_loc
     auto *poll = new QTimer(qApp);
     auto *clock = new QElapsedTimer;
     clock->start();
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, where, action = std::move(action)] {
+    auto shownAt = std::make_shared<qint64>(-1);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, shownAt, where, action = std::move(action)] {
         QWidget *dialog = QApplication::activeModalWidget();
-        const bool ready = dialog != nullptr && dialog->isVisible();
-        if (!ready && clock->elapsed() < 5000) {
+        // Shown is not enough: keys sent before the box is activated have no focus widget to go
+        // to (a loaded machine shows the gap), so wait for activation, for a second at most.
+        const bool shown = dialog != nullptr && dialog->isVisible();
+        if (shown && *shownAt < 0) {
+            *shownAt = clock->elapsed();
+        }
+        const bool ready = shown && (dialog->isActiveWindow() || clock->elapsed() - *shownAt > 1000);
+        if (!ready && (shown || clock->elapsed() < 5000)) {
             return;
         }
         poll->stop();
