@@ -205,7 +205,7 @@ void DriverLibraryWindow::ShowWriting()
     m_status->setVisible(writing);
     // The bar and Cancel while an import is among the changes waiting.
     const bool import = std::find(m_kinds.begin(), m_kinds.end(), LibraryChange::Kind::Import) != m_kinds.end();
-    if (import && !m_progress->isVisible()) {
+    if (import && m_progress->isHidden()) {
         m_progress->setRange(0, 0);  // busy until its first driver is written
         m_progress->setFormat(QString());
     }
