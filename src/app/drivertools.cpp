@@ -57,7 +57,10 @@ void DriverTools::OpenLibrary(const std::filesystem::path &dataFolder)
     } catch (const LibraryError &e) {
         m_library.reset();
         m_unusable = e.what();
-        m_dialogs.Message({Latin1Text(m_unusable), "Driver Library", Icon::Exclamation, Buttons::Ok, Answer::Ok});
+        // A lock is another program's passing write: the next use tries again, and says so then.
+        if (!e.Busy()) {
+            m_dialogs.Message({Latin1Text(m_unusable), "Driver Library", Icon::Exclamation, Buttons::Ok, Answer::Ok});
+        }
     }
 }
 
@@ -112,6 +115,10 @@ void DriverTools::ShowLibrary(bool use)
 void DriverTools::AddCurrentDriver()
 {
     if (!Available()) {
+        return;
+    }
+    if (m_library->ReadOnly()) {
+        m_dialogs.Error(Latin1Text(m_library->ReadOnlyText()));
         return;
     }
     const auto air = AirOf(m_form.Fields());

@@ -70,7 +70,7 @@ bool AsksForText(int argc, char *argv[])
 }
 
 // The record file named on the command line, or nothing; exits with a message for more than one.
-std::optional<std::filesystem::path> FileArgument(const QCommandLineParser &parser)
+std::optional<std::filesystem::path> FileArgument(const QCommandLineParser &parser, int argc, char **argv)
 {
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
@@ -79,6 +79,13 @@ std::optional<std::filesystem::path> FileArgument(const QCommandLineParser &pars
     }
     if (files.isEmpty()) {
         return std::nullopt;
+    }
+    // Qt decodes the words as UTF-8, a byte that is none as U+FFFD, which names another file: the
+    // name is taken as the system gave it.
+    for (int i = argc - 1; i > 0; --i) {
+        if (QString::fromLocal8Bit(argv[i]) == files.front()) {
+            return std::filesystem::path(argv[i]);
+        }
     }
     return std::filesystem::path(QFile::encodeName(files.front()).toStdString());
 }
@@ -193,7 +200,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     DescribeArguments(parser);
     parser.process(*application);  // a wrong option is told and ends the program
-    const std::optional<std::filesystem::path> file = FileArgument(parser);
+    const std::optional<std::filesystem::path> file = FileArgument(parser, argc, argv);
 
     // A Flarecal already on this data folder takes the request and raises its window.
     HandedOver handedOver;

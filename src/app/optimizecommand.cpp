@@ -7,11 +7,19 @@
 #include <QPointer>
 
 #include "form/adddesign.h"
+#include "app/preferences.h"
 #include "form/inputform.h"
+#include "optimize/setup.h"
 #include "optimize/ui/frmoptimize.h"
 #include "window/ui/qtsupport.h"
 
 namespace flarecal {
+namespace {
+
+// Record file path -> the Optimize window's last set-up on it (SetupText).
+const QString kOptimizeSetupsKey = QStringLiteral("optimize/setups");
+
+}  // namespace
 
 void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForward forward,
                         std::function<std::optional<double>(const FieldSet &)> xmaxOf)
@@ -38,9 +46,22 @@ void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForw
             });
             return;
         }
+        const int index = form.DisplayIndex();
+        const std::string comment = form.Fields().Text(kCommentField);
         FrmOptimize::Start start{form.Fields(), form.Grid(), RunOptions{},
-                                 form.CounterText() + ": " + form.Fields().Text(kCommentField),
+                                 StartCaption(index, form.LiveCount(), comment),
                                  xmaxOf ? xmaxOf(form.Fields()) : std::nullopt};
+        // The set-up is kept per record file, for the next opening and the next run.
+        const QString file = QString::fromStdString(form.RecordFilePath().string());
+        if (const QVariant kept = Preferences::Value(kOptimizeSetupsKey).toMap().value(file); kept.isValid()) {
+            start.setup = SetupFromText(FromQString(kept.toString()));
+        }
+        start.keep = [file](const SearchSetup &setup) {
+            QVariantMap setups = Preferences::Value(kOptimizeSetupsKey).toMap();
+            setups.insert(file, ToQString(SetupText(setup)));
+            Preferences::SetValue(kOptimizeSetupsKey, setups);
+        };
+        start.recaption = [&form, index, comment] { return StartCaption(index, form.LiveCount(), comment); };
         const FieldSet from = start.fields;
         auto addRecord = [&form, forward, from](const FieldSet &design, const std::vector<int> &free,
                                                  const std::string &comment) {

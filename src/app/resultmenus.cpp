@@ -262,7 +262,7 @@ void ResultMenus::OverlayFile()
                                                  m_form.Grid().p);
     if (!overlay) {
         if (!error.empty()) {
-            m_dialogs.Error(FromQString(QString::fromUtf8(error)));  // the file's name as the user sees it
+            m_dialogs.Error(error);  // it names the file as the user sees it (ShownPath)
         }
         return;
     }

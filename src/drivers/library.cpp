@@ -1,4 +1,5 @@
 #include "drivers/library.h"
+#include "io/utf8text.h"
 
 #include <sqlite3.h>
 
@@ -8,6 +9,9 @@
 #include <fstream>
 #include <set>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "drivers/sqlite.h"
 #include "model/fieldtext.h"
@@ -72,7 +76,7 @@ std::string Placeholders(int count)
 
 std::string Unusable(const std::filesystem::path &file, const std::string &why)
 {
-    return "The driver library " + file.string() + " " + why +
+    return "The driver library " + ShownPath(file) + " " + why +
            ". It has been left as it is; Flarecal works on its records without a driver library until the "
            "file is moved away.";
 }
@@ -84,6 +88,77 @@ bool HasSqliteHeader(const std::filesystem::path &file)
     char header[16] = {};
     in.read(header, sizeof header);
     return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+// Whether this user may write `file` (or create it) and the folder it is in, which holds the
+// journal and the WAL index.
+bool Writable(const std::filesystem::path &file, bool exists)
+{
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const auto mayWrite = [](const std::filesystem::path &path) {
+        return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    };
+    return mayWrite(folder) && (!exists || mayWrite(file));
+}
+
+// Opens an existing library to look at it before anything is written, and checks that it is a
+// sound library of this program that this one can read. Without a -wal file beside it the
+// database is all in the file, and nothing is created to look at it; with one, it is a WAL
+// database whose -wal file is already there (read through it, or, when its index cannot be
+// made in a read-only folder, without it).
+Connection LookAt(const std::filesystem::path &file)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        throw LibraryError(Unusable(file, "is not a file"));
+    }
+    if (!HasSqliteHeader(file)) {
+        throw LibraryError(Unusable(file, "is damaged or is not a driver library"));
+    }
+    const auto check = [&file](Connection &look) {
+        Statement quick(look, "PRAGMA quick_check");
+        if (!quick.Step() || quick.Text(0) != "ok") {
+            throw LibraryError(Unusable(file, "is damaged"));
+        }
+    };
+    std::optional<Connection> opened;
+    if (std::filesystem::exists(file.string() + "-wal", ec)) {
+        try {
+            opened.emplace(file, Connection::Mode::ReadOnly);
+            check(*opened);
+        } catch (const SqliteError &e) {
+            if (e.Code() != SQLITE_CANTOPEN && e.Code() != SQLITE_READONLY) {
+                throw;
+            }
+            opened.reset();
+        }
+    }
+    if (!opened) {
+        opened.emplace(file, Connection::Mode::Immutable);
+        check(*opened);
+    }
+    Connection &look = *opened;
+    const std::int64_t application = look.Integer("PRAGMA application_id");
+    const std::int64_t version = look.Integer("PRAGMA user_version");
+    const std::int64_t tables = look.Integer("SELECT count(*) FROM sqlite_master");
+    if (application != kApplicationId && !(application == 0 && version == 0 && tables == 0)) {
+        throw LibraryError(Unusable(file, "belongs to another program"));
+    }
+    if (version > DriverLibrary::kSchemaVersion) {
+        throw LibraryError(Unusable(file, "was written by a newer Flarecal (schema " + std::to_string(version) +
+                                              ", this one reads up to " +
+                                              std::to_string(DriverLibrary::kSchemaVersion) + ")"));
+    }
+    return std::move(look);
+}
+
+// `what` failed for `e`: said as busy (to try again) when another program holds the lock.
+LibraryError Failure(const std::string &what, const SqliteError &e)
+{
+    if (e.Code() == SQLITE_BUSY || e.Code() == SQLITE_LOCKED) {
+        return LibraryError(what + ": another program is writing to it for now. Try again when it has finished.", true);
+    }
+    return LibraryError(what + ": " + e.what() + ".");
 }
 
 // The seven field values as one key: "855.3|0.000331|..." of the numbers the texts denote.
@@ -152,44 +227,53 @@ DriverLibrary::DriverLibrary(const std::filesystem::path &file) : m_file(file)
     std::error_code ec;
     const bool exists = std::filesystem::exists(file, ec);
     const bool empty = !exists || std::filesystem::file_size(file, ec) == 0;
+    m_readOnly = !Writable(file, exists);
     try {
+        if (empty && m_readOnly) {
+            throw LibraryError("The driver library " + ShownPath(file) +
+                               (exists ? " is empty and read-only." : " cannot be created: its folder is read-only."));
+        }
         if (!empty) {
-            // Look before writing anything: a file that is not ours must stay byte for byte.
-            if (!std::filesystem::is_regular_file(file, ec)) {
-                throw LibraryError(Unusable(file, "is not a file"));
-            }
-            if (!HasSqliteHeader(file)) {
-                throw LibraryError(Unusable(file, "is damaged or is not a driver library"));
-            }
-            // Without a -wal file beside it the database is all in the file, and nothing is created
-            // to look at it; with one, it is a WAL database whose -wal file is already there.
-            const bool wal = std::filesystem::exists(file.string() + "-wal", ec);
-            Connection look(file, wal ? Connection::Mode::ReadOnly : Connection::Mode::Immutable);
-            Statement check(look, "PRAGMA quick_check");
-            if (!check.Step() || check.Text(0) != "ok") {
-                throw LibraryError(Unusable(file, "is damaged"));
-            }
-            const std::int64_t application = look.Integer("PRAGMA application_id");
-            const std::int64_t version = look.Integer("PRAGMA user_version");
-            const std::int64_t tables = look.Integer("SELECT count(*) FROM sqlite_master");
-            if (application != kApplicationId && !(application == 0 && version == 0 && tables == 0)) {
-                throw LibraryError(Unusable(file, "belongs to another program"));
-            }
-            if (version > kSchemaVersion) {
-                throw LibraryError(Unusable(file, "was written by a newer Flarecal (schema " + std::to_string(version) +
-                                                      ", this one reads up to " + std::to_string(kSchemaVersion) + ")"));
+            auto look = LookAt(file);
+            m_version = look.Integer("PRAGMA user_version");
+            if (m_readOnly) {
+                m_db = std::make_unique<Connection>(std::move(look));
+                return;
             }
         }
         m_db = std::make_unique<Connection>(file, Connection::Mode::ReadWriteCreate);
+        if (sqlite3_db_readonly(m_db->Handle(), "main") == 1) {
+            // Writable by its permissions but not in fact (a read-only mount).
+            m_readOnly = true;
+            m_db = std::make_unique<Connection>(LookAt(file));
+            return;
+        }
+        // On a library already in WAL mode this only reads: no lock is taken.
         m_db->Execute("PRAGMA journal_mode = WAL");
         m_db->Execute("PRAGMA synchronous = FULL");
-        Migrate();
+        if (m_db->Integer("PRAGMA user_version") < kSchemaVersion) {
+            Migrate();
+        }
+        m_version = kSchemaVersion;
     } catch (const SqliteError &e) {
         m_db.reset();
-        if (e.Code() == 26 /* SQLITE_NOTADB */ || e.Code() == 11 /* SQLITE_CORRUPT */) {
+        if (e.Code() == SQLITE_NOTADB || e.Code() == SQLITE_CORRUPT) {
             throw LibraryError(Unusable(file, "is damaged or is not a driver library"));
         }
-        throw LibraryError("The driver library " + file.string() + " cannot be opened: " + e.what() + ".");
+        throw Failure("The driver library " + ShownPath(file) + " cannot be opened", e);
+    }
+}
+
+std::string DriverLibrary::ReadOnlyText() const
+{
+    return m_readOnly ? "The driver library " + ShownPath(m_file) + " is read-only: its drivers can be used, but changes can't be saved."
+                      : std::string();
+}
+
+void DriverLibrary::CheckWritable() const
+{
+    if (m_readOnly) {
+        throw LibraryError(ReadOnlyText());
     }
 }
 
@@ -277,6 +361,7 @@ void DriverLibrary::CheckDriver(const Driver &driver) const
 
 std::int64_t DriverLibrary::Add(const Driver &driver)
 {
+    CheckWritable();
     CheckDriver(driver);
     try {
         sqlite::Transaction transaction(*m_db);
@@ -291,13 +376,14 @@ std::int64_t DriverLibrary::Add(const Driver &driver)
         transaction.Commit();
         return id;
     } catch (const SqliteError &e) {
-        throw LibraryError("The driver library cannot store " + driver.Name() + ": " + e.what() + ".");
+        throw Failure("The driver library cannot store " + driver.Name(), e);
     }
 }
 
 std::string DriverLibrary::Refusal(const Driver &driver, bool add) const
 {
     try {
+        CheckWritable();
         CheckDriver(driver);
         if (const auto other = Find(driver.maker, driver.model); other && (add || other->id != driver.id)) {
             return "The library already holds " + driver.Name() + ".";
@@ -312,6 +398,7 @@ std::string DriverLibrary::Refusal(const Driver &driver, bool add) const
 
 void DriverLibrary::Update(const Driver &driver)
 {
+    CheckWritable();
     CheckDriver(driver);
     try {
         sqlite::Transaction transaction(*m_db);
@@ -331,25 +418,27 @@ void DriverLibrary::Update(const Driver &driver)
         }
         transaction.Commit();
     } catch (const SqliteError &e) {
-        throw LibraryError("The driver library cannot store " + driver.Name() + ": " + e.what() + ".");
+        throw Failure("The driver library cannot store " + driver.Name(), e);
     }
 }
 
 void DriverLibrary::Remove(std::int64_t id)
 {
+    CheckWritable();
     try {
         sqlite::Transaction transaction(*m_db);
         Statement remove(*m_db, "DELETE FROM drivers WHERE id = ?");
         remove.Bind(1, id).Run();
         transaction.Commit();
     } catch (const SqliteError &e) {
-        throw LibraryError(std::string("The driver library cannot delete the driver: ") + e.what() + ".");
+        throw Failure("The driver library cannot delete the driver", e);
     }
 }
 
 ImportSummary DriverLibrary::Import(const std::vector<Driver> &drivers, const std::function<bool(int)> &progress,
                                     const std::function<bool(int)> &checked)
 {
+    CheckWritable();
     // Maker and model folded as EqualCaseless compares them: a set, not a pass per driver, so that
     // a list of many thousand drivers is checked in a moment.
     const auto folded = [](std::string text) {
@@ -395,8 +484,8 @@ ImportSummary DriverLibrary::Import(const std::vector<Driver> &drivers, const st
         }
         transaction.Commit();
     } catch (const SqliteError &e) {
-        throw LibraryError(std::string("The driver library cannot import the drivers: ") + e.what() +
-                           ". Nothing has been imported.");
+        const LibraryError failure = Failure("The driver library cannot import the drivers", e);
+        throw LibraryError(std::string(failure.what()) + " Nothing has been imported.", failure.Busy());
     }
     return summary;
 }
@@ -433,6 +522,9 @@ DriverLimits DriverLibrary::LimitsFor(const DriverFields &fields, const Air &air
     if (driver) {
         return {driver->Value(Param::Xmax), driver->Value(Param::Pe)};
     }
+    if (m_version < 2) {
+        return {};  // a first-schema library opened read-only remembers nothing
+    }
     Statement statement(*m_db, "SELECT xmax, pe FROM remembered_limits WHERE fields = ?");
     statement.Bind(1, FieldsKey(fields));
     if (statement.Step()) {
@@ -443,6 +535,7 @@ DriverLimits DriverLibrary::LimitsFor(const DriverFields &fields, const Air &air
 
 void DriverLibrary::RememberLimits(const DriverFields &fields, const Air &air, const DriverLimits &limits)
 {
+    CheckWritable();
     if (auto driver = Matching(fields, air)) {
         driver->SetValue(Param::Xmax, limits.xmax);
         driver->SetValue(Param::Pe, limits.pe);
@@ -461,7 +554,7 @@ void DriverLibrary::RememberLimits(const DriverFields &fields, const Air &air, c
         statement.Bind(1, FieldsKey(fields)).Bind(2, limits.xmax).Bind(3, limits.pe).Run();
         transaction.Commit();
     } catch (const SqliteError &e) {
-        throw LibraryError(std::string("The driver library cannot remember the limits: ") + e.what() + ".");
+        throw Failure("The driver library cannot remember the limits", e);
     }
 }
 

@@ -28,9 +28,14 @@ class Connection;
 inline constexpr std::string_view kDriverLibraryFileName = "DRIVERS.DB";
 
 /// Why the library cannot be opened or changed: a sentence for the user, ending with a full stop.
+/// `Busy()`: another program holds its write lock for now, and the same step can be tried again.
 class LibraryError : public std::runtime_error {
 public:
-    explicit LibraryError(const std::string &what) : std::runtime_error(what) {}
+    explicit LibraryError(const std::string &what, bool busy = false) : std::runtime_error(what), m_busy(busy) {}
+    bool Busy() const { return m_busy; }
+
+private:
+    bool m_busy;
 };
 
 /// Xmax (mm) and Pe (W) as decimal texts; empty when not known.
@@ -57,7 +62,9 @@ public:
 
     /// Opens the library `file`, creating it when it does not exist (or is empty). A file that is
     /// not an SQLite database, is damaged, belongs to another program or was written by a newer
-    /// Flarecal throws LibraryError and is left exactly as it is.
+    /// Flarecal throws LibraryError and is left exactly as it is. A library whose schema is up to
+    /// date is opened without taking the write lock, so another program's write does not keep it
+    /// shut; one that this user cannot write (the file or its folder) is opened read-only.
     explicit DriverLibrary(const std::filesystem::path &file);
     DriverLibrary(const DriverLibrary &) = delete;
     DriverLibrary &operator=(const DriverLibrary &) = delete;
@@ -67,6 +74,13 @@ public:
     static std::filesystem::path PathIn(const std::filesystem::path &dataFolder);
 
     const std::filesystem::path &File() const { return m_file; }
+
+    /// Whether the library can only be read: every change then throws LibraryError with
+    /// ReadOnlyText().
+    bool ReadOnly() const { return m_readOnly; }
+    /// "The driver library FILE is read-only: its drivers can be used, but changes can't be
+    /// saved." (empty while it can be written).
+    std::string ReadOnlyText() const;
 
     /// The drivers that DriverMatches finds for `search`, ordered by maker and model.
     std::vector<Driver> List(std::string_view search = {}) const;
@@ -110,9 +124,12 @@ public:
 
 private:
     void CheckDriver(const Driver &driver) const;
+    void CheckWritable() const;
     void Migrate();
 
     std::filesystem::path m_file;
+    bool m_readOnly = false;
+    std::int64_t m_version = 0;  ///< the schema's version as opened (older only when read-only)
     std::unique_ptr<sqlite::Connection> m_db;
     struct MatchCache {
         std::string key;          // the fields and the air asked for

@@ -1,10 +1,12 @@
 #include "drivers/report.h"
+#include "io/utf8text.h"
 
 #include <cmath>
 #include <numbers>
 
 #include "drivers/exchange.h"
 #include "drivers/resolve.h"
+#include "model/checked.h"
 #include "model/fieldtext.h"
 #include "io/inputfile.h"
 
@@ -43,12 +45,13 @@ std::string DriverDetails(const Driver &driver)
     const auto vas = resolved.Value(Param::Vas);
     const auto qes = resolved.Value(Param::Qes);
     if (fs && vas && qes && *qes > 0) {
-        const Air air;
-        const double c = air.VEL / 100;     // m/s
-        const double rho = air.DEN * 1000;  // kg/m3
-        const double eta = 4 * std::numbers::pi * std::numbers::pi / (c * c * c) * *fs * *fs * *fs * (*vas / 1000) / *qes;
-        const double spl = 10 * std::log10(eta * rho * c / (2 * std::numbers::pi * 2e-5 * 2e-5));
-        derived += "  eta0 " + ShortNumber(eta * 100) + " %\n  Sensitivity " + FormatFixed(spl, 1) + " dB (1 W, 1 m)\n";
+        try {
+            const double eta = ReferenceEfficiency(*fs, *vas, *qes);
+            derived += "  eta0 " + ShortNumber(eta * 100) + " %\n  Sensitivity " + FormatFixed(SensitivityOf(eta), 1) +
+                       " dB (1 W, 1 m)\n";
+        } catch (const CalculationError &) {
+            // values too far out for an efficiency: none is shown
+        }
     }
     if (!derived.empty()) {
         text += "\nDerived (VEL 34400 cm/sec, DEN 0.001205 gm/cc):\n" + derived;
@@ -116,7 +119,7 @@ std::optional<std::string> ReadDriverFile(const std::filesystem::path &path, std
         const UniqueFd file = OpenInputFile(path, kWhat);
         const std::uintmax_t size = fileio::Size(file.Get(), kWhat, path);
         if (size > kMaxDriverFileBytes) {
-            error = TooLarge("The driver file " + path.string());
+            error = TooLarge("The driver file " + ShownPath(path));
             return std::nullopt;
         }
         return fileio::ReadAt(file.Get(), 0, static_cast<std::size_t>(size), kWhat, path);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 
 #include "model/checked.h"
 #include "model/fieldtext.h"
@@ -210,10 +211,109 @@ bool SolveMassAndResonance(ResolvedDriver &out, std::array<double, kParamCount> 
 
 }  // namespace
 
+namespace {
+
+using Rounding = std::array<double, kParamCount>;
+
+enum class Derivation {
+    None,          ///< the relation gives nothing now
+    Derived,       ///< it gave its one unknown member
+    Contradicted,  ///< the others leave no positive value for it
+};
+
+// Derives the one member of `relation` that `out` does not know, when it is the only one.
+Derivation DeriveMember(const Relation &relation, const Driver &driver, const Air &air, ResolvedDriver &out, Rounding &rounding)
+{
+    int unknown = -1;
+    int count = 0;
+    for (std::size_t m = 0; m < relation.members.size(); ++m) {
+        if (!out.value[IndexOf(relation.members[m])]) {
+            unknown = static_cast<int>(m);
+            ++count;
+        }
+    }
+    if (count != 1) {
+        return Derivation::None;
+    }
+    const Param target = relation.members[static_cast<std::size_t>(unknown)];
+    std::optional<double> value;
+    try {
+        value = relation.solve(target, out.value, air);
+    } catch (const CalculationError &) {
+        value = std::nullopt;
+    }
+    if (!value) {
+        return Derivation::None;
+    }
+    if (!(*value > 0) || !std::isfinite(*value)) {
+        std::vector<std::string> others;
+        for (const Param m : relation.members) {
+            if (m != target) {
+                others.push_back(Described(m, V(out.value, m), &driver));
+            }
+        }
+        out.contradictions.push_back(JoinedAnd(others) + " leave no positive " + std::string(InfoOf(target).name));
+        return Derivation::Contradicted;
+    }
+    const std::size_t t = IndexOf(target);
+    const double own = relation.weight[static_cast<std::size_t>(unknown)];
+    double carried = relation.air ? kAirTolerance / own : 0;
+    for (std::size_t m = 0; m < relation.members.size(); ++m) {
+        if (static_cast<int>(m) != unknown) {
+            carried += relation.weight[m] / own * rounding[IndexOf(relation.members[m])];
+        }
+    }
+    out.value[t] = value;
+    out.derived[t] = true;
+    rounding[t] = carried;
+    return Derivation::Derived;
+}
+
+// Holds a relation whose members are all known against its first member: the sentence of the
+// contradiction, or nothing when it holds (or a member is not known).
+std::optional<std::string> CheckRelation(const Relation &relation, const Driver &driver, const Air &air,
+                                         const ResolvedDriver &out, const Rounding &rounding)
+{
+    for (const Param m : relation.members) {
+        if (!out.value[IndexOf(m)]) {
+            return std::nullopt;
+        }
+    }
+    const Param first = relation.members.front();
+    std::optional<double> expected;
+    try {
+        expected = relation.solve(first, out.value, air);
+    } catch (const CalculationError &) {
+        expected = std::nullopt;
+    }
+    const double actual = V(out.value, first);
+    // The other members anywhere within their rounding: the relation holds when some value
+    // they give lies within the first member's own rounding (and what a sheet's arithmetic
+    // and its air may be off by). Summed rounding would let "Qts 0.5, Qes 0.4, Qms 3" pass,
+    // though no Qes and Qms that round so give more than 0.40.
+    const double tolerance = kTolerance + (relation.air ? kAirTolerance : 0) + rounding[IndexOf(first)];
+    if (expected && Reachable(relation, out.value, rounding, air, actual, tolerance)) {
+        return std::nullopt;
+    }
+    std::vector<std::string> others;
+    for (const Param m : relation.members) {
+        if (m != first) {
+            others.push_back(Described(m, V(out.value, m), &driver) + (out.derived[IndexOf(m)] ? " (derived)" : ""));
+        }
+    }
+    std::string sentence = Described(first, actual, &driver) + (out.derived[IndexOf(first)] ? " (derived)" : "") +
+                           " disagrees with " + JoinedAnd(others);
+    sentence += expected ? ", which give " + Described(first, *expected)
+                         : ", which give no " + std::string(InfoOf(first).name);
+    return sentence;
+}
+
+}  // namespace
+
 ResolvedDriver Resolve(const Driver &driver, const Air &air)
 {
     ResolvedDriver out;
-    std::array<double, kParamCount> rounding{};
+    Rounding rounding{};
     for (const ParamInfo &info : Params()) {
         const std::size_t i = IndexOf(info.param);
         out.value[i] = driver.Number(info.param);
@@ -225,104 +325,112 @@ ResolvedDriver Resolve(const Driver &driver, const Air &air)
     std::vector<bool> used(relations.size(), false);
     // Derive until nothing more follows: a relation with one member unknown gives that member.
     for (bool progress = true; progress;) {
-        progress = false;
-        if (SolveMassAndResonance(out, rounding, air)) {
-            progress = true;
-        }
+        progress = SolveMassAndResonance(out, rounding, air);
         for (std::size_t r = 0; r < relations.size(); ++r) {
-            const Relation &relation = relations[r];
-            int unknown = -1;
-            int count = 0;
-            for (std::size_t m = 0; m < relation.members.size(); ++m) {
-                if (!out.value[IndexOf(relation.members[m])]) {
-                    unknown = static_cast<int>(m);
-                    ++count;
-                }
-            }
-            if (used[r] || count != 1) {
+            if (used[r]) {
                 continue;
             }
-            const Param target = relation.members[static_cast<std::size_t>(unknown)];
-            std::optional<double> value;
-            try {
-                value = relation.solve(target, out.value, air);
-            } catch (const CalculationError &) {
-                value = std::nullopt;
-            }
-            if (!value) {
-                continue;
-            }
-            used[r] = true;
-            if (!(*value > 0) || !std::isfinite(*value)) {
-                std::vector<std::string> others;
-                for (const Param m : relation.members) {
-                    if (m != target) {
-                        others.push_back(Described(m, V(out.value, m), &driver));
-                    }
-                }
-                out.contradictions.push_back(JoinedAnd(others) + " leave no positive " +
-                                             std::string(InfoOf(target).name));
-                continue;
-            }
-            const std::size_t t = IndexOf(target);
-            const double own = relation.weight[static_cast<std::size_t>(unknown)];
-            double carried = relation.air ? kAirTolerance / own : 0;
-            for (std::size_t m = 0; m < relation.members.size(); ++m) {
-                if (static_cast<int>(m) != unknown) {
-                    carried += relation.weight[m] / own * rounding[IndexOf(relation.members[m])];
-                }
-            }
-            out.value[t] = value;
-            out.derived[t] = true;
-            rounding[t] = carried;
-            progress = true;
+            const Derivation derivation = DeriveMember(relations[r], driver, air, out, rounding);
+            used[r] = derivation != Derivation::None;
+            progress = progress || derivation == Derivation::Derived;
         }
     }
     // A relation whose members are all known and that derived none of them is a check.
     for (std::size_t r = 0; r < relations.size(); ++r) {
-        const Relation &relation = relations[r];
-        if (used[r]) {
-            continue;
-        }
-        bool complete = true;
-        for (const Param m : relation.members) {
-            complete = complete && out.value[IndexOf(m)].has_value();
-        }
-        if (!complete) {
-            continue;
-        }
-        const Param first = relation.members.front();
-        std::optional<double> expected;
-        try {
-            expected = relation.solve(first, out.value, air);
-        } catch (const CalculationError &) {
-            expected = std::nullopt;
-        }
-        const double actual = V(out.value, first);
-        // The other members anywhere within their rounding: the relation holds when some value
-        // they give lies within the first member's own rounding (and what a sheet's arithmetic
-        // and its air may be off by). Summed rounding would let "Qts 0.5, Qes 0.4, Qms 3" pass,
-        // though no Qes and Qms that round so give more than 0.40.
-        const double tolerance =
-            kTolerance + (relation.air ? kAirTolerance : 0) + rounding[IndexOf(first)];
-        if (expected && Reachable(relation, out.value, rounding, air, actual, tolerance)) {
-            continue;
-        }
-        std::vector<std::string> others;
-        std::vector<std::string> names;
-        for (const Param m : relation.members) {
-            if (m != first) {
-                others.push_back(Described(m, V(out.value, m), &driver) + (out.derived[IndexOf(m)] ? " (derived)" : ""));
-                names.push_back(std::string(InfoOf(m).name));
+        if (!used[r]) {
+            if (auto contradiction = CheckRelation(relations[r], driver, air, out, rounding)) {
+                out.contradictions.push_back(std::move(*contradiction));
             }
         }
-        std::string sentence = Described(first, actual, &driver) + (out.derived[IndexOf(first)] ? " (derived)" : "") +
-                               " disagrees with " + JoinedAnd(others);
-        sentence += expected ? ", which give " + Described(first, *expected)
-                             : ", which give no " + std::string(InfoOf(first).name);
-        out.contradictions.push_back(sentence);
     }
+    out.rounding = rounding;
     return out;
+}
+
+namespace {
+
+double Log10(double value)
+{
+    if (!(value > 0)) {
+        throw CalculationError("logarithm of a non-positive number");
+    }
+    return checked::Finite(std::log10(value));
+}
+
+}  // namespace
+
+double ReferenceEfficiency(double fs, double vas, double qes, const Air &air)
+{
+    const double c = air.VEL / 100;  // m/s
+    return checked::Finite(4 * std::numbers::pi * std::numbers::pi / (c * c * c) * fs * fs * fs * (vas / 1000) / qes);
+}
+
+double SensitivityOf(double eta, const Air &air)
+{
+    const double c = air.VEL / 100;     // m/s
+    const double rho = air.DEN * 1000;  // kg/m3
+    constexpr double kReference = 2e-5;  // Pa
+    return 10 * Log10(eta * rho * c / (2 * std::numbers::pi * kReference * kReference));
+}
+
+std::string EfficiencyContradiction(const Driver &driver, const StatedEfficiency &stated, const Air &air)
+{
+    using Kind = StatedEfficiency::Kind;
+    const auto given = DecimalValue(stated.text);
+    const ResolvedDriver resolved = Resolve(driver, air);
+    std::vector<Param> members{Param::fs, Param::Vas, Param::Qes};
+    if (stated.kind == Kind::SensitivityPer2V83) {
+        members.push_back(Param::Re);
+    }
+    for (const Param p : members) {
+        if (!resolved.Value(p) || !(*resolved.Value(p) > 0)) {
+            return {};  // nothing to hold the line against
+        }
+    }
+    if (!given || !(*given > 0)) {
+        return {};
+    }
+    const double weight[] = {3, 1, 1, 1};  // fs enters cubed
+    double carried = kTolerance + kAirTolerance;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        carried += weight[m] * resolved.rounding[IndexOf(members[m])];
+    }
+    double eta = 0;
+    double expected = 0;
+    double own = 0;    // the stated value's rounding, as a relative error of the efficiency
+    double actual = 0; // the stated value as an efficiency
+    std::string name = "eta0";
+    std::string unit = "%";
+    try {
+        eta = ReferenceEfficiency(*resolved.Value(Param::fs), *resolved.Value(Param::Vas), *resolved.Value(Param::Qes), air);
+        if (stated.kind == Kind::Efficiency) {
+            expected = eta * 100;
+            actual = *given / 100;
+            own = RelativeRounding(stated.text);
+        } else {
+            // 2.83 V drive 8.0089 / Re watts into the coil.
+            const double watts =
+                stated.kind == Kind::SensitivityPer2V83 ? 2.83 * 2.83 / *resolved.Value(Param::Re) : 1.0;
+            const double shift = 10 * Log10(watts);
+            expected = SensitivityOf(eta, air) + shift;
+            actual = std::pow(10.0, (*given - expected) / 10) * eta;
+            own = std::pow(10.0, RelativeRounding(stated.text) * *given / 10) - 1;
+            name = "Sensitivity";
+            unit = stated.kind == Kind::SensitivityPer2V83 ? "dB (2.83 V, 1 m)" : "dB (1 W, 1 m)";
+        }
+    } catch (const CalculationError &) {
+        return {};
+    }
+    if (std::fabs(actual / eta - 1) <= carried + own) {
+        return {};
+    }
+    std::vector<std::string> others;
+    for (const Param m : members) {
+        others.push_back(Described(m, *resolved.Value(m), &driver) + (resolved.Derived(m) ? " (derived)" : ""));
+    }
+    const std::string shown = stated.kind == Kind::Efficiency ? ShortNumber(expected) : FormatFixed(expected, 1);
+    return name + " " + stated.text + " " + unit + " disagrees with " + JoinedAnd(others) + ", which give " + name +
+           " " + shown + " " + unit;
 }
 
 namespace {

@@ -29,6 +29,9 @@ struct ResolvedDriver {
     /// relation makes of it: "fs 37.8 Hz disagrees with Mms 198.151 g and Cms 0.12 mm/N, which
     /// give fs 32.6 Hz".
     std::vector<std::string> contradictions;
+    /// How precise each value is, relative to it: a given one by its digits, a derived one by
+    /// what the rounding of those it came from carries into it.
+    std::array<double, kParamCount> rounding{};
 
     std::optional<double> Value(Param param) const { return value[IndexOf(param)]; }
     bool Derived(Param param) const { return derived[IndexOf(param)]; }
@@ -38,6 +41,27 @@ struct ResolvedDriver {
 /// than 2 % plus what the rounding of the digits given can explain (4 % more where the air is
 /// involved, since a data sheet does not say which air it measured in).
 ResolvedDriver Resolve(const Driver &driver, const Air &air = {});
+
+/// The reference efficiency η0 (a fraction, not per cent) of a driver with resonance `fs` (Hz),
+/// `vas` (litres) and `qes` in `air`: 4 pi² fs³ Vas / (c³ Qes).
+double ReferenceEfficiency(double fs, double vas, double qes, const Air &air = {});
+/// The sensitivity (dB SPL for 1 W at 1 m into half space) of the reference efficiency `eta`.
+double SensitivityOf(double eta, const Air &air = {});
+
+/// What a data sheet states beside the parameters: the reference efficiency in per cent, or the
+/// sensitivity in dB for 1 W at 1 m (or for 2.83 V at 1 m, which is 8.0089 / Re watts), as the
+/// decimal text it gives.
+struct StatedEfficiency {
+    enum class Kind { Efficiency, SensitivityPerWatt, SensitivityPer2V83 };
+    Kind kind = Kind::Efficiency;
+    std::string text;
+};
+
+/// Why `stated` disagrees with the efficiency the driver's fs, Vas and Qes (and Re for 2.83 V)
+/// give, each held to its own rounding like the other relations ("Sensitivity 95 dB (1 W, 1 m)
+/// disagrees with fs 37.8 Hz, Vas 15.23 L and Qes 0.5065, which give 89.06 dB"), or empty when
+/// they agree or those parameters are not known.
+std::string EfficiencyContradiction(const Driver &driver, const StatedEfficiency &stated, const Air &air = {});
 
 /// The texts of the seven driver fields (SD, CMS, MMD, RE, BL, RMS, LE: fields 20 to 26), in
 /// their display patterns.

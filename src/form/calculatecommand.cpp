@@ -12,30 +12,10 @@
 #include "model/checked.h"
 #include "model/parameterset.h"
 #include "records/datadir.h"
-#include "records/settingsfile.h"
+#include "records/runchoice.h"
 #include "window/optionchooser.h"
 
 namespace flarecal {
-namespace {
-
-// The resonance question for a design with a chamber that can resonate, or nothing when there
-// is none to ask about.
-std::optional<std::string> MaskingQuestion(bool horn, bool rearChamber, bool throatChamber)
-{
-    if (!(horn || rearChamber) || !(rearChamber || throatChamber)) {
-        return std::nullopt;
-    }
-    if (!horn) {
-        return "Do you want to mask direct radiator closed-box enclosure resonances?";
-    }
-    if (rearChamber && throatChamber) {
-        return "Do you want to mask throat chamber and rear compression chamber resonances?";
-    }
-    return rearChamber ? "Do you want to mask rear compression chamber resonances?"
-                       : "Do you want to mask throat chamber resonances?";
-}
-
-}  // namespace
 
 CalculateCommand::CalculateCommand(FormCore &core, FocusChain &focus, FieldEntry &entry, RecordBrowser &browser)
     : m_core(core), m_s(core.s), m_focus(focus), m_entry(entry), m_browser(browser),
@@ -84,43 +64,29 @@ void CalculateCommand::Run()
     m_core.running = true;
     try {
         run.parameters = LoadParameterSet(m_s.fields);
-        Settings settings;
-        try {
-            settings = SettingsFile(m_core.dataFolder / kSettingsFileName).Read();
-        } catch (const FileError &error) {
-            throw CalculationError(error.what());
+        const RunSettings settings = ReadRunSettings(m_core.dataFolder / kSettingsFileName);
+        if (!settings.error.empty()) {
+            throw CalculationError(settings.error);
         }
-
-        const std::string &family = m_s.fields.FlareLabel(field::L12);
-        if (family == "HYP:" && !InfiniteCase(m_s.fields)) {
-            if (settings.wavefront == Settings::WavefrontPrompt) {
-                run.options.wavefront = m_core.dialogs.ChooseOption(WavefrontQuestion(m_core.twipsPerPixel));
-                if (run.options.wavefront.empty()) {
-                    CancelRun();
-                    return;
-                }
-            } else {
-                run.options.wavefront = settings.wavefront == Settings::WavefrontPlane ? "Plane" : "Isophase";
+        RunChoice choice = SettleRunChoice(m_s.fields, settings);
+        if (choice.AsksWavefront()) {
+            choice.wavefront = m_core.dialogs.ChooseOption(WavefrontQuestion(m_core.twipsPerPixel));
+            if (choice.wavefront.empty()) {
+                CancelRun();
+                return;
             }
         }
-
-        // A hyperbolic-exponential or tractrix segment is a horn whatever else the fields hold.
-        const bool horn = family == "HYP:" || family == "TRA:" || FieldValue(m_s.fields, field::S2) != 0;
-        const ParameterSet &p = run.parameters;
-        const auto question = MaskingQuestion(horn, p.VRC != 0 && p.LRC != 0, p.VTC != 0 && p.ATC != 0);
-        if (question) {
-            if (settings.masking == Settings::MaskingPrompt) {
-                const Answer answer = m_core.dialogs.Message(
-                    {*question, "Air Chamber Resonances", Icon::Question, Buttons::YesNoCancel, Answer::Yes});
-                if (answer == Answer::Cancel) {
-                    CancelRun();
-                    return;
-                }
-                run.options.masking = answer == Answer::Yes;
-            } else {
-                run.options.masking = settings.masking == Settings::Masked;
+        if (choice.AsksMasking()) {
+            const Answer answer = m_core.dialogs.Message({choice.maskingQuestion, std::string(kMaskingQuestionTitle),
+                                                          Icon::Question, Buttons::YesNoCancel,
+                                                          choice.masking ? Answer::Yes : Answer::No});
+            if (answer == Answer::Cancel) {
+                CancelRun();
+                return;
             }
+            choice.masking = answer == Answer::Yes;
         }
+        run.options = choice.Options();
 
         m_core.busy = true;
         m_core.host.Refresh();
@@ -136,7 +102,6 @@ void CalculateCommand::Run()
                 Sweep(run, m_s.fields, m_grid, tables, extremes, report, m_sweepThreads);
             },
             [this](double percent) { m_s.status.percent = percent; });
-        run.options.defaultWindow = settings.DefaultWindow();
 
         m_calculation = std::move(run);
         m_tables = std::move(tables);

@@ -1,4 +1,5 @@
 #include "form/exchangeexport.h"
+#include "io/utf8text.h"
 
 #include <sstream>
 
@@ -114,7 +115,7 @@ bool SaveExchangeFile(const std::filesystem::path &file, std::string_view bytes,
                       : fault == FileFault::FolderMissing ? "the folder does not exist"
                       : fault == FileFault::DiskFull      ? "the disk is full"
                                                           : "the file could not be written";
-    dialogs.Message({"Cannot write '" + DisplayText(file) + "': " + why + ".", "Error Saving File", Icon::Stop,
+    dialogs.Message({"Cannot write '" + ShownPath(file) + "': " + why + ".", "Error Saving File", Icon::Stop,
                      Buttons::Ok, Answer::Ok});
     return false;
 }

@@ -2,6 +2,7 @@
 // another name, importing the records of another file, and the title that names the file.
 
 #include <optional>
+#include "io/utf8text.h"
 #include <system_error>
 
 #include "form/filecommands.h"
@@ -67,7 +68,7 @@ std::string UncompactedExitQuestion(int deleted)
 
 std::string CompactRecordFile(RecordFile &file, HardLinkChoice links, std::string &notice, const StepHook &hook)
 {
-    const std::string name = "The record file " + file.Path().string();
+    const std::string name = "The record file " + ShownPath(file.Path());
     notice.clear();
     try {
         const int deleted = file.Count() - file.LiveCount();
@@ -85,7 +86,7 @@ std::string CompactRecordFile(RecordFile &file, HardLinkChoice links, std::strin
         const std::filesystem::path folder = file.RealPath().parent_path();
         if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
             return name + " cannot be compacted: its deleted records can only be taken out by writing the file anew "
-                          "in its folder " + folder.string() + ", which is read-only.";
+                          "in its folder " + ShownPath(folder) + ", which is read-only.";
         }
         file.Compact(hook);
     } catch (const FileError &error) {
@@ -106,12 +107,12 @@ std::string HardLinkNotice(const std::filesystem::path &file, int others, int de
     const std::string links = others == 1 ? "another hard link" : std::to_string(others) + " other hard links";
     const std::string records = deleted == 1 ? "Its deleted record stays" : "Its " + std::to_string(deleted) + " deleted records stay";
     if (kept) {
-        return "The record file " + file.string() + " has " + links +
+        return "The record file " + ShownPath(file) + " has " + links +
                " (a name of the same file elsewhere), so it has not been compacted: compacting writes the file "
                "anew under this name only, and the other would go on showing it as it was. " +
                records + " in it. Tools > Options can choose to compact it anyway.";
     }
-    return "The record file " + file.string() + " has been compacted under this name only. It had " + links +
+    return "The record file " + ShownPath(file) + " has been compacted under this name only. It had " + links +
            ": " + (others == 1 ? "that name still shows" : "those names still show") +
            " the file as it was before, with its deleted records, and no longer the records Flarecal writes.";
 }
@@ -221,7 +222,7 @@ std::string FileCommands::WindowTitle() const
     if (!m_file || m_dataFolderFile) {
         return m_s.frame.Caption();
     }
-    return m_s.frame.Caption() + " - " + m_file->Path().filename().string();
+    return m_s.frame.Caption() + " - " + ShownPath(m_file->Path().filename());
 }
 
 bool FileCommands::IsDataFolderFile(const std::filesystem::path &file) const
@@ -272,9 +273,9 @@ FileCommands::NewFile FileCommands::AskBeforeMaking(const std::filesystem::path 
     const auto status = std::filesystem::status(file, error);
     std::string question;
     if (status.type() == std::filesystem::file_type::not_found && missingToo) {
-        question = "The record file " + file.string() + " does not exist.  Create it?";
+        question = "The record file " + ShownPath(file) + " does not exist.  Create it?";
     } else if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file, error) == 0 && !error) {
-        question = file.string() + " is empty.  Make it a Flarecal record file?";
+        question = ShownPath(file) + " is empty.  Make it a Flarecal record file?";
     } else {
         return NewFile::None;  // a file to open, or one that opening refuses with its reason
     }
@@ -298,7 +299,7 @@ std::string FileCommands::KeepFirstRecord(RecordFile &file) const
     for (int n = 1; n <= file.Count(); ++n) {
         live += IsLive(file.Read(n)) ? 1 : 0;
     }
-    return "Record 1 of " + file.Path().string() + " held a design of its own.  It has been kept as record " +
+    return "Record 1 of " + ShownPath(file.Path()) + " held a design of its own.  It has been kept as record " +
            std::to_string(live) + ", the last, since record 1 is always the default record.";
 }
 
@@ -461,7 +462,7 @@ void FileCommands::ImportRecords(const std::filesystem::path &file)
             return;
         }
         if (IsOpenFile(file)) {
-            m_core.dialogs.Error(file.string() + " is the record file open: its records are here already.");
+            m_core.dialogs.Error(ShownPath(file) + " is the record file open: its records are here already.");
             m_focus.Settle();
             return;
         }
@@ -475,7 +476,7 @@ void FileCommands::ImportRecords(const std::filesystem::path &file)
         }
         const int fits = std::min(std::max(0, kMaxLiveRecords - m_s.browser.liveCount), static_cast<int>(wanted.size()));
         if (wanted.empty()) {
-            information(file.string() + " holds no records to import.");
+            information(ShownPath(file) + " holds no records to import.");
         } else if (fits == 0) {
             information("No record can be imported: the record file holds " + std::to_string(m_s.browser.liveCount) +
                         " live records, and Flarecal adds records only to a file of fewer than " +
@@ -503,7 +504,7 @@ void FileCommands::ImportRecords(const std::filesystem::path &file)
             m_undo.PushStep({UndoStep::Kind::Append, "Import Records", first, {}, {}, std::move(records), shown});
             m_browser.ShowBrowsing(first);
             m_s.status.text = std::to_string(appended) + (appended == 1 ? " record" : " records") + " imported from " +
-                            file.filename().string() + ".";
+                            ShownPath(file.filename()) + ".";
             if (failure) {
                 m_core.ReportFileError(*failure);
             } else if (fits < static_cast<int>(wanted.size())) {

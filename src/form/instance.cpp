@@ -1,4 +1,5 @@
 #include "form/instance.h"
+#include "io/utf8text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -69,8 +70,8 @@ std::optional<InstanceRequest> DecodeInstanceRequest(std::string_view bytes, boo
 
 std::string HandedOverMessage(const std::filesystem::path &dataFolder, const InstanceRequest &request)
 {
-    std::string message = "Flarecal is already running with the data folder " + dataFolder.string() + ": its window ";
-    message += request.file ? "opens " + request.file->string() + "." : std::string("is raised.");
+    std::string message = "Flarecal is already running with the data folder " + ShownPath(dataFolder) + ": its window ";
+    message += request.file ? "opens " + ShownPath(*request.file) + "." : std::string("is raised.");
     return message;
 }
 

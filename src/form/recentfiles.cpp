@@ -1,4 +1,5 @@
 #include "form/recentfiles.h"
+#include "io/utf8text.h"
 
 #include <algorithm>
 
@@ -39,8 +40,8 @@ std::string RecentFiles::Caption(std::size_t index, const std::filesystem::path 
         return text;
     };
     const std::string number = std::to_string(index + 1);
-    return (index < 9 ? "&" + number : number) + "  " + escaped(file.filename().string()) + "  (" +
-           escaped(file.parent_path().string()) + ")";
+    return (index < 9 ? "&" + number : number) + "  " + escaped(ShownPath(file.filename())) + "  (" +
+           escaped(ShownPath(file.parent_path())) + ")";
 }
 
 }  // namespace flarecal

@@ -2,6 +2,7 @@
 // Previous, Next, the jumps to the first and last record, Add, Edit and Delete.
 
 #include "form/recordbrowser.h"
+#include "io/utf8text.h"
 
 #include "form/fieldentry.h"
 #include "form/filecommands.h"
@@ -52,7 +53,7 @@ int RecordBrowser::FindLive(int from, int step) const
         }
     }
     // The counters say there is one; only a change behind the program's back can take it away.
-    throw FileError("The record file " + m_files.File().Path().string() + " no longer holds the record looked for.");
+    throw FileError("The record file " + ShownPath(m_files.File().Path()) + " no longer holds the record looked for.");
 }
 
 bool RecordBrowser::ConfirmChanges()

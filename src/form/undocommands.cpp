@@ -2,6 +2,7 @@
 // to the record file and the window again.
 
 #include "form/undocommands.h"
+#include "io/utf8text.h"
 
 #include <utility>
 
@@ -160,7 +161,7 @@ void UndoCommands::Replay(bool redo)
             break;
         case StepResult::Refused:
             m_core.dialogs.Error(std::string("The change cannot be ") + (redo ? "redone" : "undone") + ": record " +
-                            std::to_string(step.record) + " of the record file " + m_files.File().Path().string() +
+                            std::to_string(step.record) + " of the record file " + ShownPath(m_files.File().Path()) +
                             " no longer holds what it did.");
             m_s.undo.history.Clear();
             break;

@@ -1,4 +1,5 @@
 #include "io/fileio.h"
+#include "io/utf8text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +19,7 @@ namespace flarecal {
 
 FileError FileFailure(std::string_view what, const std::filesystem::path &path, std::string_view action, int error)
 {
-    return FileError("The " + std::string(what) + " " + path.string() + " cannot be " + std::string(action) + ": " +
+    return FileError("The " + std::string(what) + " " + ShownPath(path) + " cannot be " + std::string(action) + ": " +
                          std::strerror(error) + ".",
                      error);
 }
@@ -171,7 +172,7 @@ ResolvedPath FollowLinks(const std::filesystem::path &path, std::string_view wha
                 return {path, false};  // nothing there yet, or unreachable: opening it will tell
             }
             if (errno == ENOENT || errno == ENOTDIR) {
-                throw FileError("The " + std::string(what) + " " + path.string() + " links to " + current.string() +
+                throw FileError("The " + std::string(what) + " " + ShownPath(path) + " links to " + ShownPath(current) +
                                 ", which does not exist.");
             }
             throw FileFailure(what, current, "opened", errno);
@@ -391,7 +392,7 @@ AtomicFile::AtomicFile(const std::filesystem::path &target, std::string_view wha
                 Fail(errno);
             }
             if (links > 0) {
-                throw FileError("The " + m_what + " " + target.string() + " links to " + link +
+                throw FileError("The " + m_what + " " + ShownPath(target) + " links to " + ShownPath(link) +
                                     ", which does not exist.");
             }
             break;
@@ -420,7 +421,7 @@ AtomicFile::AtomicFile(const std::filesystem::path &target, std::string_view wha
         Fail(EISDIR);
     }
     if (exists && !S_ISREG(status.st_mode)) {
-        throw FileError("The " + m_what + " " + target.string() + " cannot be replaced: it is no regular file.");
+        throw FileError("The " + m_what + " " + ShownPath(target) + " cannot be replaced: it is no regular file.");
     }
     struct stat folderStatus {};
     if (::fstat(m_folder.Get(), &folderStatus) != 0) {

@@ -1,4 +1,5 @@
 #include "io/inputfile.h"
+#include "io/utf8text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,7 +39,7 @@ UniqueFd OpenInputFile(const std::filesystem::path &path, std::string_view what)
     }
     if (!S_ISREG(status.st_mode)) {
         const std::string_view kind = Kind(status.st_mode);
-        throw FileError("The " + std::string(what) + " " + path.string() + " cannot be read: it is " +
+        throw FileError("The " + std::string(what) + " " + ShownPath(path) + " cannot be read: it is " +
                         std::string(kind) + (kind == "not a regular file" ? "." : ", not a file."));
     }
     return fd;

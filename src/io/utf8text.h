@@ -16,9 +16,10 @@ std::string Utf8FromLatin1(std::string_view text);
 /// own.
 std::string Utf8Line(std::string_view text);
 
-/// A file name as the program's single-byte texts show it: the name's bytes decoded as the
-/// system encodes names (UTF-8); a character beyond ISO 8859-1, or a byte that is no UTF-8,
-/// shows as "?".
+/// A file name as the program's texts show it, for messages: the name's bytes decoded as the
+/// system encodes names (UTF-8), as ISO 8859-1 when every character fits and as UTF-8 when one
+/// does not (window/text.h tells the two apart); a byte that is no UTF-8 shows escaped as
+/// "\xFF", as is a control character ("\x0A").
 std::string ShownPath(const std::filesystem::path &path);
 
 }  // namespace flarecal

@@ -291,4 +291,61 @@ Evaluation Evaluator::Calculate(FieldSet fields, const RuleState &rules)
     return evaluation;
 }
 
+std::string XmaxOutsideBand(const OptimizeProblem &problem, const FieldSet &design)
+{
+    if (!problem.constraints.xmax) {
+        return {};
+    }
+    const double xmax = *problem.constraints.xmax;
+    FieldSet fields = design;
+    RuleState rules;
+    if (RunHornRules(fields, rules) == RuleOutcome::Fault || !rules.calculateEnabled) {
+        return {};
+    }
+    const std::vector<double> frequencies = problem.grid.Frequencies();
+    std::vector<std::array<double, 6>> held;
+    try {
+        const CalculationState state = PrepareRun(fields, problem.run, rules.hypCutoff);
+        held = SweepHeld(state, fields, frequencies, ColumnBit(ResultTables::Xd), 1);
+    } catch (const CalculationError &) {
+        return {};
+    }
+    // The points the limit is held at are the band's, as the search takes them.
+    const PreparedProblem prepared(problem);
+    std::vector<bool> inBand(frequencies.size(), false);
+    for (const int point : prepared.BandPoints()) {
+        inBand[static_cast<std::size_t>(point - 1)] = true;
+    }
+    std::vector<std::string> stretches;
+    double worst = 0;
+    double worstAt = 0;
+    const auto hz = [](double f) { return FormatFixed(f, 1); };
+    for (std::size_t i = 0; i < held.size();) {
+        const auto beyond = [&](std::size_t k) { return !inBand[k] && PeakExcursion(held[k][ResultTables::Xd]) > xmax; };
+        if (!beyond(i)) {
+            ++i;
+            continue;
+        }
+        const std::size_t first = i;
+        for (; i < held.size() && beyond(i); ++i) {
+            const double peak = PeakExcursion(held[i][ResultTables::Xd]);
+            if (peak > worst) {
+                worst = peak;
+                worstAt = frequencies[i];
+            }
+        }
+        stretches.push_back(i - first == 1 ? "at " + hz(frequencies[first]) + " Hz"
+                                           : "from " + hz(frequencies[first]) + " to " + hz(frequencies[i - 1]) + " Hz");
+    }
+    if (stretches.empty()) {
+        return {};
+    }
+    std::string where;
+    for (std::size_t k = 0; k < stretches.size(); ++k) {
+        where += (k == 0 ? "" : k + 1 == stretches.size() ? " and " : ", ") + stretches[k];
+    }
+    return "Outside the band the peak excursion exceeds Xmax " + FormatFixed(xmax, 2) + " mm " + where + ", up to " +
+           FormatFixed(worst / xmax, 2) + " times Xmax at " + hz(worstAt) + " Hz";
+}
+
 }  // namespace flarecal

@@ -63,6 +63,14 @@ std::vector<int> FreeFieldChoices(const FieldSet &fields);
 /// objective (whose `Measures::objective` is its negative).
 double ReportedObjective(ObjectiveKind kind, const Measures &measures);
 
+/// Where `design` exceeds the problem's Xmax outside the band, over the whole sweep (the limit
+/// holds within the band only): the stretches of frequency and the largest peak excursion, as a
+/// sentence without the final full stop ("Outside the band the peak excursion exceeds Xmax
+/// 6.50 mm from 10.0 to 46.9 Hz, up to 3.02 times Xmax at 13.0 Hz"), or an empty text when there
+/// is no Xmax limit, the design keeps it everywhere or cannot be calculated. The problem must
+/// have passed CheckProblem.
+std::string XmaxOutsideBand(const OptimizeProblem &problem, const FieldSet &design);
+
 /// The problem made ready for evaluation, once; read by every thread at the same time.
 class PreparedProblem {
 public:

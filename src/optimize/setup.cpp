@@ -171,4 +171,162 @@ std::string ReadSearchSetup(const SearchSetup &setup, const FieldSet &start, con
     }
 }
 
+namespace {
+
+constexpr std::pair<ObjectiveKind, std::string_view> kObjectiveNames[] = {
+    {ObjectiveKind::Flattest, "flattest"},
+    {ObjectiveKind::Level, "level"},
+    {ObjectiveKind::MostSpl, "most-spl"},
+    {ObjectiveKind::Curve, "target-file"},
+};
+
+// A typed text within one line's part: no tab or line break of its own.
+std::string Part(std::string_view text)
+{
+    std::string part(text);
+    for (char &c : part) {
+        if (c == '\t' || c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return part;
+}
+
+std::vector<std::string> Parts(std::string_view value)
+{
+    std::vector<std::string> parts;
+    for (std::size_t tab; (tab = value.find('\t')) != std::string_view::npos; value.remove_prefix(tab + 1)) {
+        parts.emplace_back(value.substr(0, tab));
+    }
+    parts.emplace_back(value);
+    return parts;
+}
+
+template <typename T>
+void WholeInto(const std::string &text, T &into, long long lo, long long hi)
+{
+    try {
+        std::size_t used = 0;
+        const long long value = std::stoll(text, &used);
+        if (used == text.size() && value >= lo && value <= hi) {
+            into = static_cast<T>(value);
+        }
+    } catch (const std::exception &) {
+        // left as it was
+    }
+}
+
+}  // namespace
+
+std::string SetupText(const SearchSetup &setup)
+{
+    std::string text;
+    const auto line = [&text](std::string_view name, const std::string &value) {
+        text += std::string(name) + "=" + value + "\n";
+    };
+    for (const FreeFieldEntry &f : setup.free) {
+        line("free", Part(f.name) + "\t" + Part(f.lowest) + "\t" + Part(f.highest));
+    }
+    line("band", Part(setup.bandLow) + "\t" + Part(setup.bandHigh));
+    for (const auto &[kind, name] : kObjectiveNames) {
+        if (kind == setup.objective) {
+            line("objective", std::string(name));
+        }
+    }
+    line("level", Part(setup.level));
+    line("slope", Part(setup.slope));
+    line("ripple", Part(setup.ripple));
+    line("target", Part(setup.targetFile));
+    for (const auto &[name, limit] : {std::pair{"max-length", &setup.maxLength}, {"max-mouth", &setup.maxMouth},
+                                      {"min-throat", &setup.minThroat}, {"xmax", &setup.xmax}}) {
+        if (*limit) {
+            line(name, Part(**limit));
+        }
+    }
+    line("wavefront", Part(setup.wavefront));
+    line("masking", setup.masking ? "on" : "off");
+    line("seed", std::to_string(setup.settings.seed));
+    line("evaluations", std::to_string(setup.settings.evaluations));
+    line("starts", std::to_string(setup.settings.starts));
+    line("threads", std::to_string(setup.settings.threads));
+    return text;
+}
+
+SearchSetup SetupFromText(std::string_view text)
+{
+    SearchSetup setup;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view name = line.substr(0, equals);
+        const std::string value(line.substr(equals + 1));
+        const std::vector<std::string> parts = Parts(value);
+        if (name == "free" && parts.size() == 3 && !parts[0].empty()) {
+            setup.free.push_back({parts[0], parts[1], parts[2]});
+        } else if (name == "band" && parts.size() == 2) {
+            setup.bandLow = parts[0];
+            setup.bandHigh = parts[1];
+        } else if (name == "objective") {
+            for (const auto &[kind, known] : kObjectiveNames) {
+                if (value == known) {
+                    setup.objective = kind;
+                }
+            }
+        } else if (name == "level") {
+            setup.level = value;
+        } else if (name == "slope") {
+            setup.slope = value;
+        } else if (name == "ripple") {
+            setup.ripple = value;
+        } else if (name == "target") {
+            setup.targetFile = value;
+        } else if (name == "max-length") {
+            setup.maxLength = value;
+        } else if (name == "max-mouth") {
+            setup.maxMouth = value;
+        } else if (name == "min-throat") {
+            setup.minThroat = value;
+        } else if (name == "xmax") {
+            setup.xmax = value;
+        } else if (name == "wavefront") {
+            setup.wavefront = value;
+        } else if (name == "masking") {
+            setup.masking = value == "on";
+        } else if (name == "seed") {
+            WholeInto(value, setup.settings.seed, 0, 2147483647);
+        } else if (name == "evaluations") {
+            WholeInto(value, setup.settings.evaluations, 2, 100000000);
+        } else if (name == "starts") {
+            WholeInto(value, setup.settings.starts, 1, 1024);
+        } else if (name == "threads") {
+            WholeInto(value, setup.settings.threads, 0, 1024);
+        }
+    }
+    return setup;
+}
+
+SearchSetup SetupToKeep(SearchSetup setup, const FieldSet &start)
+{
+    for (FreeFieldEntry &entry : setup.free) {
+        const auto index = FindField(start, Trim(entry.name));
+        const auto bounds = index ? DefaultBounds(start, *index) : std::nullopt;
+        if (bounds && Trim(entry.lowest) == FormatFixed(bounds->lowest, 2) &&
+            Trim(entry.highest) == FormatFixed(bounds->highest, 2)) {
+            entry.lowest.clear();
+            entry.highest.clear();
+        }
+    }
+    return setup;
+}
+
+std::string StartCaption(int index, int live, std::string_view comment)
+{
+    return "Record " + std::to_string(index) + " of " + std::to_string(live) + ": " + std::string(comment);
+}
+
 }  // namespace flarecal

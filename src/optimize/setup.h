@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/fieldset.h"
@@ -38,6 +39,22 @@ struct SearchSetup {
     bool masking = false;
     SearchSettings settings;
 };
+
+/// `setup` as text to keep between openings of the Optimize window: one "name=value" line each,
+/// the parts of a value separated by tabs.
+std::string SetupText(const SearchSetup &setup);
+/// The set-up that SetupText wrote. A line it cannot read leaves that part as a new SearchSetup
+/// has it, so that a damaged preference never keeps the window from opening.
+SearchSetup SetupFromText(std::string_view text);
+
+/// `setup` as it is kept for the next opening: the bounds of a free field that are its defaults
+/// for `start` as shown (two decimals) become empty, so that another record of the file gets its
+/// own defaults (half to twice its values) instead of these.
+SearchSetup SetupToKeep(SearchSetup setup, const FieldSet &start);
+
+/// The start of a search as the Optimize window's header names it: "Record 2 of 3: COMMENT",
+/// the record `index` of `live` records (the counter as the input window shows it) and its comment.
+std::string StartCaption(int index, int live, std::string_view comment);
 
 /// Whether the wavefront is to be chosen for `fields`: a hyperbolic-exponential horn that is not
 /// the infinite one (an ANG that is no number counts as finite).

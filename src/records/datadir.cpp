@@ -1,4 +1,5 @@
 #include "records/datadir.h"
+#include "io/utf8text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,9 +71,9 @@ void CreateDataDirectory(const std::filesystem::path &folder)
     std::error_code statusError;
     if (!std::filesystem::is_directory(folder, statusError)) {
         if (fileio::Exists(folder)) {
-            throw FileError("The data folder " + folder.string() + " is not a folder.");
+            throw FileError("The data folder " + ShownPath(folder) + " is not a folder.");
         }
-        throw FileError("The data folder " + folder.string() + " cannot be created: " + error.message() + ".");
+        throw FileError("The data folder " + ShownPath(folder) + " cannot be created: " + error.message() + ".");
     }
     std::filesystem::create_directory(folder / kExportFolderName, error);
 }
@@ -110,11 +111,11 @@ std::string OtherCaseQuestion(const std::filesystem::path &folder, const std::ve
     std::string expected;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string_view separator = i == 0 ? "" : " and ";
-        found += std::string(separator) + files[i].found.filename().string();
+        found += std::string(separator) + ShownPath(files[i].found.filename());
         expected += std::string(separator) + files[i].expected;
     }
     const bool one = files.size() == 1;
-    return "The data folder " + folder.string() + " holds " + found + " but no " + expected + ".  " +
+    return "The data folder " + ShownPath(folder) + " holds " + found + " but no " + expected + ".  " +
            (one ? "It" : "They") + " may be a copy whose name" + (one ? " has" : "s have") +
            " lost " + (one ? "its" : "their") + " capitals (from a FAT disk or a zip archive).\n\nRename " +
            (one ? "it" : "them") + " to " + expected + " and use " + (one ? "it" : "them") + "?  No leaves " +

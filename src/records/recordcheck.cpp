@@ -1,4 +1,5 @@
 #include "records/recordcheck.h"
+#include "io/utf8text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,24 +72,24 @@ void CheckRecordFile(int fd, const std::filesystem::path &path)
         throw FileFailure(kWhat, path, "read", errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        throw NotARecordFile(path.string(), "it is no regular file");
+        throw NotARecordFile(ShownPath(path), "it is no regular file");
     }
     // Known too long before a byte is read: a large file chosen by mistake is not loaded.
     const auto size = static_cast<std::uintmax_t>(status.st_size);
     if (const std::string problem = RecordFileLengthProblem(size); !problem.empty()) {
-        throw NotARecordFile(path.string(), problem);
+        throw NotARecordFile(ShownPath(path), problem);
     }
     constexpr std::size_t kBlock = 256 * kRecordSize;
     for (std::uintmax_t at = 0; at < size; at += kBlock) {
         const std::string block = fileio::ReadAt(fd, at, static_cast<std::size_t>(std::min<std::uintmax_t>(kBlock, size - at)), kWhat, path);
         if (block.size() % kRecordSize != 0) {
-            throw NotARecordFile(path.string(), "it changed while it was read");
+            throw NotARecordFile(ShownPath(path), "it changed while it was read");
         }
         for (std::size_t n = 0; n < block.size() / kRecordSize; ++n) {
             const std::size_t number = static_cast<std::size_t>(at / kRecordSize) + n + 1;
             if (const std::string problem = RecordProblem(std::string_view(block).substr(n * kRecordSize, kRecordSize), number);
                 !problem.empty()) {
-                throw NotARecordFile(path.string(), problem);
+                throw NotARecordFile(ShownPath(path), problem);
             }
         }
     }
@@ -102,14 +103,14 @@ std::vector<RecordBytes> ReadCheckedRecords(const std::filesystem::path &path)
         throw FileFailure(kWhat, path, "read", errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        throw NotARecordFile(path.string(), "it is no regular file");
+        throw NotARecordFile(ShownPath(path), "it is no regular file");
     }
     if (const std::string problem = RecordFileLengthProblem(static_cast<std::uintmax_t>(status.st_size)); !problem.empty()) {
-        throw NotARecordFile(path.string(), problem);
+        throw NotARecordFile(ShownPath(path), problem);
     }
     const std::string bytes = fileio::ReadAt(file.Get(), 0, static_cast<std::size_t>(status.st_size), kWhat, path);
     if (const std::string problem = RecordFileProblem(bytes); !problem.empty()) {
-        throw NotARecordFile(path.string(), problem);
+        throw NotARecordFile(ShownPath(path), problem);
     }
     return SplitRecords(bytes);
 }

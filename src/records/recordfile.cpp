@@ -3,6 +3,7 @@
 // recordjournal.cpp and recordrecovery.cpp; files the user names in recordfilepath.cpp.
 
 #include "records/recordfile.h"
+#include "io/utf8text.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -71,7 +72,7 @@ UniqueFd OpenRecordFile(const std::filesystem::path &path, int flags)
         throw FileFailure(kWhat, path, "opened", errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        throw FileError("The record file " + path.string() + " is not a file.");
+        throw FileError("The record file " + ShownPath(path) + " is not a file.");
     }
     return file;
 }
@@ -104,7 +105,7 @@ LockedFile LockAndRecover(const std::filesystem::path &path, const std::string &
     locked.resolved = fileio::FollowLinks(path, kWhat);
     const std::filesystem::path &real = locked.resolved.real;
     locked.refused = refusal.empty() || locked.resolved.viaLink
-                         ? "The record file " + real.string() + " is already open in another Flarecal."
+                         ? "The record file " + ShownPath(real) + " is already open in another Flarecal."
                          : refusal;
     locked.folderLock = LockFolderWhileOpening(FolderOf(real), locked.refused, path.filename() == kRecordFileName);
     if (fileio::Exists(real)) {
@@ -141,11 +142,11 @@ std::vector<RecordBytes> ReadRecords(const std::filesystem::path &file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        throw std::runtime_error("cannot open record file " + file.string());
+        throw std::runtime_error("cannot open record file " + ShownPath(file));
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        throw std::runtime_error("cannot read record file " + file.string());
+        throw std::runtime_error("cannot read record file " + ShownPath(file));
     }
     return SplitRecords(bytes);
 }
@@ -211,7 +212,7 @@ RecordFile::~RecordFile() { CloseJournal(); }
 
 RecordFile RecordFile::Open(const std::filesystem::path &folder, const StepHook &hook)
 {
-    return OpenAt(folder / kRecordFileName, "Flarecal is already running with the data folder " + folder.string() + ".",
+    return OpenAt(folder / kRecordFileName, "Flarecal is already running with the data folder " + ShownPath(folder) + ".",
                   hook);
 }
 
@@ -228,7 +229,7 @@ RecordFile RecordFile::OpenAt(const std::filesystem::path &path, const std::stri
         // Missing before, or replaced by the recovery. A link is never made to lead somewhere
         // new: its file must be there.
         if (locked.resolved.viaLink && !fileio::Exists(real)) {
-            throw FileError("The record file " + path.string() + " links to " + real.string() +
+            throw FileError("The record file " + ShownPath(path) + " links to " + ShownPath(real) +
                             ", which does not exist.");
         }
         locked.file = OpenRecordFile(real, O_CREAT);
@@ -251,7 +252,7 @@ Recovery RecordFile::Recover(const std::filesystem::path &folder, const StepHook
 int RecordFile::Descriptor() const
 {
     if (!m_file.Valid()) {
-        throw FileError("The record file " + m_path.string() + " is closed.");
+        throw FileError("The record file " + ShownPath(m_path) + " is closed.");
     }
     return m_file.Get();
 }
@@ -262,7 +263,7 @@ void RecordFile::CheckStillOurs(std::uintmax_t size)
         const std::string keep = "  Flarecal writes nothing more to it, so that nothing is written over what is there now."
                                  "  To keep the records shown here, save them to another file with File > Save As.";
         if (!SameFile(Descriptor(), m_path)) {
-            m_detached = "The record file " + m_path.string() +
+            m_detached = "The record file " + ShownPath(m_path) +
                          " was replaced, moved or removed by another program while Flarecal had it open." + keep;
         } else if (size != m_size) {
             const int now = CountRecords(size), left = CountRecords(m_size);
@@ -270,7 +271,7 @@ void RecordFile::CheckStillOurs(std::uintmax_t size)
                                                          std::to_string(left)
                                                    : std::to_string(size) + " bytes where Flarecal left " +
                                                          std::to_string(m_size);
-            m_detached = "The record file " + m_path.string() +
+            m_detached = "The record file " + ShownPath(m_path) +
                          " was changed by another program while Flarecal had it open: it holds " + change + "." + keep;
         }
     }
@@ -312,7 +313,7 @@ RecordBytes RecordFile::Read(int n) const
 {
     const int count = Count();
     if (n < 1 || n > count) {
-        throw FileError("Record " + std::to_string(n) + " is not in the record file " + m_path.string() + ".");
+        throw FileError("Record " + std::to_string(n) + " is not in the record file " + ShownPath(m_path) + ".");
     }
     const std::string bytes = fileio::ReadAt(Descriptor(), static_cast<std::uintmax_t>(n - 1) * kRecordSize,
                                              kRecordSize, kWhat, m_realPath);
@@ -392,7 +393,7 @@ void RecordFile::WriteStep(const std::vector<std::pair<int, RecordBytes>> &write
     for (const auto &[n, bytes] : writes) {
         if (n < 1 || n > count + 1) {
             throw FileError("Record " + std::to_string(n) + " cannot be written to the record file " +
-                            m_path.string() + ": it lies beyond the end.");
+                            ShownPath(m_path) + ": it lies beyond the end.");
         }
         const std::uintmax_t offset = static_cast<std::uintmax_t>(n - 1) * kRecordSize;
         Range range{{offset, std::string(View(bytes))}, {}};

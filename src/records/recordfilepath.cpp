@@ -2,6 +2,7 @@
 // new one whole.
 
 #include <fcntl.h>
+#include "io/utf8text.h"
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,11 +45,11 @@ RecordFile RecordFile::Create(const std::filesystem::path &file, const fileio::B
         // Held while it is replaced: nobody else may be working on the file that goes.
         old = fileio::Open(path, O_RDWR, kWhat);
         if (::flock(old.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            throw FileError("The record file " + path.string() + " is already open in another Flarecal.");
+            throw FileError("The record file " + ShownPath(path) + " is already open in another Flarecal.");
         }
         struct stat status {};
         if (::fstat(old.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-            throw FileError("The record file " + path.string() + " cannot be replaced: it is no regular file.");
+            throw FileError("The record file " + ShownPath(path) + " cannot be replaced: it is no regular file.");
         }
     }
     fileio::ReplaceFileWith(path, TempPathFor(path), content, kWhat, hook);

@@ -1,4 +1,5 @@
 #include "records/resultfile.h"
+#include "io/utf8text.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,30 +20,30 @@ ResultFileRefusal RefuseResultFile(const std::filesystem::path &out,
     std::error_code ec;
     const std::filesystem::path folder = out.has_parent_path() ? out.parent_path() : ".";
     if (!std::filesystem::is_directory(folder, ec)) {
-        return {"cannot write " + out.string() + ": the folder " + folder.string() + " does not exist"};
+        return {"cannot write " + ShownPath(out) + ": the folder " + ShownPath(folder) + " does not exist"};
     }
     const auto status = std::filesystem::status(out, ec);
     if (!std::filesystem::exists(status)) {
         return {};
     }
     if (source && std::filesystem::equivalent(out, *source, ec)) {
-        return {out.string() + " is the record file the design comes from: write the result to another file"};
+        return {ShownPath(out) + " is the record file the design comes from: write the result to another file"};
     }
     if (std::filesystem::is_directory(status)) {
-        return {out.string() + " is a folder: name a record file"};
+        return {ShownPath(out) + " is a folder: name a record file"};
     }
     if (!std::filesystem::is_regular_file(status)) {
         return {};  // a device or a pipe takes the bytes as they come
     }
     if (!replace) {
-        return {out.string() + " exists", true};
+        return {ShownPath(out) + " exists", true};
     }
     const int fd = ::open(out.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         ::close(fd);  // the lock, where it was taken, goes with it
         if (locked) {
-            return {"the record file " + out.string() + " is open in another Flarecal: close it there first"};
+            return {"the record file " + ShownPath(out) + " is open in another Flarecal: close it there first"};
         }
     }
     return {};

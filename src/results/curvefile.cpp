@@ -1,4 +1,5 @@
 #include "results/curvefile.h"
+#include "io/utf8text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -316,7 +317,7 @@ std::optional<Curve> ReadCurveFile(const std::filesystem::path &path, std::strin
         const UniqueFd file = OpenInputFile(path, kWhat);
         const std::uintmax_t size = fileio::Size(file.Get(), kWhat, path);
         if (size > kMaxFileBytes) {
-            error = "The curve file " + path.string() + " is larger than 64 MB; it cannot be a curve.";
+            error = "The curve file " + ShownPath(path) + " is larger than 64 MB; it cannot be a curve.";
             return std::nullopt;
         }
         bytes = fileio::ReadAt(file.Get(), 0, static_cast<std::size_t>(size), kWhat, path);
@@ -326,7 +327,7 @@ std::optional<Curve> ReadCurveFile(const std::filesystem::path &path, std::strin
     }
     auto curve = ReadCurve(bytes, error);
     if (!curve) {
-        error = path.string() + ", " + error;
+        error = ShownPath(path) + ", " + error;
     }
     return curve;
 }

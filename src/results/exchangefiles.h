@@ -18,7 +18,7 @@ struct ExchangeRun {
     const ResultTables &tables;
     const RunOptions &run;
     const FieldSet &fields;
-    std::string source;  ///< where the design came from ("record 3 of /home/me/FLARECAL.DAT"); may be empty
+    std::string source;  ///< where the design came from ("record 3 of /home/me/FLARECAL.DAT"), as UTF-8; may be empty
 };
 
 /// Why a response with points of no sound (-999.9999 dB, such as an infinite horn below its

@@ -1,4 +1,5 @@
 #include "results/exportdialog.h"
+#include "io/utf8text.h"
 
 #include <algorithm>
 #include <sstream>
@@ -96,7 +97,7 @@ std::string ExportDialog::Caption() const
     return m_currentWindow == 2 ? "Export Horn Data" : "Export Chart Data";
 }
 
-std::string ExportDialog::FolderCaption() const { return "Folder:  " + DisplayText(m_folder); }
+std::string ExportDialog::FolderCaption() const { return "Folder:  " + ShownPath(m_folder); }
 
 bool ExportDialog::TakeFocusRequest() { return std::exchange(m_focusRequested, false); }
 

@@ -126,8 +126,6 @@ fs::path PathInFolder(const fs::path &folder, std::string_view name)
     return folder / fs::path(std::u8string(reinterpret_cast<const char8_t *>(utf8.data()), utf8.size()));
 }
 
-std::string DisplayText(const fs::path &path) { return *Latin1FromUtf8(Bytes(path.u8string()), '?'); }
-
 std::vector<std::string> ListTextFiles(const fs::path &folder)
 {
     std::vector<std::string> names;

@@ -25,8 +25,6 @@ std::string LowerCase(std::string_view text);
 /// The path of the file called `name` (ISO 8859-1) in `folder`.
 std::filesystem::path PathInFolder(const std::filesystem::path &folder, std::string_view name);
 
-/// `path` as a single-byte text for display; characters beyond ISO 8859-1 show as "?".
-std::string DisplayText(const std::filesystem::path &path);
 
 /// The names of the regular files in `folder` that match *.TXT in any case, leaving out hidden
 /// files (a leading ".") and names that are not ISO 8859-1 text, sorted without regard to case.

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <numbers>
 #include <sstream>
 
 #include "model/fieldtext.h"
 #include "results/horndata.h"
 #include "window/svgcanvas.h"
+#include "window/text.h"
 
 namespace flarecal {
 namespace {
@@ -74,8 +77,13 @@ std::vector<ProfilePoint> HornProfile(const FieldSet &fields, double velocity)
     std::vector<ProfilePoint> profile;
     double start = 0;  // cm from the throat to this segment's throat
     for (const HornSegmentShape &shape : HornSegments(fields)) {
-        for (const HornRow &row : HornSegmentRows(shape, velocity)) {
-            const ProfilePoint point{(start + row.x) * kMillimetresPerCentimetre, row.r * kMillimetresPerCentimetre};
+        const std::vector<HornRow> rows = HornSegmentRows(shape, velocity);
+        for (const HornRow &row : rows) {
+            // The segment ends at its mouth area exactly. Its rows stand along the length as the
+            // field holds it, to 0.01 cm; where the wall turns to 90 degrees (a full-mouth
+            // tractrix) the radius at a length cut short lies up to 1.5 mm inside the mouth.
+            const double r = &row == &rows.back() ? std::sqrt(shape.S2 / std::numbers::pi) : row.r;
+            const ProfilePoint point{(start + row.x) * kMillimetresPerCentimetre, r * kMillimetresPerCentimetre};
             if (!profile.empty() && point.x <= profile.back().x) {
                 // The joint, already there as the previous segment's mouth: its radius, worked
                 // out from the other segment's flare, may differ in the last bits.
@@ -177,7 +185,16 @@ std::string ProfileSvg(const std::vector<ProfilePoint> &profile, std::string_vie
     const double length = profile.back().x - x0;
     const double radius = MaximumRadius(profile);
     const double bar = length >= 100 ? 100 : 10;
-    const double width = length + 2 * kMargin;
+    const std::string barText = Mm(bar, 0) + " mm";
+    const std::string dimensions = " scale 1:1, mm: length " + Mm(length, 1) + ", throat radius " +
+                                   Mm(profile.front().r, 1) + ", mouth radius " + Mm(profile.back().r, 1);
+    // The view box holds the text lines too, which on a short horn are wider than the drawing.
+    std::u32string line = TextCharacters(title);
+    line += U" —";
+    line.append(dimensions.begin(), dimensions.end());
+    const double textWidth = std::max(SansTextWidth(line, kTextSize),
+                                      bar + 3 + SansTextWidth(std::u32string(barText.begin(), barText.end()), kTextSize));
+    const double width = std::max(length, textWidth) + 2 * kMargin;
     const double height = radius + 2 * kMargin + 4 * kTextSize;
     const double axisY = kMargin + radius;
     const auto X = [&](double x) { return Mm(kMargin + x - x0, 3); };
@@ -202,10 +219,8 @@ std::string ProfileSvg(const std::vector<ProfilePoint> &profile, std::string_vie
         return "<text x=\"" + Mm(x, 3) + "\" y=\"" + Mm(y, 3) + "\" font-family=\"Liberation Sans, Arial, sans-serif\" "
                "font-size=\"" + Mm(kTextSize, 1) + "\">" + content + "</text>\n";
     };
-    svg += text(kMargin + bar + 3, axisY + kMargin + 1.5, Mm(bar, 0) + " mm");
-    svg += text(kMargin, axisY + kMargin + 2.5 * kTextSize,
-                SvgEscaped(title) + " &#8212; scale 1:1, mm: length " + Mm(length, 1) + ", throat radius " +
-                    Mm(profile.front().r, 1) + ", mouth radius " + Mm(profile.back().r, 1));
+    svg += text(kMargin + bar + 3, axisY + kMargin + 1.5, barText);
+    svg += text(kMargin, axisY + kMargin + 2.5 * kTextSize, SvgEscaped(title) + " &#8212;" + dimensions);
     svg += "</svg>\n";
     return svg;
 }

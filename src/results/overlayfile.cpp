@@ -1,4 +1,5 @@
 #include "results/overlayfile.h"
+#include "io/utf8text.h"
 
 #include <algorithm>
 #include <array>
@@ -114,7 +115,7 @@ std::optional<Overlay> FileOverlay(const std::filesystem::path &path, std::strin
         quantity = chosen == "SPL" ? ResultTables::Spl : ResultTables::Ze;
     }
     if (curve->f.back() < 10 || curve->f.front() > 20000) {
-        error = path.string() + " runs from " + FormatFixed(curve->f.front(), 1) + " to " +
+        error = ShownPath(path) + " runs from " + FormatFixed(curve->f.front(), 1) + " to " +
                 FormatFixed(curve->f.back(), 1) + " Hz: nothing of it lies within the charts' 10 Hz to 20 kHz.";
         return std::nullopt;
     }
@@ -126,7 +127,7 @@ std::optional<Overlay> FileOverlay(const std::filesystem::path &path, std::strin
         }
         return overlay;
     } catch (const std::invalid_argument &refused) {
-        error = path.string() + ": " + refused.what() + ".";
+        error = ShownPath(path) + ": " + refused.what() + ".";
         return std::nullopt;
     }
 }

@@ -5,7 +5,7 @@
 #include "model/parameterset.h"
 #include "records/record.h"
 #include "records/recordfile.h"
-#include "records/settingsfile.h"
+#include "records/runchoice.h"
 #include "tools/hornrules.h"
 #include "window/optionchooser.h"
 
@@ -70,27 +70,28 @@ std::optional<Overlay> RecordOverlay(const std::filesystem::path &recordFile, in
         return std::nullopt;
     }
 
-    RunOptions options = run.options;
-    options.wavefront.clear();
-    if (fields.FlareLabel(field::L12) == "HYP:" && !InfiniteCase(fields)) {
-        options.wavefront = run.options.wavefront;
-        if (options.wavefront.empty()) {
-            Settings settings;
-            try {
-                settings = SettingsFile(run.settings).Read();
-            } catch (const FileError &error) {
-                dialogs.Error(error.what());
+    // The last run's masking and wavefront are given; a wavefront it had no need of comes from
+    // the settings file, asked where it says so.
+    GivenRunChoices given{std::nullopt, run.options.masking};
+    if (!run.options.wavefront.empty()) {
+        given.wavefront = run.options.wavefront;
+    }
+    RunOptions options;
+    try {
+        RunChoice choice = SettleRunChoice(fields, ReadRunSettings(run.settings), given);
+        if (choice.AsksWavefront()) {
+            choice.wavefront = dialogs.ChooseOption(WavefrontQuestion(run.twipsPerPixel));
+            if (choice.wavefront.empty()) {
                 return std::nullopt;
             }
-            if (settings.wavefront == Settings::WavefrontPrompt) {
-                options.wavefront = dialogs.ChooseOption(WavefrontQuestion(run.twipsPerPixel));
-                if (options.wavefront.empty()) {
-                    return std::nullopt;
-                }
-            } else {
-                options.wavefront = settings.wavefront == Settings::WavefrontPlane ? "Plane" : "Isophase";
-            }
         }
+        options = choice.Options();
+    } catch (const FileError &error) {
+        dialogs.Error(error.what());
+        return std::nullopt;
+    } catch (const CalculationError &) {
+        dialogs.Error("Invalid result.  " + record + " cannot be calculated.");
+        return std::nullopt;
     }
 
     try {

@@ -173,16 +173,21 @@ void SvgCanvas::Text(double x, double y, std::string_view text, const Font &font
               " fill=\"" + Colour(colour) + "\" xml:space=\"preserve\">" + SvgEscaped(text) + "</text>\n";
 }
 
+double SansTextWidth(std::u32string_view characters, double size)
+{
+    int units = 0;
+    for (const char32_t c : characters) {
+        units += c >= 32 && c <= 126 ? kSansWidths[c - 32] : kSansDefaultWidth;
+    }
+    return units / 1000.0 * size;
+}
+
 double SvgCanvas::TextWidth(std::string_view text, const Font &font) const
 {
     if (IsMono(font)) {
         return kMonoWidth * EmTwips(font) * static_cast<double>(TextCharacters(text).size());
     }
-    int units = 0;
-    for (const char32_t c : TextCharacters(text)) {
-        units += c >= 32 && c <= 126 ? kSansWidths[c - 32] : kSansDefaultWidth;
-    }
-    return units / 1000.0 * EmTwips(font);
+    return SansTextWidth(TextCharacters(text), EmTwips(font));
 }
 
 double SvgCanvas::TextHeight(const Font &font) const

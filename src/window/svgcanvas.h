@@ -16,6 +16,10 @@ namespace flarecal {
 /// characters above 127 as references, control characters as blanks.
 std::string SvgEscaped(std::string_view text);
 
+/// The advance width of `characters` set in Liberation Sans (or Arial) at `size`, in the unit of
+/// `size`.
+double SansTextWidth(std::u32string_view characters, double size);
+
 class SvgCanvas : public Canvas {
 public:
     /// A surface of `width` by `height` twips, `twipsPerPixel` twips to a pixel (15 at 96 dpi).

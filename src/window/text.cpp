@@ -81,6 +81,11 @@ std::u32string TextCharacters(std::string_view text)
 
 std::string TextAsUtf8(std::string_view text) { return Utf8Of(TextCharacters(text)); }
 
+std::string MessageAsUtf8(std::string_view text)
+{
+    return Utf8Characters(text) ? std::string(text) : TextAsUtf8(text);
+}
+
 std::string TextOf(const std::u32string &characters)
 {
     if (std::all_of(characters.begin(), characters.end(), [](char32_t c) { return c <= 0xFF; })) {

@@ -16,6 +16,10 @@ std::u32string TextCharacters(std::string_view text);
 /// TextCharacters of `text` as UTF-8.
 std::string TextAsUtf8(std::string_view text);
 
+/// A message for a terminal, as UTF-8: one that is UTF-8 already (made with a name or a word
+/// as the system gave it) stays as it is; any other is a text of the program (TextAsUtf8).
+std::string MessageAsUtf8(std::string_view text);
+
 /// The text of the program that holds `characters`: ISO 8859-1 when they all fit, UTF-8
 /// otherwise (TextCharacters gives them back).
 std::string TextOf(const std::u32string &characters);

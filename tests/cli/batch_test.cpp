@@ -54,7 +54,7 @@ bool AllJson(const std::string &lines)
 
 TEST(CliBatch, OneLineOfJsonPerRecordInOrder)
 {
-    const CliRun run = RunCli("batch", {"--wavefront", "plane", kDesigns});
+    const CliRun run = RunCli("batch", {"--wavefront", "plane", "--masking", "off", kDesigns});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), kDesignCount);
@@ -71,30 +71,43 @@ TEST(CliBatch, OneLineOfJsonPerRecordInOrder)
     EXPECT_NE(lines[23].find("\"f3Low\":null,\"f3High\":null"), std::string::npos);  // no drive voltage
     EXPECT_TRUE(AllJson(run.out));
 
-    // Without --wavefront a finite hyperbolic-exponential horn cannot be calculated; it says so.
-    const std::vector<std::string> asked = Lines(RunCli("batch", {kDesigns}).out);
-    ASSERT_EQ(asked.size(), kDesignCount);
-    EXPECT_NE(asked[14].find("\"status\":\"error\",\"rules\":"), std::string::npos) << asked[14];
-    EXPECT_NE(asked[14].find("needs --wavefront plane or --wavefront isophase"), std::string::npos);
+    // Without --wavefront and --masking the data folder's settings file decides each record's, as
+    // Calculate does: "12" takes a plane wavefront and masks where a chamber can resonate.
+    const CliRun settled = testing::RunCliWithSettings("batch " + ShellQuote(kDesigns), "12");
+    ASSERT_EQ(settled.status, 0) << settled.err;
+    const std::vector<std::string> masked = Lines(settled.out);
+    ASSERT_EQ(masked.size(), kDesignCount);
+    EXPECT_NE(masked[0].find("\"wavefront\":\"Plane\",\"masked\":true"), std::string::npos) << masked[0];
+    EXPECT_NE(masked[14].find("\"status\":\"ok\""), std::string::npos) << masked[14];  // finite HYP
+    EXPECT_NE(settled.err.find("as the settings file"), std::string::npos) << settled.err;
+    EXPECT_EQ(std::count(settled.err.begin(), settled.err.end(), '\n'), 1) << settled.err;  // one line, not one a record
 }
 
 // The exit status tells whether every record was calculated: 2 for a record in error, 0 when
 // told to keep going; every line is written either way.
 TEST(CliBatch, ExitStatusTellsOfFailedRecords)
 {
+    char pattern[] = "/tmp/flarecal-batch-XXXXXX";
+    const fs::path dir = ::mkdtemp(pattern);
+    FieldSet failing = DefaultRecord();
+    failing.SetText(field::CMS, RightAlign("0.00"));  // a division by zero at the first frequency
+    const std::string designs = (dir / "failing.dat").string();
+    testing::WriteRecordFile(designs, {{DefaultRecord(), ' '}, {failing, ' '}});
     const struct {
         std::vector<std::string> args;
         int status;
+        std::size_t lines;
     } cases[] = {
-        {{"--wavefront", "plane", kDesigns}, 0},
-        {{kDesigns}, 2},  // one finite hyperbolic-exponential horn without --wavefront
-        {{"--keep-going", kDesigns}, 0},
+        {{kDesigns}, 0, kDesignCount},
+        {{designs}, 2, 2},
+        {{"--keep-going", designs}, 0, 2},
     };
     for (const auto &c : cases) {
         const CliRun run = RunCli("batch", c.args);
         EXPECT_EQ(run.status, c.status) << c.args[0];
-        EXPECT_EQ(Lines(run.out).size(), kDesignCount) << c.args[0];
+        EXPECT_EQ(Lines(run.out).size(), c.lines) << c.args[0];
     }
+    fs::remove_all(dir);
 }
 
 TEST(CliBatch, ShardsAreDisjointAndComplete)

@@ -129,13 +129,14 @@ INSTANTIATE_TEST_SUITE_P(Reference, GoldenDesignTest, ::testing::ValuesIn(LoadGo
 
 TEST(CalcDefaultRecord, ReproducesTheWorkedExample)
 {
+    // The worked example leaves the resonances unmasked.
     const Scratch scratch;
     const std::map<std::string, std::string> expected{
         {"100", "100.000000\t0.431419\t0.417106\t101.517444\t8.436169\t0.055489"},
         {"500", "500.000000\t0.965232\t0.244130\t97.288147\t7.809834\t0.009576"},
     };
     for (const auto &[hz, line] : expected) {
-        const CliRun run = scratch.Calc({"--at", hz});
+        const CliRun run = scratch.Calc({"--at", hz, "--masking", "off"});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "Freq (hertz)\tRa (ohms)\tXa (ohms)\tSPL (dB)\tZe (ohms)\tXd (mm)\r\n" + line + "\r\n");
     }
@@ -209,7 +210,7 @@ TEST(CalcFailure, CalculationErrorLeavesTheOutFileAlone)
     std::ofstream(out) << "earlier results";
 
     for (const std::vector<std::string> &extra : {std::vector<std::string>{}, std::vector<std::string>{"--at", "100"}}) {
-        std::vector<std::string> args{"--data-file", design.string(), "--out", out.string()};
+        std::vector<std::string> args{"--data-file", design.string(), "--out", out.string(), "--masking", "on"};
         args.insert(args.end(), extra.begin(), extra.end());
         const CliRun run = scratch.Calc(args);
         EXPECT_EQ(run.status, 2);
@@ -227,7 +228,8 @@ TEST(CalcFailure, DivisionByZeroNamesTheField)
     const Scratch scratch;
     FieldSet fields = DefaultRecordFields();
     fields.SetText(field::CMS, "    0.00");
-    const CliRun run = scratch.Calc({"--data-file", WriteDesign(scratch, fields).string(), "--out", "-"});
+    const CliRun run =
+        scratch.Calc({"--data-file", WriteDesign(scratch, fields).string(), "--out", "-", "--masking", "on"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "Invalid result.  Change input data.\nflarecal-cli calc: division by zero at 10.000000 Hz: CMS is 0\n");
 }
@@ -250,20 +252,11 @@ TEST(CalcRefusal, DesignTheRulesBlockIsRefusedWithItsMessage)
 TEST(CalcFailure, BadArgumentsAreRefusedWithAClearMessage)
 {
     const Scratch scratch;
-    FieldSet hyperbolic = DefaultRecordFields();
-    hyperbolic.SetCaption(6, "HYP:");
-    for (const int unused : {8, 9, 10}) {
-        hyperbolic.SetText(unused, RightAlign("0.00"));
-    }
-    hyperbolic.SetText(11, RightAlign("0.60"));
-    const std::string finiteHyperbolic = WriteDesign(scratch, hyperbolic).string();
-
     struct Case {
         std::vector<std::string> args;
         const char *message;  // a part of what stderr must say
     };
     const Case cases[] = {
-        {{"--data-file", finiteHyperbolic}, "--wavefront"},
         {{"--wavefront", "sideways"}, "--wavefront"},
         {{"--masking", "maybe"}, "--masking"},
         {{"--speed", "1"}, "--speed"},

@@ -75,6 +75,18 @@ protected:
 /// Runs flarecal-cli with `arguments` and an empty data folder of its own.
 inline CliRun RunCli(const std::string &arguments) { return RunCliWith(arguments, {}); }
 
+/// Runs flarecal-cli with `arguments` and a data folder of its own whose settings file FLARECAL.INI
+/// holds `settings` ("012").
+inline CliRun RunCliWithSettings(const std::string &arguments, const std::string &settings)
+{
+    char pattern[] = "/tmp/flarecal-cli-home-XXXXXX";
+    const std::filesystem::path home = ::mkdtemp(pattern);
+    std::ofstream(home / "FLARECAL.INI", std::ios::binary) << settings;
+    CliRun run = RunCliWith(arguments, home);
+    std::filesystem::remove_all(home);
+    return run;
+}
+
 /// A record file holding `records` (the fields of each and its delete flag) in order.
 inline void WriteRecordFile(const std::filesystem::path &file, const std::vector<std::pair<FieldSet, char>> &records)
 {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "cli/cliharness.h"
@@ -97,7 +101,7 @@ TEST_F(DriversCliTest, LimitsTakeXmaxAndPeFromTheLibrary)
     const auto text = RunCli("limits", {"--driver", "Harbor/HB12-200", "--library", Library(), "--pe", "100"});
     EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "The thermal limit is 24.90 V: Pe 100.0 W into RE 6.20 ohms.");
 
-    const auto none = RunCli("limits", {"--library", Library()});
+    const auto none = RunCli("limits", {"--library", Library(), "--masking", "on"});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, "flarecal-cli limits: neither Xmax nor Pe of the driver is known: give --xmax MM and --pe W, "
                         "or store them in the driver library\n");
@@ -121,6 +125,40 @@ TEST_F(DriversCliTest, AnImportReadsRegularFilesOnly)
         EXPECT_NE(run.err.find("The driver file " + source + " cannot be read: it is a"), std::string::npos) << run.err;
     }
     EXPECT_EQ(RunCli("drivers", {"export", "--library", Library()}).out, kCsv);
+}
+
+// Another program's write lock made list and calc --driver fail after 5 s, and a library that
+// cannot be written could not even be listed ("attempt to write a readonly database").
+TEST_F(DriversCliTest, ALockedOrReadOnlyLibraryIsStillRead)
+{
+    const std::string listed = RunCli("drivers", {"list", "--library", Library()}).out;
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(Library().c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; DELETE FROM drivers;", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto locked = RunCli("drivers", {"list", "--library", Library()});
+    EXPECT_EQ(locked.status, 0) << locked.err;
+    EXPECT_EQ(locked.out, listed);
+    const auto calc = RunCli("calc", {"--driver", "Harbor/HB12-200", "--library", Library()});
+    EXPECT_EQ(calc.status, 0) << calc.err;
+    sqlite3_close(writer);
+
+    ::chmod(folder.Path().c_str(), 0555);
+    // Root writes whatever the permissions say: the program then runs as nobody.
+    const std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups env " : "";
+    const auto run = [&](const std::string &words) {
+        return testing::RunCliWith(words + " --library " + testing::ShellQuote(Library()), folder.Path(), as);
+    };
+    const std::string readOnly = "flarecal-cli drivers: The driver library " + Library() +
+                                 " is read-only: its drivers can be used, but changes can't be saved.\n";
+    const auto list = run("drivers list");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, listed);
+    EXPECT_EQ(list.err, readOnly);
+    const auto import = run("drivers import " + testing::ShellQuote((folder / "drivers.csv").string()));
+    EXPECT_EQ(import.status, 1);
+    EXPECT_EQ(import.err, readOnly);
+    EXPECT_EQ(run("calc --driver Harbor/HB12-200").status, 0);
+    ::chmod(folder.Path().c_str(), 0700);
 }
 
 }  // namespace

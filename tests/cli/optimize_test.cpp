@@ -136,6 +136,15 @@ TEST_F(OptimizeCliTest, KeepsWithinTheXmaxTheLibraryKnows)
         << limited.err;
     const CliRun overridden = Optimize({"--free", "S2", "--flattest", "--library", file, "--xmax", "20"});
     EXPECT_EQ(overridden.status, 0) << overridden.err;
+    EXPECT_EQ(overridden.err.find("Outside the band"), std::string::npos) << overridden.err;
+    // Kept in the band, but not below it: said, though the design is written (unmasked, as the window
+    // is in its test).
+    const CliRun below = Optimize({"--free", "S2", "--flattest", "--xmax", "0.5", "--masking", "off", "--force"});
+    EXPECT_EQ(below.status, 0) << below.err;
+    EXPECT_NE(below.err.find("flarecal-cli optimize: Outside the band the peak excursion exceeds Xmax 0.50 mm from "
+                             "32.3 to 47.5 Hz, up to 1.34 times Xmax at 42.4 Hz\n"),
+              std::string::npos)
+        << below.err;
 }
 
 TEST_F(OptimizeCliTest, RefusesWhatCannotBeSearched)

@@ -51,8 +51,9 @@ TEST_F(CliPlot, DrawsEveryResultPageOfTheDefaultRecord)
     };
     for (const Page page : {Page{2, "Schematic Diagram - Axisymmetric Design"},
                             Page{3, "Acoustical Impedance (ohms) - Multiply by 0.2763 - Plane Wavefront"},
-                            Page{4, "SPL Response (dB) - Plane Wavefront - Resonances Not Masked"},
-                            Page{5, "Electrical Impedance (ohms) - Plane Wavefront - Resonances Not Masked"},
+                            // masked: the masking question's default answer, there being no settings file
+                            Page{4, "SPL Response (dB) - Plane Wavefront - Resonances Masked"},
+                            Page{5, "Electrical Impedance (ohms) - Plane Wavefront - Resonances Masked"},
                             Page{6, "Diaphragm Displacement (mm)"}}) {
         const std::string svg = File("page" + std::to_string(page.number) + ".svg");
         const auto run = RunCli("plot", {"--page", std::to_string(page.number), "--out", svg});

@@ -82,7 +82,7 @@ TEST(CliHelp, TellsItsUsageOnTheRightStream)
         {"show extra", 1, "", "flarecal-cli show: unexpected argument 'extra'\nusage: flarecal-cli show "},
         {"frobnicate", 1, "", "flarecal-cli: unknown command 'frobnicate'\nusage: flarecal-cli COMMAND"},
         // a value after "=" as well as in the next word; a switch takes none
-        {"calc --record=1 --at=1000", 0, "Freq (hertz)\t", ""},
+        {"calc --record=1 --at=1000 --masking=on", 0, "Freq (hertz)\t", ""},
         {"export --horn=yes", 1, "", "flarecal-cli export: option --horn takes no value\nusage: flarecal-cli export "},
         {"calc --record=1 --record 2", 1, "", "flarecal-cli calc: option --record is given twice\n"},
         // every record number batch can report is one calc takes
@@ -105,6 +105,37 @@ TEST(CliHelp, TellsItsUsageOnTheRightStream)
     }
 }
 
+// A file name on standard error is UTF-8, as the terminal shows names: "ü" as itself, whether
+// the message comes from the core or from flarecal-cli, and a byte that is no UTF-8 escaped.
+TEST_F(CliScripting, NamesFilesInMessagesAsTheSystemDoes)
+{
+    const std::string folder = Path("f\xC3\xBCr");
+    fs::create_directories(folder);
+    fs::copy_file(kDesigns, folder + "/designs.dat");
+    const struct {
+        std::string arguments;
+        std::string err;
+    } cases[] = {
+        {"calc --masking on --data-file " + ShellQuote(folder + "/missing.dat"),
+         "flarecal-cli calc: The record file " + folder + "/missing.dat cannot be opened: No such file or directory.\n"},
+        {"calc --masking on --data-file " + ShellQuote(Path("bad\xFF.dat")),
+         "flarecal-cli calc: The record file " + Path("bad\\xFF.dat") + " cannot be opened: No such file or directory.\n"},
+        {"calc --masking on --out " + ShellQuote(folder + "/no/chart.txt"),
+         "flarecal-cli calc: cannot write " + folder + "/no/chart.txt: the folder does not exist\n"},
+        {"calc --masking on --record 99 --data-file " + ShellQuote(folder + "/designs.dat"),
+         "flarecal-cli calc: " + folder + "/designs.dat has no record 99\n"},
+        {"optimize --free L23 --band 100:1000 --flattest --out " + ShellQuote(folder + "/designs.dat") +
+             " --data-file " + ShellQuote(folder + "/designs.dat"),
+         "flarecal-cli optimize: " + folder + "/designs.dat is the record file the design comes from: write the "
+         "result to another file\n"},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, 1) << c.arguments;
+        EXPECT_EQ(run.err, c.err) << c.arguments;
+    }
+}
+
 // Standard output that cannot take the text is told on standard error, and fails.
 TEST_F(CliScripting, TellsWhenStandardOutputCannotBeWritten)
 {
@@ -116,7 +147,7 @@ TEST_F(CliScripting, TellsWhenStandardOutputCannotBeWritten)
         {"show", ">/dev/full", "flarecal-cli show: cannot write standard output: the disk is full\n"},
         {"show", ">&-", "flarecal-cli show: cannot write standard output: it is closed\n"},
         {"--help", ">/dev/full", "flarecal-cli: cannot write standard output: the disk is full\n"},
-        {"calc", ">/dev/full", "flarecal-cli calc: cannot write standard output: the disk is full\n"},
+        {"calc --masking on", ">/dev/full", "flarecal-cli calc: cannot write standard output: the disk is full\n"},
     };
     for (const auto &c : cases) {
         const std::string command = "FLARECAL_HOME=" + testing::ShellQuote(Path("home")) + " " +

@@ -182,6 +182,49 @@ TEST(DataSheetTest, AnExcursionWithPlusMinusIsItsValue)
     }
 }
 
+// Lines giving the reference efficiency or the sensitivity were skipped silently: they are held
+// against fs, Vas and Qes (and Re for 2.83 V), each to its own digits, like the other values.
+TEST(DataSheetTest, EfficiencyAndSensitivityAreCheckedAgainstTheRest)
+{
+    const std::string sheet = "fs 37.8 Hz\nQes 0.5065\nVas 15.23 L\nRe 7.22 ohm\n";
+    const std::string rest = "fs 37.8 Hz, Vas 15.23 L and Qes 0.5065, which give ";
+    struct Case {
+        std::string line;
+        std::string contradiction;  // empty: the line agrees
+    };
+    const std::vector<Case> cases{
+        {"eta0 0.1555 %", ""},
+        {"\xce\xb7" "0 0.5 %", "eta0 0.5 % disagrees with " + rest + "eta0 0.1575 %"},
+        // "0.2" stands for 0.15 to 0.25, "0.20" for 0.195 to 0.205.
+        {"Reference efficiency: 0.2 %", ""},
+        {"Reference efficiency: 0.20 %", "eta0 0.20 % disagrees with " + rest + "eta0 0.1575 %"},
+        {"Sensitivity 84.1 dB (1 W/1 m)", ""},
+        {"| SPL at 1 m for 1 W | 84 dB |", ""},
+        {"Sensitivity (1W/1m): 90 dB", "Sensitivity 90 dB (1 W, 1 m) disagrees with " + rest + "Sensitivity 84.1 dB (1 W, 1 m)"},
+        {"Sensitivity (2.83 V/1 m): 85 dB", ""},
+        {"Sensitivity (2.83 V/1 m): 87.0 dB",
+         "Sensitivity 87.0 dB (2.83 V, 1 m) disagrees with fs 37.8 Hz, Vas 15.23 L, Qes 0.5065 and Re 7.22 ohm, which give "
+         "Sensitivity 84.6 dB (2.83 V, 1 m)"},
+        {"Sensitivity: see the chart", ""},  // prose, no value
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        ImportError error;
+        const auto driver = ParseDataSheet(sheet + c.line + "\n", error);
+        if (c.contradiction.empty()) {
+            EXPECT_TRUE(driver) << error.Text();
+        } else {
+            EXPECT_FALSE(driver);
+            EXPECT_EQ(error.Text(), "Line 5: " + c.contradiction + ".");
+        }
+    }
+    // Without Qes there is nothing to hold it against; given twice is refused like a parameter.
+    ImportError error;
+    EXPECT_TRUE(ParseDataSheet("fs 37.8 Hz\nVas 15.23 L\nSensitivity 120 dB\n", error)) << error.Text();
+    EXPECT_FALSE(ParseDataSheet(sheet + "Sensitivity 84 dB\nSPL (1 W/1 m) 84 dB\n", error));
+    EXPECT_EQ(error.Text(), "Line 6: Sensitivity is given twice (first on line 5).");
+}
+
 TEST(ExchangeTest, CsvAndJsonGiveBackTheSameDrivers)
 {
     // Digits are kept as given, trailing zeros and quoted commas included.

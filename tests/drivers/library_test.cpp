@@ -241,6 +241,122 @@ TEST(DriverLibraryTest, TheKeptMatchFollowsEveryWrite)
     EXPECT_FALSE(AlreadyInLibrary(library, *fields, Air{}));
 }
 
+// Another program's write lock (a sqlite3 shell in a transaction) keeps no reader out.
+TEST(DriverLibraryTest, AnotherProgramsWriteLockKeepsNoReaderOut)
+{
+    TempFolder folder;
+    const auto file = DriverLibrary::PathIn(folder.Path());
+    { DriverLibrary(file).Add(Woofer("W10")); }
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; INSERT INTO drivers (maker, model) VALUES ('Other', 'Pending');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    try {
+        DriverLibrary library(file);
+        ASSERT_EQ(library.List().size(), 1u);
+        EXPECT_EQ(library.FindNamed("Acme/W10")->Value(Param::fs), "37.8");
+        EXPECT_FALSE(library.ReadOnly());
+    } catch (const LibraryError &e) {
+        ADD_FAILURE() << e.what();
+    }
+    sqlite3_close(writer);
+}
+
+// A library that must be brought up to date while another program holds the lock is busy, and
+// opens as soon as the lock is gone.
+TEST(DriverLibraryTest, ALockAtTheStartIsBusyUntilItIsGone)
+{
+    TempFolder folder;
+    const auto file = DriverLibrary::PathIn(folder.Path());
+    std::string columns;
+    for (const ParamInfo &info : Params()) {
+        columns += ", p_" + std::string(info.name) + " TEXT";
+    }
+    Sql(file, ("PRAGMA application_id = 1181500530; PRAGMA user_version = 1; CREATE TABLE drivers (id INTEGER PRIMARY "
+               "KEY, maker TEXT NOT NULL COLLATE NOCASE, model TEXT NOT NULL COLLATE NOCASE, notes TEXT NOT NULL "
+               "DEFAULT ''" + columns + ", UNIQUE (maker, model)); INSERT INTO drivers (maker, model) VALUES ('Old', 'One');")
+                  .c_str());
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        DriverLibrary library(file);
+        ADD_FAILURE() << "opened under the lock";
+    } catch (const LibraryError &e) {
+        EXPECT_TRUE(e.Busy());
+        EXPECT_EQ(std::string(e.what()), "The driver library " + file.string() +
+                                             " cannot be opened: another program is writing to it for now. Try "
+                                             "again when it has finished.");
+    }
+    sqlite3_close(writer);
+    EXPECT_TRUE(DriverLibrary(file).FindNamed("Old/One"));
+}
+
+// A library this user cannot write (the file, or the folder it is in) is read and used, and every
+// change is refused with the same sentence, leaving the file as it was.
+TEST(DriverLibraryTest, AReadOnlyLibraryIsUsedAndRefusesChanges)
+{
+    using testsupport::ReadOnlyFile;
+    using testsupport::ReadOnlyFolder;
+    for (const bool wholeFolder : {false, true}) {
+        SCOPED_TRACE(wholeFolder ? "folder" : "file");
+        TempFolder folder;
+        const auto file = DriverLibrary::PathIn(folder.Path());
+        Driver woofer = Woofer("W12");
+        for (const auto &[p, v] : {std::pair{Param::Qes, "0.32"}, {Param::Qms, "5.2"}, {Param::Vas, "180"},
+                                   {Param::Sd, "855"}, {Param::Re, "5.6"}, {Param::Le, "1.6"}}) {
+            woofer.SetValue(p, v);
+        }
+        woofer.SetValue(Param::Qts, "");
+        std::string error;
+        const auto fields = FieldsFor(woofer, Air{}, error);
+        ASSERT_TRUE(fields) << error;
+        DriverFields other{{"  855.30", "3.31E-04", "   83.40", "    7.10", "   15.90", "    3.00", "    1.00"}, {}};
+        {
+            DriverLibrary library(file);
+            library.Add(woofer);
+            library.RememberLimits(other, Air{}, {"4", "100"});
+        }
+        const std::string before = Bytes(file);
+        std::optional<ReadOnlyFile> readOnlyFile;
+        std::optional<ReadOnlyFolder> readOnlyFolder;
+        wholeFolder ? (void)readOnlyFolder.emplace(folder.Path()) : (void)readOnlyFile.emplace(file);
+        if (::geteuid() == 0) {
+            GTEST_SKIP() << "root cannot give up its rights here";
+        }
+        const std::string refusal =
+            "The driver library " + file.string() + " is read-only: its drivers can be used, but changes can't be saved.";
+        try {
+            DriverLibrary library(file);
+            EXPECT_TRUE(library.ReadOnly());
+            EXPECT_EQ(library.ReadOnlyText(), refusal);
+            ASSERT_EQ(library.List().size(), 1u);
+            EXPECT_EQ(library.Matching(*fields, Air{})->model, "W12");
+            EXPECT_EQ(library.LimitsFor(other, Air{}).xmax, "4");
+            const std::vector<std::pair<const char *, std::function<void()>>> changes{
+                {"add", [&] { library.Add(Woofer("New")); }},
+                {"update", [&] { library.Update(*library.FindNamed("Acme/W12")); }},
+                {"remove", [&] { library.Remove(library.FindNamed("Acme/W12")->id); }},
+                {"import", [&] { library.Import({Woofer("New")}); }},
+                {"limits", [&] { library.RememberLimits(other, Air{}, {"5", "100"}); }},
+            };
+            for (const auto &[name, change] : changes) {
+                try {
+                    change();
+                    ADD_FAILURE() << name << " was done";
+                } catch (const LibraryError &e) {
+                    EXPECT_EQ(std::string(e.what()), refusal) << name;
+                }
+            }
+        } catch (const LibraryError &e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(Bytes(file), before);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+    }
+}
+
 // A program killed with SIGKILL in the middle of an import leaves the library as it was or with
 // every driver of the import.
 TEST(DriverLibraryTest, KillDuringImportLeavesAllOrNothing)

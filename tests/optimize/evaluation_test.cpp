@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/excursion.h"
 #include "model/fieldtext.h"
 #include "tools/defaultrecord.h"
 
@@ -135,6 +136,26 @@ TEST(EvaluatorTest, JudgesTheLimits)
     const Evaluation rippled = Evaluator(PreparedProblem(problem)).EvaluateStart();
     EXPECT_EQ(rippled.verdict, Verdict::Violates);
     EXPECT_EQ(rippled.reason, "ripple above 1.00 dB");
+}
+
+// The Xmax limit holds within the band only: a design kept within it there reached 3 times Xmax
+// below the band without a word.
+TEST(XmaxOutsideBandTest, NamesWhereAndHowFarTheExcursionGoesBeyond)
+{
+    OptimizeProblem problem = DefaultHornProblem(ObjectiveKind::Flattest);
+    EXPECT_EQ(XmaxOutsideBand(problem, problem.start), "") << "no Xmax limit";
+    problem.constraints.xmax = 1000;
+    EXPECT_EQ(XmaxOutsideBand(problem, problem.start), "") << "kept everywhere";
+
+    // Just kept in the band.
+    problem.constraints.xmax = 1;
+    const Evaluation start = Evaluator(PreparedProblem(problem)).EvaluateStart();
+    problem.constraints.xmax = std::ceil(PeakExcursion(start.measures.peakXd) * 100) / 100;
+    ASSERT_EQ(*problem.constraints.xmax, 0.08);
+    ASSERT_EQ(Evaluator(PreparedProblem(problem)).EvaluateStart().verdict, Verdict::Feasible);
+    EXPECT_EQ(XmaxOutsideBand(problem, problem.start),
+              "Outside the band the peak excursion exceeds Xmax 0.08 mm from 10.0 to 65.1 Hz and from 76.2 to 98.6 "
+              "Hz, up to 9.91 times Xmax at 39.5 Hz");
 }
 
 TEST(EvaluatorTest, TurnsAFreeFieldsLimitIntoItsBound)

@@ -26,6 +26,50 @@ SearchSetup FlatS2()
     return setup;
 }
 
+// The Optimize window forgot its set-up when reopened: it is kept as text and read back.
+TEST(SearchSetupTest, KeptAsTextAndReadBack)
+{
+    SearchSetup setup;
+    setup.free = {{"S2", "150", "600"}, {"L23", "", ""}, {"S\t3\n", "1", "2"}};
+    setup.bandLow = "40";
+    setup.bandHigh = "2000";
+    setup.objective = ObjectiveKind::Curve;
+    setup.level = "95";
+    setup.slope = "-1.5";
+    setup.ripple = "2";
+    setup.targetFile = "/tmp/a b/target.frd";
+    setup.maxMouth = "5000";
+    setup.xmax = "";
+    setup.wavefront = "Plane";
+    setup.masking = true;
+    setup.settings = {7, 900, 3, 2};
+    const std::string text = SetupText(setup);
+    const SearchSetup back = SetupFromText(text);
+    EXPECT_EQ(SetupText(back), text);
+    ASSERT_EQ(back.free.size(), 3u);
+    EXPECT_EQ(back.free[2].name, "S 3 ");  // a typed tab or line break is no separator
+    EXPECT_EQ(back.objective, ObjectiveKind::Curve);
+    EXPECT_EQ(back.targetFile, "/tmp/a b/target.frd");
+    EXPECT_FALSE(back.maxLength);
+    EXPECT_EQ(back.maxMouth, "5000");
+    EXPECT_EQ(back.xmax, "") << "checked with an empty value is not unchecked";
+    EXPECT_EQ(back.settings.seed, 7u);
+    EXPECT_EQ(back.settings.threads, 2);
+
+    // Bounds at the record's defaults are kept as defaults, typed ones as typed.
+    const SearchSetup toKeep = SetupToKeep(setup, DefaultRecord());  // S2 300, L23 150
+    EXPECT_EQ(toKeep.free[0].lowest, "150");
+    setup.free[0] = {"S2", "150.00", " 600.00"};
+    setup.free[1] = {"L23", "75.00", "300"};
+    const SearchSetup defaults = SetupToKeep(setup, DefaultRecord());
+    EXPECT_EQ(defaults.free[0].lowest + "|" + defaults.free[0].highest, "|");
+    EXPECT_EQ(defaults.free[1].highest, "300");
+
+    // What cannot be read keeps the defaults.
+    const SearchSetup damaged = SetupFromText("seed=x\nobjective=best\nband=1\nfree=\nevaluations=1\nstarts=9999\nno line");
+    EXPECT_EQ(SetupText(damaged), SetupText(SearchSetup{}));
+}
+
 TEST(SearchSetupTest, ReadsTheWordsIntoAProblem)
 {
     SearchSetup setup = FlatS2();

@@ -75,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 45 rows of 0.5 cm and the last at 22.37 cm, ending at the full mouth, whose area the
         // rules cut to two decimals
         ProfileCase{"FullMouthTractrix", Design({{"TRA:", 50, 1046.31, 22.37}}, 0, 300), 46, 223.7,
-                    RadiusMm(1046.31)}),
+                    RadiusMm(1046.31)},
+        // the rules' length 394.5249 cm shown as 394.52: the rows stop 0.05 mm short of the full
+        // mouth, where the radius at 394.52 cm lies 1.44 mm inside it
+        ProfileCase{"FullMouthTractrixLengthCutShort", Design({{"TRA:", 100, 58855.49, 394.52}}, 0, 40), 80, 3945.2,
+                    RadiusMm(58855.49)}),
     [](const auto &info) { return info.param.name; });
 
 // An exponential mouth and the next segment's throat meet at one point even where the two
@@ -100,6 +104,66 @@ TEST(HornOutline, DesignWithoutHornHasNoOutline)
     EXPECT_EQ(ProfileText(none), "");
     EXPECT_EQ(ProfileDxf(none, "x"), "");
     EXPECT_EQ(ProfileSvg(none, "x"), "");
+}
+
+// What a command prints, and its exit status (-1 when it could not be started).
+std::pair<std::string, int> Output(const std::string &command)
+{
+    FILE *pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return {"", -1};
+    }
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, n);
+    }
+    return {output, ::pclose(pipe)};
+}
+
+// The SVG drawn by an independent renderer (librsvg, as PDF) and its words read back with their
+// boxes (poppler's pdftotext): every word lies on the page, the dimension line of a horn shorter
+// than its text included.
+TEST(HornOutline, SvgTextLiesOnThePageOfAShortHorn)
+{
+    if (std::system("command -v rsvg-convert >/dev/null && command -v pdftotext >/dev/null") != 0) {
+        GTEST_SKIP() << "needs rsvg-convert (librsvg2-bin) and pdftotext (poppler-utils)";
+    }
+    const struct {
+        FieldSet fields;
+        std::string title;
+    } cases[] = {
+        {Design({{"CON:", 10, 40, 3}}), "Short throat adapter"},
+        {Design({{"EXP:", 20, 200, 12}}), "Tweeter horn f\xFCr 2 kHz"},
+        {DefaultRecord(), "Default horn loudspeaker parameters"},
+    };
+    testsupport::TempFolder folder;
+    for (const auto &c : cases) {
+        const std::vector<ProfilePoint> profile = HornProfile(c.fields, kVelocity);
+        std::ofstream(folder / "horn.svg", std::ios::binary) << ProfileSvg(profile, c.title);
+        const auto [words, status] =
+            Output("rsvg-convert -f pdf -o '" + (folder / "horn.pdf").string() + "' '" + (folder / "horn.svg").string() +
+                   "' && pdftotext -bbox '" + (folder / "horn.pdf").string() + "' -");
+        ASSERT_EQ(status, 0) << words;
+        double pageWidth = 0;
+        double right = 0;
+        std::vector<std::string> texts;  // the words on the page, in order
+        std::istringstream in(words);
+        for (std::string line; std::getline(in, line);) {
+            double value = 0;
+            if (std::sscanf(line.c_str(), " <page width=\"%lf\"", &value) == 1) {
+                pageWidth = value;
+            } else if (const auto at = line.find("xMax=\""); at != std::string::npos) {
+                right = std::max(right, std::stod(line.substr(at + 6)));
+                texts.push_back(line.substr(line.find('>') + 1, line.rfind("</word>") - line.find('>') - 1));
+            }
+        }
+        // The dimension line ends with the mouth radius, the last word written.
+        ASSERT_FALSE(texts.empty()) << c.title;
+        EXPECT_EQ(texts.back(), FormatFixed(profile.back().r, 1)) << c.title << ": the line is cut";
+        EXPECT_LT(right, pageWidth - 10) << c.title << ": a word ends beyond the page (" << right << " of "
+                                         << pageWidth << " points)";
+    }
 }
 
 TEST(HornOutline, DxfOpensInARealReaderAndHoldsTheOutline)

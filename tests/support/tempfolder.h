@@ -96,6 +96,36 @@ private:
     bool m_wasRoot = false;
 };
 
+/// Makes a file readable but not writable for everyone while it lives, in a folder anyone may
+/// write to; as root, like ReadOnlyFolder, the effective user becomes "nobody" for that time.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::filesystem::path &file) : m_file(file)
+    {
+        ::chmod(m_file.c_str(), 0444);
+        ::chmod(m_file.parent_path().c_str(), 0777);
+        if (::geteuid() == 0) {
+            m_wasRoot = ::seteuid(65534) == 0;
+        }
+    }
+    bool Effective() const { return ::geteuid() != 0; }
+
+    ReadOnlyFile(const ReadOnlyFile &) = delete;
+    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+    ~ReadOnlyFile()
+    {
+        if (m_wasRoot && ::seteuid(0) != 0) {
+            std::abort();
+        }
+        ::chmod(m_file.c_str(), 0644);
+        ::chmod(m_file.parent_path().c_str(), 0700);
+    }
+
+private:
+    std::filesystem::path m_file;
+    bool m_wasRoot = false;
+};
+
 /// Limits the size of any file this process writes, as a full disk would: a write beyond
 /// `bytes` fails with EFBIG instead of raising SIGXFSZ.
 class FileSizeLimit {

@@ -71,6 +71,7 @@ private slots:
     void undoAndRedoFromTheKeyboard();
     void clipboardKeysFollowTheShortcutTable();
     void noKeyBelongsToTwoCommands();
+    void optimizeKeepsItsSetUpPerRecordFile();
 
 private:
     void Open();
@@ -113,7 +114,7 @@ private:
 
 void tst_DesktopCommands::init()
 {
-    for (const char *key : {"files/recent", "files/folder", "keyboard/desktopShortcuts"}) {
+    for (const char *key : {"files/recent", "files/folder", "keyboard/desktopShortcuts", "optimize/setups"}) {
         flarecal::Preferences::Remove(QLatin1String(key));
     }
     m_root = std::make_unique<QTemporaryDir>();
@@ -313,6 +314,48 @@ void tst_DesktopCommands::noKeyBelongsToTwoCommands()
     });
     Action("mnuToolsOptions")->trigger();
     check("desktop standard");
+}
+
+// The Optimize window forgot its set-up when it was opened again: it is kept per record file,
+// while the program runs and in the preferences.
+void tst_DesktopCommands::optimizeKeepsItsSetUpPerRecordFile()
+{
+    const auto openOptimize = [this]() -> QWidget * {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the window closed before
+        Action("mnuToolsOptimize")->trigger();
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QStringLiteral("frmOptimize") && widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    };
+    const auto bandHigh = [](QWidget *dialog) { return dialog->findChild<QLineEdit *>(QStringLiteral("txtBandHigh")); };
+    QWidget *dialog = openOptimize();
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(bandHigh(dialog)->text(), QStringLiteral("1000"));
+    bandHigh(dialog)->setText(QStringLiteral("2000"));
+    dialog->close();
+    dialog = openOptimize();
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(bandHigh(dialog)->text(), QStringLiteral("2000"));
+    dialog->close();
+
+    // Another record file has a set-up of its own.
+    Choose(m_other);
+    Action("mnuFileOpen")->trigger();
+    dialog = openOptimize();
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(bandHigh(dialog)->text(), QStringLiteral("1000"));
+    dialog->close();
+
+    // The next run of the program.
+    m_window.reset();
+    Open();
+    dialog = openOptimize();
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(bandHigh(dialog)->text(), QStringLiteral("2000"));
+    dialog->close();
 }
 
 QTEST_MAIN(tst_DesktopCommands)

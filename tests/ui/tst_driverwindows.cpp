@@ -22,6 +22,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "../support/scripteddialogs.h"
 #include "drivers/exchange.h"
 #include "drivers/ui/driverwindows.h"
@@ -54,6 +58,8 @@ private slots:
     void writesWaitNotTheWindow();
     void failedWriteIsToldAndTheListShowsTheFile();
     void importShowsProgressAndCancels();
+    void readOnlyLibraryIsUsedNotChanged();
+    void lockedLibraryAtStartUpIsTriedAgain();
 };
 
 void tst_DriverWindows::searchAndUse()
@@ -327,6 +333,93 @@ void tst_DriverWindows::importShowsProgressAndCancels()
     QVERIFY(written.wait(10000));
     QCOMPARE(dialogs.LastMessage(), std::string("1000 drivers imported."));
     QCOMPARE(window.findChild<QTableView *>(QStringLiteral("tblDrivers"))->model()->rowCount(), 1003);
+}
+
+// A library that cannot be written (here its folder) was refused ("attempt to write a readonly
+// database"): it is listed and used, the window says that changes can't be saved, and nothing
+// offers one.
+void tst_DriverWindows::readOnlyLibraryIsUsedNotChanged()
+{
+    QTemporaryDir folder;
+    const auto file = DriverLibrary::PathIn(folder.path().toStdString());
+    {
+        DriverLibrary library(file);
+        ImportError error;
+        library.Import(*ParseDriversCsv(kCsv, error));
+    }
+    ::chmod(folder.path().toLocal8Bit().constData(), 0555);
+    const bool wasRoot = ::geteuid() == 0;
+    if (wasRoot && ::seteuid(65534) != 0) {
+        QSKIP("root cannot give up its rights here");
+    }
+    {
+        DriverLibrary library(file);
+        ScriptedDialogs dialogs;
+        std::string used;
+        DriverLibraryWindow window(library, dialogs, [&](const Driver &driver) {
+            used = driver.Name();
+            return true;
+        });
+        auto *notice = window.findChild<QLabel *>(QStringLiteral("lblReadOnly"));
+        QVERIFY(notice != nullptr);
+        QCOMPARE(notice->text(), QString::fromStdString(library.ReadOnlyText()));
+        QVERIFY(notice->text().endsWith(QStringLiteral("is read-only: its drivers can be used, but changes can't be saved.")));
+        QCOMPARE(window.findChild<QTableView *>(QStringLiteral("tblDrivers"))->model()->rowCount(), 3);
+        for (const char *name : {"cmdAdd", "cmdEdit", "cmdDelete", "cmdImport", "cmdPaste"}) {
+            QVERIFY2(!window.findChild<QPushButton *>(QLatin1String(name))->isEnabled(), name);
+        }
+        QVERIFY(window.findChild<QPushButton *>(QStringLiteral("cmdExport"))->isEnabled());
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdUse")), Qt::LeftButton);
+        QCOMPARE(used, std::string("Harbor/HB12-200"));
+    }
+    if (wasRoot && ::seteuid(0) != 0) {
+        std::abort();
+    }
+    ::chmod(folder.path().toLocal8Bit().constData(), 0700);
+}
+
+// A lock held at start-up by another program is no fault of the file: nothing is said then; an
+// entry says the library is busy while it is, and opens it once the lock is gone.
+void tst_DriverWindows::lockedLibraryAtStartUpIsTriedAgain()
+{
+    QTemporaryDir folder;
+    const std::filesystem::path data = folder.path().toStdString();
+    const std::string file = (data / "DRIVERS.DB").string();
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    // A first-schema library, which must be brought up to date, held in a write transaction.
+    std::string columns;
+    for (const ParamInfo &info : Params()) {
+        columns += ", p_" + std::string(info.name) + " TEXT";
+    }
+    const std::string v1 = "PRAGMA application_id = 1181500530; PRAGMA user_version = 1; CREATE TABLE drivers (id "
+                           "INTEGER PRIMARY KEY, maker TEXT NOT NULL COLLATE NOCASE, model TEXT NOT NULL COLLATE "
+                           "NOCASE, notes TEXT NOT NULL DEFAULT ''" +
+                           columns + ", UNIQUE (maker, model)); BEGIN IMMEDIATE;";
+    QCOMPARE(sqlite3_exec(other, v1.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    QStringList boxes;
+    const auto answer = [&boxes] {
+        WhenModalOpens([&boxes](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            boxes.append(box != nullptr ? box->text() : dialog->objectName());
+            dialog->close();
+        });
+    };
+    FrmInput window(data);
+    QVERIFY(window.Start());
+    QCOMPARE(boxes.size(), 0);
+
+    answer();
+    window.findChild<QAction *>(QStringLiteral("mnuToolsDriverLibrary"))->trigger();
+    QTRY_COMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].contains(QStringLiteral("another program is writing to it for now. Try again when it has finished.")),
+             qPrintable(boxes[0]));
+
+    sqlite3_close(other);
+    answer();
+    window.findChild<QAction *>(QStringLiteral("mnuToolsDriverLibrary"))->trigger();
+    QTRY_COMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1], QStringLiteral("frmDrivers"));
 }
 
 QTEST_MAIN(tst_DriverWindows)

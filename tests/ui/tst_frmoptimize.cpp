@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,12 +61,15 @@ private slots:
     void saysWhatStopsTheSearch();
     void limitsTheExcursionToAKnownXmax();
     void returnStartsTheSearchAndNeverCloses();
+    void keepsItsSetUp();
 };
 
 void tst_FrmOptimize::searchesAndAddsTheChosenDesign()
 {
     Added added;
-    FrmOptimize dialog(DefaultStart(), [&](const FieldSet &design, const std::vector<int> &free, const std::string &comment) {
+    FrmOptimize::Start start = DefaultStart();
+    start.recaption = [&added] { return "Record 1 of " + std::to_string(1 + added.calls) + ": Default horn loudspeaker parameters"; };
+    FrmOptimize dialog(start, [&](const FieldSet &design, const std::vector<int> &free, const std::string &comment) {
         ++added.calls;
         added.design = design;
         added.free = free;
@@ -97,6 +102,62 @@ void tst_FrmOptimize::searchesAndAddsTheChosenDesign()
     QCOMPARE(added.free, (std::vector<int>{field::S2, field::L23}));
     QVERIFY2(added.comment.rfind("Optimized: flattest 100-1000 Hz, RMS ", 0) == 0, added.comment.c_str());
     QCOMPARE(designs->item(0, 2)->text(), ToQString(Trim(best.fields.Text(field::L23))));
+    // The header stayed "Record 1 of 1" though the file holds one more record now.
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblStart"))->text(),
+             QStringLiteral("Start: Record 1 of 2: Default horn loudspeaker parameters"));
+
+    // An entry left (the focus went to the input window) drew the start's level in place of the best's.
+    auto *bandLow = dialog.findChild<QLineEdit *>(QStringLiteral("txtBandLow"));
+    QMetaObject::invokeMethod(bandLow, "editingFinished");
+    const SearchChart &chart = dialog.ShownChart();
+    QCOMPARE(chart.best, best.spl);
+    double mean = 0;
+    for (const double spl : best.spl) {
+        mean += spl / static_cast<double>(best.spl.size());
+    }
+    QVERIFY(!chart.reference.empty());
+    QVERIFY(std::fabs(chart.reference.front() - mean) < 1e-9);
+}
+
+// The window forgot its set-up when it was opened again: what it shows at the close comes back.
+void tst_FrmOptimize::keepsItsSetUp()
+{
+    std::optional<SearchSetup> kept;
+    FrmOptimize::Start start = DefaultStart();
+    start.keep = [&kept](const SearchSetup &setup) { kept = setup; };
+    {
+        FrmOptimize dialog(start, {});
+        dialog.show();
+        Free(dialog, QStringLiteral("L23"));
+        auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("tblFields"));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->item(row, 0)->text() == QStringLiteral("L23")) {
+                table->item(row, 3)->setText(QStringLiteral("60"));
+            }
+        }
+        dialog.findChild<QLineEdit *>(QStringLiteral("txtBandHigh"))->setText(QStringLiteral("2000"));
+        dialog.findChild<QRadioButton *>(QStringLiteral("optMostSpl"))->setChecked(true);
+        dialog.findChild<QLineEdit *>(QStringLiteral("txtRipple"))->setText(QStringLiteral("2"));
+        dialog.findChild<QCheckBox *>(QStringLiteral("chkMaxMouth"))->setChecked(true);
+        dialog.findChild<QSpinBox *>(QStringLiteral("spnEvaluations"))->setValue(123);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    }
+    QVERIFY(kept);
+    QCOMPARE(kept->settings.evaluations, 123);
+    start.setup = kept;
+    FrmOptimize again(start, {});
+    QCOMPARE(ToQString(SetupText(again.Setup())), ToQString(SetupText(*kept)));
+    QVERIFY(again.findChild<QRadioButton *>(QStringLiteral("optMostSpl"))->isChecked());
+    QCOMPARE(again.Setup().free.size(), std::size_t(1));
+    QCOMPARE(again.Setup().free[0].lowest, std::string("60"));
+
+    // Bounds left as they were are this record's defaults, not numbers for every record.
+    Free(again, QStringLiteral("S2"));
+    again.close();
+    QCOMPARE(kept->free.size(), std::size_t(2));
+    QCOMPARE(kept->free[0].name + "/" + kept->free[0].lowest + "/" + kept->free[0].highest, std::string("S2//"));
+    QCOMPARE(kept->free[1].lowest, std::string("60"));
 }
 
 void tst_FrmOptimize::cancelKeepsTheBestSoFar()
@@ -190,6 +251,18 @@ void tst_FrmOptimize::limitsTheExcursionToAKnownXmax()
     FrmOptimize known(start, {});
     QVERIFY(known.findChild<QCheckBox *>(QStringLiteral("chkXmax"))->isChecked());
     QCOMPARE(known.findChild<QLineEdit *>(QStringLiteral("txtXmax"))->text(), QStringLiteral("7.50"));
+
+    // Kept within the band, beyond it below the band: the end of the search says where.
+    start.xmax = 0.5;
+    FrmOptimize below(start, {});
+    Free(below, QStringLiteral("S2"));
+    below.findChild<QSpinBox *>(QStringLiteral("spnEvaluations"))->setValue(60);
+    below.findChild<QSpinBox *>(QStringLiteral("spnStarts"))->setValue(2);
+    below.StartSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(!below.Running() && below.Result(), 20000);
+    QVERIFY2(Status(below).endsWith(QStringLiteral("Outside the band the peak excursion exceeds Xmax 0.50 mm from 32.3 "
+                                                   "to 47.5 Hz, up to 1.34 times Xmax at 42.4 Hz.")),
+             qPrintable(Status(below)));
 }
 
 QTEST_MAIN(tst_FrmOptimize)

@@ -32,8 +32,7 @@ constexpr std::size_t kChunk = 4096;  // records read, calculated and written at
 
 int Fail(const std::string &message)
 {
-    std::cerr << "flarecal-cli batch: " << message << '\n';
-    return kUsage;
+    return Tell("batch", message);
 }
 
 // A JSON string of a text of the program (single-byte, ISO 8859-1); a file name, which is
@@ -86,11 +85,12 @@ std::string Line(const Item &item, const RunChoices &choices, int &status)
     }
     try {
         std::string error;
-        const auto options = OptionsFor(fields, choices, error);
-        if (!options) {
+        const auto choice = ChoiceFor(fields, choices, error);
+        if (!choice) {
             return finish("error", ",\"error\":" + Json(error));
         }
-        const CalculationState state = PrepareRun(fields, *options, rules.hypCutoff);
+        const RunOptions options = choice->Options();
+        const CalculationState state = PrepareRun(fields, options, rules.hypCutoff);
         const std::vector<double> grid = FrequencyGrid().Frequencies();
         // The summary reads numbers only: no text is formed for them. One thread a record: batch
         // spreads the records over the threads it is given.
@@ -106,8 +106,8 @@ std::string Line(const Item &item, const RunChoices &choices, int &status)
         }
         const ResponseSummary s = SummarizeResponse(f, spl, xd);
         status = kOk;
-        return finish("ok", ",\"wavefront\":" + Json(IsophaseWavefront(*options, fields) ? "Isophase" : "Plane") +
-                                ",\"masked\":" + (options->masking ? "true" : "false") +
+        return finish("ok", ",\"wavefront\":" + Json(IsophaseWavefront(options, fields) ? "Isophase" : "Plane") +
+                                ",\"masked\":" + (options.masking ? "true" : "false") +
                                 ",\"f3Low\":" + Number(s.f3Low, 1) + ",\"f3High\":" + Number(s.f3High, 1) +
                                 ",\"referenceSpl\":" + Number(s.referenceSpl, 6) +
                                 ",\"passbandSpl\":" + Number(s.passbandSpl, 6) +
@@ -215,6 +215,13 @@ int RunBatch(const std::vector<std::string> &words)
     auto output = Output::Open(args->Get("out"), error);
     if (!output) {
         return Fail(error);
+    }
+    if (!choices->given.masking || !choices->given.wavefront) {
+        try {
+            Tell("batch", RunChoicePolicy(choices->settings, choices->given), kOk);
+        } catch (const FileError &e) {
+            return Fail(e.what());
+        }
     }
 
     long ordinal = 0;  // live records over all files, for the shard

@@ -21,8 +21,7 @@ namespace {
 
 int Fail(const std::string &message)
 {
-    std::cerr << "flarecal-cli calc: " << message << '\n';
-    return kUsage;
+    return Tell("calc", message);
 }
 
 // The frequency of --at, checked and rounded as the single-frequency sample does it.

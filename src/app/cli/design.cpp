@@ -5,6 +5,7 @@
 #include "app/cli/recordsource.h"
 #include "records/record.h"
 #include "tools/defaultrecord.h"
+#include "io/utf8text.h"
 
 namespace flarecal::cli {
 
@@ -41,7 +42,7 @@ std::optional<CheckedDesign> LoadCheckedDesign(const Args &args, std::string &er
         }
         const auto found = source->NthLive(static_cast<int>(n));
         if (!found) {
-            error = source->Name() + " has no record " + std::to_string(n);
+            error = ShownPath(source->Name()) + " has no record " + std::to_string(n);
             return std::nullopt;
         }
         ApplyRecord(DecodeRecord(found->second), design.fields);

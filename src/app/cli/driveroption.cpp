@@ -7,6 +7,7 @@
 #include "io/fileio.h"
 #include "tolerance/severaldrivers.h"
 #include "tools/fieldcommit.h"
+#include "io/utf8text.h"
 
 namespace flarecal::cli {
 
@@ -25,7 +26,7 @@ std::unique_ptr<DriverLibrary> OpenLibrary(const Args &args, bool create, std::s
         }
         std::error_code ec;
         if (!create && !std::filesystem::exists(file, ec)) {
-            error = "there is no driver library " + file.string() + " yet (drivers import makes one)";
+            error = "there is no driver library " + ShownPath(file) + " yet (drivers import makes one)";
             return nullptr;
         }
         return std::make_unique<DriverLibrary>(file);

@@ -23,8 +23,7 @@ constexpr const char *kDriversUsage =
 
 int Fail(const std::string &message)
 {
-    std::cerr << "flarecal-cli drivers: " << message << '\n';
-    return kUsage;
+    return Tell("drivers", message);
 }
 
 // A value to four significant digits, for the tables people read.
@@ -36,6 +35,16 @@ std::string Padded(std::string text, std::size_t width)
         text.append(width - text.size(), ' ');
     }
     return text;
+}
+
+// The library the command reads, having said when it can only be read.
+std::unique_ptr<DriverLibrary> OpenForReading(const Args &args, std::string &error)
+{
+    auto library = OpenLibrary(args, false, error);
+    if (library && library->ReadOnly()) {
+        std::cerr << "flarecal-cli drivers: " << library->ReadOnlyText() << '\n';
+    }
+    return library;
 }
 
 // Standard output or --out, written in blocks as the rows come: a list of a million drivers
@@ -97,7 +106,7 @@ int StreamList(const DriverLibrary &library, const std::string &search, DriverLi
 int List(const Args &args)
 {
     std::string error;
-    const auto library = OpenLibrary(args, false, error);
+    const auto library = OpenForReading(args, error);
     if (!library) {
         return Fail(error);
     }
@@ -135,7 +144,7 @@ int List(const Args &args)
 int Show(const std::string &name, const Args &args)
 {
     std::string error;
-    const auto library = OpenLibrary(args, false, error);
+    const auto library = OpenForReading(args, error);
     if (!library) {
         return Fail(error);
     }
@@ -187,7 +196,7 @@ int Import(const std::string &source, const Args &args)
 int Export(const Args &args)
 {
     std::string error;
-    const auto library = OpenLibrary(args, false, error);
+    const auto library = OpenForReading(args, error);
     if (!library) {
         return Fail(error);
     }

@@ -18,8 +18,7 @@ namespace {
 
 int Fail(int status, const std::string &message)
 {
-    std::cerr << "flarecal-cli export: " << message << "\n";
-    return status;
+    return Tell("export", message, status);
 }
 
 // The file of `format` for the design; empty when the horn has no segment to write.

@@ -18,8 +18,7 @@ namespace {
 
 int Fail(const std::string &message)
 {
-    std::cerr << "flarecal-cli limits: " << message << '\n';
-    return kUsage;
+    return Tell("limits", message);
 }
 
 std::optional<double> Positive(const std::optional<std::string> &text, const std::string &name, std::string &error)

@@ -24,7 +24,9 @@
 #include "app/cli/design.h"
 #include "app/cli/driveroption.h"
 #include "app/cli/output.h"
+#include "app/cli/run.h"
 #include "drivers/recorddriver.h"
+#include "form/inputform.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
 #include "model/parameterset.h"
@@ -284,48 +286,57 @@ private:
     struct sigaction m_oldTerm {};
 };
 
-int Optimize(const std::vector<std::string> &arguments)
+// The wavefront and masking of the search, settled on the start design as calc settles them.
+void ReadRunChoice(const Words &words, const FieldSet &start, SearchSetup &setup)
 {
-    const Words words = ReadWords(arguments);
-    const auto out = words.Get("out");
-    if (!out) {
-        throw OptionError{"--out OUT.DAT is needed"};
+    std::string error;
+    const auto given = ParseGivenChoices(words.Get("wavefront"), words.Get("masking"), error);
+    if (!given) {
+        throw OptionError{error};
     }
-    Args designArgs;
+    try {
+        const RunChoice choice = SettleRunChoice(start, DataFolderSettings(), *given);
+        TellRunChoice("optimize", choice);
+        setup.wavefront = choice.wavefront;
+        setup.masking = choice.masking;
+    } catch (const FileError &e) {
+        throw OptionError{e.what()};
+    } catch (const CalculationError &) {
+        throw OptionError{std::string(kCalculationErrorText)};
+    }
+}
+
+// The design the search starts from: --data-file and --record, or the built-in default record.
+CheckedDesign StartDesign(const Words &words, Args &designArgs)
+{
     for (const char *name : {"data-file", "record"}) {
         if (const auto value = words.Get(name)) {
             designArgs.values[name] = *value;
         }
     }
     std::string error;
-    const auto design = LoadCheckedDesign(designArgs, error);
+    auto design = LoadCheckedDesign(designArgs, error);
     if (!design) {
         throw OptionError{error};
     }
-    if (const int refused = RefuseBlockedDesign(*design); refused != kOk) {
-        return refused;
-    }
-    // Minutes of search are not spent on a result that cannot be written.
-    if (*out != "-") {
-        const ResultFileRefusal refusal = RefuseResultFile(*out, SourceFile(designArgs), words.flags.count("force") != 0);
-        if (!refusal.message.empty()) {
-            throw OptionError{refusal.message + (refusal.exists ? ": give --force to replace it" : "")};
-        }
-    }
+    return std::move(*design);
+}
 
-    SearchSetup setup;
-    ReadFree(words, design->fields, setup);
-    ReadObjective(words, setup);
-    const auto wavefront = words.Get("wavefront");
-    if (wavefront && *wavefront != "plane" && *wavefront != "isophase") {
-        throw OptionError{"--wavefront takes plane or isophase, not '" + *wavefront + "'"};
+// Minutes of search are not spent on a result that cannot be written.
+void CheckOut(const Words &words, const Args &designArgs, const std::string &out)
+{
+    if (out == "-") {
+        return;
     }
-    setup.wavefront = wavefront.value_or("");
-    const std::string masking = words.Get("masking").value_or("off");
-    if (masking != "on" && masking != "off") {
-        throw OptionError{"--masking takes on or off, not '" + masking + "'"};
+    const ResultFileRefusal refusal = RefuseResultFile(out, SourceFile(designArgs), words.flags.count("force") != 0);
+    if (!refusal.message.empty()) {
+        throw OptionError{refusal.message + (refusal.exists ? ": give --force to replace it" : "")};
     }
-    setup.masking = masking == "on";
+}
+
+// The limits and the search's effort in the set-up.
+void ReadLimitsAndEffort(const Words &words, const FieldSet &fields, SearchSetup &setup)
+{
     setup.maxLength = words.Get("max-length");
     setup.maxMouth = words.Get("max-mouth");
     setup.minThroat = words.Get("min-throat");
@@ -336,16 +347,92 @@ int Optimize(const std::vector<std::string> &arguments)
     settings.evaluations = static_cast<int>(Whole(words, "evaluations", settings.evaluations, 2, 100000000));
     settings.starts = static_cast<int>(Whole(words, "starts", settings.starts, 1, 1024));
     if (!setup.xmax) {
-        if (const auto xmax = LibraryXmax(words, design->fields)) {
+        if (const auto xmax = LibraryXmax(words, fields)) {
             char text[32];
             setup.xmax = std::string(text, std::to_chars(text, text + sizeof text, *xmax).ptr);
         }
     }
+}
+
+// The problem the options give over `fields`, checked.
+OptimizeProblem ReadProblem(const Words &words, const FieldSet &fields, SearchSettings &settings)
+{
+    SearchSetup setup;
+    ReadFree(words, fields, setup);
+    ReadObjective(words, setup);
+    ReadRunChoice(words, fields, setup);
+    ReadLimitsAndEffort(words, fields, setup);
+    settings = setup.settings;
     OptimizeProblem problem;
-    if (const std::string problemError = ReadSearchSetup(setup, design->fields, FrequencyGrid{}, problem, settings);
+    if (const std::string problemError = ReadSearchSetup(setup, fields, FrequencyGrid{}, problem, settings);
         !problemError.empty()) {
         throw OptionError{problemError};
     }
+    return problem;
+}
+
+// The last JSON line: the counts, then the best design's objective and fields (null without one).
+void PrintSummary(const SearchResult &result, const OptimizeProblem &problem)
+{
+    const ObjectiveKind kind = problem.objective.kind;
+    const SearchCounts &c = result.counts;
+    std::cout << "{\"done\":true," << JsonCounts(c, result.seconds) << ",\"feasible\":" << c.feasible
+              << ",\"infeasible\":" << c.Infeasible() << ",\"rejected\":" << c.rejected << ",\"blocked\":" << c.blocked
+              << ",\"failed\":" << c.failed << ",\"beyond_limits\":" << c.violates
+              << ",\"measure\":" << JsonString(ObjectiveMeasure(kind));
+    if (!result.best) {
+        std::cout << ",\"objective\":null,\"fields\":null}" << std::endl;
+        return;
+    }
+    std::cout << ",\"objective\":" << FormatFixed(ReportedObjective(kind, result.best->measures), 6)
+              << ",\"fields\":" << JsonFields(result.best->fields, problem.free) << "}" << std::endl;
+}
+
+// What a user should know of the best design: fields on a bound, Xmax exceeded outside the band.
+void WarnOfBest(const OptimizeProblem &problem, const FieldSet &best)
+{
+    for (const std::string &warning : {BoundsReached(problem, best), XmaxOutsideBand(problem, best)}) {
+        if (!warning.empty()) {
+            std::cerr << "flarecal-cli optimize: " << warning << '\n';
+        }
+    }
+}
+
+// The best design as record 2 of a new record file `out`, through the one result writer (or
+// straight to standard output, a device or a pipe).
+void WriteBest(const std::string &out, const OptimizeProblem &problem, const FoundDesign &found)
+{
+    FieldSet best = found.fields;
+    best.SetText(kCommentField, DesignComment(problem.objective, ReportedObjective(problem.objective.kind, found.measures)));
+    if (out == "-" || !IsRegularFile(out)) {
+        std::string error;
+        if (!WriteOutputFile(out, RecordFileBytes(best), error)) {
+            throw OptionError{error};
+        }
+        return;
+    }
+    try {
+        WriteResultFile(out, RecordFileBytes(best));
+    } catch (const FileError &e) {
+        throw OptionError{e.what()};
+    }
+}
+
+int Optimize(const std::vector<std::string> &arguments)
+{
+    const Words words = ReadWords(arguments);
+    const auto out = words.Get("out");
+    if (!out) {
+        throw OptionError{"--out OUT.DAT is needed"};
+    }
+    Args designArgs;
+    const CheckedDesign design = StartDesign(words, designArgs);
+    if (const int refused = RefuseBlockedDesign(design); refused != kOk) {
+        return refused;
+    }
+    CheckOut(words, designArgs, *out);
+    SearchSettings settings;
+    const OptimizeProblem problem = ReadProblem(words, design.fields, settings);
 
     const ObjectiveKind kind = problem.objective.kind;
     Search search(problem, settings);
@@ -356,39 +443,16 @@ int Optimize(const std::vector<std::string> &arguments)
                   << ",\"fields\":" << JsonFields(found.fields, problem.free) << "}" << std::endl;
     });
     const int signal = interruption.Signal();
-
-    const SearchCounts &c = result.counts;
-    std::cout << "{\"done\":true," << JsonCounts(c, result.seconds) << ",\"feasible\":" << c.feasible
-              << ",\"infeasible\":" << c.Infeasible() << ",\"rejected\":" << c.rejected << ",\"blocked\":" << c.blocked
-              << ",\"failed\":" << c.failed << ",\"beyond_limits\":" << c.violates
-              << ",\"measure\":" << JsonString(ObjectiveMeasure(kind));
+    PrintSummary(result, problem);
     if (!result.best) {
-        std::cout << ",\"objective\":null,\"fields\":null}" << std::endl;
         std::cerr << "flarecal-cli optimize: no candidate kept every limit"
                   << (result.start.reason.empty() ? "" : "; the start design: " + result.start.reason) << '\n';
         return kNoDesignFound;
     }
-    const double value = ReportedObjective(kind, result.best->measures);
-    std::cout << ",\"objective\":" << FormatFixed(value, 6)
-              << ",\"fields\":" << JsonFields(result.best->fields, problem.free) << "}" << std::endl;
-    if (const std::string bounds = BoundsReached(problem, result.best->fields); !bounds.empty()) {
-        std::cerr << "flarecal-cli optimize: " << bounds << '\n';
-    }
-    FieldSet best = result.best->fields;
-    best.SetText(kCommentField, DesignComment(problem.objective, value));
-    if (*out == "-" || !IsRegularFile(*out)) {  // standard output, a device or a pipe
-        if (!WriteOutputFile(*out, RecordFileBytes(best), error)) {
-            throw OptionError{error};
-        }
-    } else {
-        try {
-            WriteResultFile(*out, RecordFileBytes(best));
-        } catch (const FileError &e) {
-            throw OptionError{e.what()};
-        }
-    }
+    WarnOfBest(problem, result.best->fields);
+    WriteBest(*out, problem, *result.best);
     if (signal != 0) {
-        std::cerr << "flarecal-cli optimize: interrupted after " << c.evaluations
+        std::cerr << "flarecal-cli optimize: interrupted after " << result.counts.evaluations
                   << " evaluations; the best design so far is written to " << *out << '\n';
         return 128 + signal;
     }
@@ -405,8 +469,7 @@ int RunOptimize(const std::vector<std::string> &words)
         if (error.syntax) {
             return UsageError("optimize", error.message);
         }
-        std::cerr << "flarecal-cli optimize: " << error.message << '\n';
-        return kUsage;
+        return Tell("optimize", error.message);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <iostream>
 
 #include "form/inputform.h"
+#include "window/text.h"
+#include "io/utf8text.h"
 
 namespace flarecal::cli {
 namespace {
@@ -82,11 +84,12 @@ int RefuseBlockedDesign(const CheckedDesign &design)
 
 int ReportCalculationError(const std::string &command, const CalculationError &error, const FieldSet &fields)
 {
-    std::cerr << kCalculationErrorText << "\nflarecal-cli " << command << ": " << FaultDetails(error, fields) << '\n';
+    std::cerr << kCalculationErrorText << '\n';
+    Tell(command, FaultDetails(error, fields));
     return kCalculationFailed;
 }
 
-std::string WriteFailure(const std::string &name, int error) { return "cannot write " + name + ": " + Reason(error); }
+std::string WriteFailure(const std::string &name, int error) { return "cannot write " + ShownPath(name) + ": " + Reason(error); }
 
 Output::Output(UniqueFd fd, std::unique_ptr<fileio::AtomicFile> file, std::string name)
     : m_fd(std::move(fd)), m_file(std::move(file)), m_name(std::move(name))
@@ -105,7 +108,7 @@ std::optional<Output> Output::Open(const std::optional<std::string> &path, std::
     }
     const std::string &name = *path;
     const auto fail = [&](const std::string &why) {
-        error = "cannot write " + name + ": " + why;
+        error = "cannot write " + ShownPath(name) + ": " + why;
         return std::nullopt;
     };
     struct stat status {};
@@ -171,8 +174,13 @@ int PrintOut(std::string_view command, std::string_view text)
     if (output && output->Write(text, error) && output->Commit(error)) {
         return kOk;
     }
-    std::cerr << "flarecal-cli" << (command.empty() ? "" : " ") << command << ": " << error << '\n';
-    return kUsage;
+    return Tell(command, error);
+}
+
+int Tell(std::string_view command, std::string_view message, int status)
+{
+    std::cerr << "flarecal-cli" << (command.empty() ? "" : " ") << command << ": " << MessageAsUtf8(message) << '\n';
+    return status;
 }
 
 bool WriteOutputFile(const std::optional<std::string> &path, std::string_view content, std::string &error)

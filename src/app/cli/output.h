@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/cli/args.h"
 #include "app/cli/design.h"
 #include "model/calculationfault.h"
 #include "model/checked.h"
@@ -54,6 +55,10 @@ private:
 
 /// "cannot write NAME: " and the reason of errno value `error` as flarecal-cli words it.
 std::string WriteFailure(const std::string &name, int error);
+
+/// "flarecal-cli `command`: " (or "flarecal-cli: " for none) and `message` on standard error, in
+/// UTF-8 (MessageAsUtf8: a file name decoded as the system names files); returns `status`.
+int Tell(std::string_view command, std::string_view message, int status = kUsage);
 
 /// Writes `text` to standard output; when that fails, says why on standard error after
 /// "flarecal-cli `command`: " (or "flarecal-cli: " for none) and returns kUsage, else kOk.

@@ -19,8 +19,7 @@ namespace {
 
 int Fail(const std::string &message)
 {
-    std::cerr << "flarecal-cli plot: " << message << '\n';
-    return kUsage;
+    return Tell("plot", message);
 }
 
 bool EndsWith(const std::string &text, const std::string &suffix)

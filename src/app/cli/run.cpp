@@ -7,6 +7,7 @@
 #include "model/checked.h"
 #include "model/hypcutoff.h"
 #include "model/parameterset.h"
+#include "records/datadir.h"
 
 namespace flarecal::cli {
 namespace {
@@ -15,20 +16,44 @@ constexpr long kMaxThreads = 1024;
 
 }  // namespace
 
+std::optional<GivenRunChoices> ParseGivenChoices(const std::optional<std::string> &wavefront,
+                                                 const std::optional<std::string> &masking, std::string &error)
+{
+    GivenRunChoices given;
+    if (wavefront) {
+        if (*wavefront != "plane" && *wavefront != "isophase") {
+            error = "--wavefront takes plane or isophase, not '" + *wavefront + "'";
+            return std::nullopt;
+        }
+        given.wavefront = *wavefront == "plane" ? "Plane" : "Isophase";
+    }
+    if (masking) {
+        if (*masking != "on" && *masking != "off") {
+            error = "--masking takes on or off, not '" + *masking + "'";
+            return std::nullopt;
+        }
+        given.masking = *masking == "on";
+    }
+    return given;
+}
+
+RunSettings DataFolderSettings()
+{
+    try {
+        return ReadRunSettings(DataDirectory() / kSettingsFileName);
+    } catch (const FileError &) {
+        return {};  // no data folder can be named here: no settings file either
+    }
+}
+
 std::optional<RunChoices> ParseRunChoices(const Args &args, std::string &error)
 {
     RunChoices choices;
-    choices.wavefront = args.Get("wavefront");
-    if (choices.wavefront && *choices.wavefront != "plane" && *choices.wavefront != "isophase") {
-        error = "--wavefront takes plane or isophase, not '" + *choices.wavefront + "'";
+    const auto given = ParseGivenChoices(args.Get("wavefront"), args.Get("masking"), error);
+    if (!given) {
         return std::nullopt;
     }
-    const std::string masking = args.Get("masking").value_or("off");
-    if (masking != "on" && masking != "off") {
-        error = "--masking takes on or off, not '" + masking + "'";
-        return std::nullopt;
-    }
-    choices.masking = masking == "on";
+    choices.given = *given;
     if (const auto text = args.Get("threads")) {
         const auto value = ParseWhole(*text, 0, kMaxThreads);
         if (!value) {
@@ -38,30 +63,30 @@ std::optional<RunChoices> ParseRunChoices(const Args &args, std::string &error)
         }
         choices.threads = static_cast<int>(*value);
     }
+    choices.settings = DataFolderSettings();
     return choices;
 }
 
-std::optional<RunOptions> OptionsFor(const FieldSet &fields, const RunChoices &choices, std::string &error)
+std::optional<RunChoice> ChoiceFor(const FieldSet &fields, const RunChoices &choices, std::string &error)
 {
-    RunOptions options;
-    options.masking = choices.masking;
-    const bool hyperbolic = fields.Caption(field::L12) == "HYP:";
-    if (hyperbolic && !InfiniteCase(fields)) {
-        if (!choices.wavefront) {
-            error = "a finite hyperbolic-exponential horn needs --wavefront plane or --wavefront isophase";
-            return std::nullopt;
-        }
-        options.wavefront = *choices.wavefront == "plane" ? "Plane" : "Isophase";
+    try {
+        return SettleRunChoice(fields, choices.settings, choices.given);
+    } catch (const FileError &e) {
+        error = e.what();
+        return std::nullopt;
     }
-    return options;
+}
+
+void TellRunChoice(const std::string &command, const RunChoice &choice)
+{
+    if (choice.FromSettings()) {
+        Tell(command, choice.Sentence());
+    }
 }
 
 int RunSweep(const Args &args, const std::string &command, SweepRun &run)
 {
-    const auto fail = [&command](const std::string &message) {
-        std::cerr << "flarecal-cli " << command << ": " << message << '\n';
-        return kUsage;
-    };
+    const auto fail = [&command](const std::string &message) { return Tell(command, message); };
     std::string error;
     const auto choices = ParseRunChoices(args, error);
     if (!choices) {
@@ -77,11 +102,12 @@ int RunSweep(const Args &args, const std::string &command, SweepRun &run)
     run.design = std::move(*design);
     const FieldSet &fields = run.design.fields;
     try {
-        const auto options = OptionsFor(fields, *choices, error);
-        if (!options) {
+        const auto choice = ChoiceFor(fields, *choices, error);
+        if (!choice) {
             return fail(error);
         }
-        run.state = PrepareRun(fields, *options, run.design.rules.hypCutoff);
+        TellRunChoice(command, *choice);
+        run.state = PrepareRun(fields, choice->Options(), run.design.rules.hypCutoff);
         run.tables = ResultTables(run.grid.count);
         Sweep(run.state, fields, run.grid, run.tables, run.extremes, {}, choices->threads);
     } catch (const CalculationError &e) {

@@ -1,6 +1,7 @@
 #pragma once
 // The calculation run of flarecal-cli: the design of --data-file/--record, checked by the rules,
-// converted with the run options --wavefront and --masking, prepared and swept.
+// converted with the run options (--wavefront and --masking, else the data folder's settings
+// file), prepared and swept.
 
 #include <optional>
 #include <string>
@@ -8,23 +9,39 @@
 #include "app/cli/args.h"
 #include "app/cli/design.h"
 #include "model/calculation.h"
+#include "records/runchoice.h"
 
 namespace flarecal::cli {
 
-/// --wavefront, --masking and --threads as given.
+/// --wavefront, --masking and --threads as given, and the data folder's settings file, which
+/// settles what they leave open.
 struct RunChoices {
-    std::optional<std::string> wavefront;  ///< "plane" or "isophase"
-    bool masking = false;
+    GivenRunChoices given;
+    RunSettings settings;
     int threads = 0;  ///< of the sweep; 0: every core
 };
 
-/// The choices of `args`; nothing with `error` set for a value they do not take.
+/// --wavefront and --masking of `wavefront` and `masking` ("plane" or "isophase", "on" or "off");
+/// nothing with `error` set for a value they do not take.
+std::optional<GivenRunChoices> ParseGivenChoices(const std::optional<std::string> &wavefront,
+                                                 const std::optional<std::string> &masking, std::string &error);
+
+/// The settings file of the data folder, read, never created; none when no data folder can be
+/// named.
+RunSettings DataFolderSettings();
+
+/// The choices of `args` and the data folder's settings; nothing with `error` set for a value
+/// they do not take.
 std::optional<RunChoices> ParseRunChoices(const Args &args, std::string &error);
 
-/// The run options of a design: the masking of `choices` and, for a finite hyperbolic-exponential
-/// horn, its wavefront; nothing with `error` set when such a horn has none. CalculationError
-/// where the horn's cutoff cannot be computed.
-std::optional<RunOptions> OptionsFor(const FieldSet &fields, const RunChoices &choices, std::string &error);
+/// The run options of a design, settled by SettleRunChoice from `choices`; nothing with `error`
+/// set when they need a settings file that cannot be read. CalculationError where the fields
+/// that decide are no numbers.
+std::optional<RunChoice> ChoiceFor(const FieldSet &fields, const RunChoices &choices, std::string &error);
+
+/// "flarecal-cli `command`: " and which choice the run took and why (RunChoice::Sentence) on
+/// standard error, when the settings file settled one: options given are not repeated back.
+void TellRunChoice(const std::string &command, const RunChoice &choice);
 
 /// The option names RunSweep reads (--driver, --library, --drivers and --wiring:
 /// app/cli/driveroption.h).

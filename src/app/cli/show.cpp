@@ -19,8 +19,7 @@ int RunShow(const std::vector<std::string> &words)
     }
     const auto design = LoadCheckedDesign(*args, error);
     if (!design) {
-        std::cerr << "flarecal-cli show: " << error << '\n';
-        return kUsage;
+        return Tell("show", error);
     }
     // In UTF-8, and every text on its own line whatever bytes a crafted record holds.
     const FieldSet &fields = design->fields;

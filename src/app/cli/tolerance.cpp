@@ -23,8 +23,7 @@ constexpr const char *kName = "tolerance";
 
 int Fail(const std::string &message)
 {
-    std::cerr << "flarecal-cli tolerance: " << message << '\n';
-    return kUsage;
+    return Tell("tolerance", message);
 }
 
 // The options as given, before anything is read from the design.
@@ -180,11 +179,12 @@ int RunTolerance(const std::vector<std::string> &words)
     request.threads = choices->threads;
     tolerance::Result result;
     try {
-        const auto run = OptionsFor(request.design, *choices, error);
-        if (!run) {
+        const auto choice = ChoiceFor(request.design, *choices, error);
+        if (!choice) {
             return Fail(error);
         }
-        request.run = *run;
+        TellRunChoice(kName, *choice);
+        request.run = choice->Options();
         result = tolerance::Analyse(request);
     } catch (const CalculationError &e) {
         return ReportCalculationError(kName, e, request.design);
@@ -197,7 +197,7 @@ int RunTolerance(const std::vector<std::string> &words)
     if (!output->Write(content, error) || !output->Commit(error)) {
         return Fail(error);
     }
-    std::cerr << "flarecal-cli tolerance: " << design->source << "\n";
+    Tell(kName, design->source, kOk);
     for (const std::string &line : tolerance::Summary(result)) {
         std::cerr << line << '\n';
     }

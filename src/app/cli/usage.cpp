@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/cli/args.h"
+#include "app/cli/output.h"
 
 namespace flarecal::cli {
 namespace {
@@ -19,7 +20,12 @@ constexpr std::string_view kDataFolder =
     "Without --data-file a command reads the record file FLARECAL.DAT of the data folder ($FLARECAL_HOME when "
     "set, otherwise Flarecal in $XDG_DATA_HOME or ~/.local/share) when there is one; otherwise it works on "
     "the built-in default record. Only 'drivers import' writes there: it adds to the driver library "
-    "DRIVERS.DB, creating the folder, the library and its EXPORT folder when they are missing.";
+    "DRIVERS.DB, creating the folder, the library and its EXPORT folder when they are missing.\n\n"
+    "The commands that calculate (calc, plot, batch, limits, optimize, tolerance) take the wavefront and the "
+    "masking as the desktop program does: --wavefront and --masking when given, else the settings file "
+    "FLARECAL.INI of the data folder (Tools > Options), and where it says to ask, or there is none, the "
+    "question's default answer: a plane wavefront, resonances masked. They say on standard error which they "
+    "took and why; the FRD and ZMA headings name it too.";
 constexpr std::string_view kExitStatus =
     "Exit status: 0 done, 1 a bad argument or a file that cannot be read or written, 2 a calculation error "
     "(\"Invalid result.  Change input data.\", then why) or a fault of the horn segment rules (\"Invalid "
@@ -193,7 +199,7 @@ std::string ManPage()
 
 int UsageError(std::string_view name, const std::string &message)
 {
-    std::cerr << kProgram << ' ' << name << ": " << message << '\n';
+    Tell(name, message);
     if (const Command *command = FindCommand(name)) {
         std::cerr << CommandUsage(*command) << "Try 'flarecal-cli " << name << " --help' for what the options do.\n";
     }

@@ -317,8 +317,10 @@ double to the numbers ``flarecal-cli calc`` writes.)")
         py::arg("threads") = 0,
         R"(Calculates ``design`` from 10 Hz to 20 kHz as Calculate does.
 
-masking: mask the chambers' resonances. wavefront: 'plane' or 'isophase', needed by a finite
-hyperbolic-exponential horn. threads: of the sweep, 0 for every core; the result is the same for
+masking: mask the chambers' resonances (default False). wavefront: 'plane' or 'isophase', needed
+by a finite hyperbolic-exponential horn. Unlike Calculate and flarecal-cli, which take both from
+the data folder's settings file when they are not given (and then mask by default), the module
+reads no settings file: a script gives the same result on every machine. threads: of the sweep, 0 for every core; the result is the same for
 every count. Raises DesignRefused when the rules do not allow the calculation and
 CalculationError when the model meets an undefined operation.)");
 

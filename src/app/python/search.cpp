@@ -228,6 +228,7 @@ free: field names (bounds half to twice the start value) or a dict of names to (
 band: (F1, F2) in Hz. One objective: target= (a chart data, CSV or FRD file, or (frequency, spl)
 arrays), level= dB at F1 with slope= dB/octave, flattest=True (with slope=), or ripple= dB for
 the most SPL. Limits: max_length (cm), max_mouth (sq cm), min_throat (sq cm), xmax (mm, peak).
+masking (default False) and wavefront as for sweep(): no settings file is read.
 The result is the same for a seed at any thread count. callback(improvement) is called with
 every better design found. Returns a dict with the best design (or None), the best few designs
 and the counts.)");

@@ -37,6 +37,13 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     setObjectName(QStringLiteral("frmDrivers"));
     setWindowTitle(QStringLiteral("Driver Library"));
     auto *layout = new QVBoxLayout(this);
+    if (m_library.ReadOnly()) {
+        auto *notice = new QLabel(Utf8(m_library.ReadOnlyText()), this);
+        notice->setObjectName(QStringLiteral("lblReadOnly"));
+        notice->setWordWrap(true);
+        notice->setStyleSheet(QStringLiteral("QLabel { background: #ffffe0; border: 1px solid #c0c0a0; padding: 4px; }"));
+        layout->addWidget(notice);
+    }
     auto *searchRow = new QHBoxLayout;
     auto *searchLabel = new QLabel(QStringLiteral("&Search maker or model:"), this);
     m_search = new QLineEdit(this);
@@ -106,8 +113,12 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     buttons->addWidget(add);
     m_edit = button(QStringLiteral("&Edit..."), "cmdEdit", &DriverLibraryWindow::EditSelected);
     m_delete = button(QStringLiteral("&Delete"), "cmdDelete", &DriverLibraryWindow::DeleteSelected);
-    button(QStringLiteral("&Import..."), "cmdImport", &DriverLibraryWindow::Import);
-    button(QStringLiteral("&Paste Data Sheet..."), "cmdPaste", &DriverLibraryWindow::PasteSheet);
+    QPushButton *import = button(QStringLiteral("&Import..."), "cmdImport", &DriverLibraryWindow::Import);
+    QPushButton *paste = button(QStringLiteral("&Paste Data Sheet..."), "cmdPaste", &DriverLibraryWindow::PasteSheet);
+    // A library that can only be read is listed, shown, exported and used, never changed.
+    for (QPushButton *change : {add, import, paste}) {
+        change->setEnabled(!m_library.ReadOnly());
+    }
     button(QStringLiteral("E&xport..."), "cmdExport", &DriverLibraryWindow::Export);
     buttons->addStretch();
     m_useButton = button(QStringLiteral("&Use Driver"), "cmdUse", &DriverLibraryWindow::UseSelected);
@@ -122,7 +133,13 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
 
     connect(m_search, &QLineEdit::textChanged, this, [this] { Refill(); });
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DriverLibraryWindow::ShowSelected);
-    connect(m_table, &QTableView::doubleClicked, this, [this] { m_use ? UseSelected() : EditSelected(); });
+    connect(m_table, &QTableView::doubleClicked, this, [this] {
+        if (m_use) {
+            UseSelected();
+        } else if (!m_library.ReadOnly()) {
+            EditSelected();
+        }
+    });
     m_writer = std::make_unique<LibraryWriter>(
         library.File(),
         [this](LibraryOutcome outcome) {
@@ -290,8 +307,8 @@ std::optional<Driver> DriverLibraryWindow::Selected() const
 void DriverLibraryWindow::ShowSelected()
 {
     const auto driver = Selected();
-    m_edit->setEnabled(driver.has_value());
-    m_delete->setEnabled(driver.has_value());
+    m_edit->setEnabled(driver.has_value() && !m_library.ReadOnly());
+    m_delete->setEnabled(driver.has_value() && !m_library.ReadOnly());
     m_useButton->setEnabled(driver.has_value());
     m_details->setPlainText(driver ? Utf8(DriverDetails(*driver))
                                    : m_sorted->rowCount() == 0 ? QStringLiteral("No driver yet: Add, Import or Paste Data Sheet.")

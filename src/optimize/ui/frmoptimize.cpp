@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "model/fieldtext.h"
 #include "optimize/searchchart.h"
 #include "window/ui/qtcanvas.h"
@@ -167,7 +169,26 @@ void FrmOptimize::Preview()
     m_shown = std::move(prepared);
     m_bandFrequencies = m_shown->BandFrequencies();
     m_startSpl = Evaluator(*m_shown).EvaluateStart().spl;
-    DrawChart(nullptr);
+    // A result for the band shown stays on the chart, its reference with it.
+    DrawChart(SelectedSpl());
+}
+
+const std::vector<double> *FrmOptimize::SelectedSpl() const
+{
+    if (!m_result || m_result->designs.empty() || !m_search ||
+        m_search->Prepared().BandFrequencies() != m_bandFrequencies) {
+        return nullptr;
+    }
+    const int row = std::clamp(m_designs->currentRow(), 0, static_cast<int>(m_result->designs.size()) - 1);
+    return &m_result->designs[static_cast<std::size_t>(row)].spl;
+}
+
+void FrmOptimize::KeepSetup() const
+{
+    if (!m_start.keep) {
+        return;
+    }
+    m_start.keep(SetupToKeep(Setup(), m_start.fields));
 }
 
 void FrmOptimize::StartSearch()
@@ -178,6 +199,7 @@ void FrmOptimize::StartSearch()
     OptimizeProblem problem;
     SearchSettings settings;
     std::string error;
+    KeepSetup();
     if (!ReadProblem(problem, settings, error, true)) {
         m_status->setText(ToQString(error + "."));
         return;
@@ -259,8 +281,13 @@ void FrmOptimize::Finished()
             text += QStringLiteral("; the start design: ") + ToQString(result.start.reason);
         }
         text += QLatin1Char('.');
-    } else if (const std::string bounds = BoundsReached(problem, result.best->fields); !bounds.empty()) {
-        text += QLatin1Char(' ') + ToQString(bounds + ".");
+    } else {
+        for (const std::string &warning : {BoundsReached(problem, result.best->fields),
+                                           XmaxOutsideBand(problem, result.best->fields)}) {
+            if (!warning.empty()) {
+                text += QLatin1Char(' ') + ToQString(warning + ".");
+            }
+        }
     }
     m_status->setText(text);
     m_counts->setText(CountsText(c));
@@ -317,6 +344,7 @@ void FrmOptimize::DrawChart(const std::vector<double> *best)
         DrawSearchChart(canvas, chart);
     }
     m_chart->setPixmap(QPixmap::fromImage(image));
+    m_chartShown = std::move(chart);
 }
 
 void FrmOptimize::AddSelected()
@@ -337,6 +365,11 @@ void FrmOptimize::AddSelected()
     const std::string comment =
         DesignComment(problem.objective, ReportedObjective(problem.objective.kind, design.measures));
     const std::string refused = m_addRecord(design.fields, free, comment);
+    if (refused.empty() && m_start.recaption) {
+        // The start is counted among more records now.
+        m_start.caption = m_start.recaption();
+        m_lblStart->setText(QStringLiteral("Start: ") + ToQString(m_start.caption));
+    }
     m_status->setText(refused.empty() ? QStringLiteral("Design %1 was handed to the input window: ").arg(row + 1) +
                                             ToQString(comment)
                                       : QStringLiteral("Not added: ") + ToQString(refused));
@@ -362,6 +395,7 @@ void FrmOptimize::SetRunning(bool running)
 
 void FrmOptimize::closeEvent(QCloseEvent *event)
 {
+    KeepSetup();
     if (m_search) {
         m_search->Cancel();
     }
@@ -380,6 +414,12 @@ void FrmOptimize::reject()
         return;
     }
     QDialog::reject();
+}
+
+void FrmOptimize::done(int result)
+{
+    KeepSetup();
+    QDialog::done(result);
 }
 
 }  // namespace flarecal

@@ -17,6 +17,7 @@
 #include "model/fieldset.h"
 #include "model/resulttables.h"
 #include "optimize/search.h"
+#include "optimize/searchchart.h"
 #include "optimize/setup.h"
 
 class QButtonGroup;
@@ -28,6 +29,7 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTimer;
+class QVBoxLayout;
 
 namespace flarecal {
 
@@ -41,6 +43,11 @@ public:
         RunOptions run;        ///< masking and wavefront as the Options ask for them
         std::string caption;   ///< "Record 2 of 5: Default horn loudspeaker parameters"
         std::optional<double> xmax;  ///< the driver's Xmax (mm, peak) when the driver library knows it
+        std::optional<SearchSetup> setup;  ///< the set-up last used on this record file, shown instead of the defaults
+        /// Keeps the set-up shown, for the next opening: called when a search starts and when the window closes.
+        std::function<void(const SearchSetup &setup)> keep;
+        /// The caption of the start as the input window counts now (records added since), or empty.
+        std::function<std::string()> recaption;
     };
     /// Adds `design` as a new record (comment `comment`, free fields `free`); returns an empty text
     /// when it was added or the user cancelled, otherwise why it was not.
@@ -57,19 +64,31 @@ public:
     bool Running() const { return m_thread.joinable(); }
     /// The result of the last search that ended.
     const std::optional<SearchResult> &Result() const { return m_result; }
+    /// The set-up as the widgets show it, in words.
+    SearchSetup Setup() const;
+    /// What the chart shows now.
+    const SearchChart &ShownChart() const { return m_chartShown; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
+    void done(int result) override;
 
 private:
     void BuildSetup(QWidget *area);
+    void BuildFieldTable(QWidget *area, QVBoxLayout *column);
+    void BuildObjective(QWidget *area, QVBoxLayout *column);
+    void BuildLimits(QWidget *area, QVBoxLayout *column);
+    void BuildSearch(QWidget *area, QVBoxLayout *column);
+    /// Shows `setup` in the widgets: the fields it frees with its bounds, and the rest of it.
+    void ShowSetup(const SearchSetup &setup);
+    void KeepSetup() const;
+    /// The SPL of the design selected among the results, when they are for the band shown.
+    const std::vector<double> *SelectedSpl() const;
     void BuildProgress(QWidget *area);
     /// The problem and settings the window shows; `forSearch` also checks them with CheckProblem.
     bool ReadProblem(OptimizeProblem &problem, SearchSettings &settings, std::string &error, bool forSearch) const;
-    /// The set-up as the widgets show it, in words.
-    SearchSetup Setup() const;
     /// Shows the start design's response over the band and its reference before a search.
     void Preview();
     void Poll();
@@ -105,6 +124,7 @@ private:
     QComboBox *m_wavefront = nullptr;
     QCheckBox *m_masking = nullptr;
 
+    QLabel *m_lblStart = nullptr;
     QLabel *m_chart = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_counts = nullptr;
@@ -122,6 +142,7 @@ private:
     std::unique_ptr<PreparedProblem> m_shown;  // the problem the chart is drawn for
     std::vector<double> m_startSpl;
     std::vector<double> m_bandFrequencies;
+    SearchChart m_chartShown;
 };
 
 }  // namespace flarecal

@@ -49,10 +49,21 @@ void FrmOptimize::BuildSetup(QWidget *area)
 {
     auto *column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *from = new QLabel(QStringLiteral("Start: ") + ToQString(m_start.caption), area);
-    from->setObjectName(QStringLiteral("lblStart"));
-    column->addWidget(from);
+    m_lblStart = new QLabel(QStringLiteral("Start: ") + ToQString(m_start.caption), area);
+    m_lblStart->setObjectName(QStringLiteral("lblStart"));
+    column->addWidget(m_lblStart);
+    BuildFieldTable(area, column);
+    BuildObjective(area, column);
+    BuildLimits(area, column);
+    BuildSearch(area, column);
+    if (m_start.setup) {
+        ShowSetup(*m_start.setup);
+    }
+}
 
+// The free fields: one row per field the search may change, with its value now and its bounds.
+void FrmOptimize::BuildFieldTable(QWidget *area, QVBoxLayout *column)
+{
     auto *fieldsBox = new QGroupBox(QStringLiteral("&Fields"), area);
     auto *fieldsLayout = new QVBoxLayout(fieldsBox);
     m_fieldTable = new QTableWidget(static_cast<int>(m_choices.size()), 5, fieldsBox);
@@ -94,6 +105,11 @@ void FrmOptimize::BuildSetup(QWidget *area)
     fieldsLayout->addWidget(m_fieldTable);
     column->addWidget(fieldsBox, 1);
 
+}
+
+// The band and the four objectives, each with its numbers.
+void FrmOptimize::BuildObjective(QWidget *area, QVBoxLayout *column)
+{
     auto *objectiveBox = new QGroupBox(QStringLiteral("&Objective"), area);
     auto *objective = new QGridLayout(objectiveBox);
     auto *bandRow = new QHBoxLayout;
@@ -121,6 +137,9 @@ void FrmOptimize::BuildSetup(QWidget *area)
     option(kLevel, QStringLiteral("Follow a le&vel (dB at the band's start)"), QStringLiteral("optLevel"));
     m_level = NumberEdit(QStringLiteral("txtLevel"), QStringLiteral("100"), objectiveBox);
     m_levelSlope = NumberEdit(QStringLiteral("txtLevelSlope"), QStringLiteral("0"), objectiveBox);
+    // Two boxes share the column of one: each keeps room for its digits.
+    m_level->setMinimumWidth(56);
+    m_levelSlope->setMinimumWidth(40);
     auto *levelRow = new QHBoxLayout;
     levelRow->addWidget(m_level);
     levelRow->addWidget(new QLabel(QStringLiteral("dB, slope"), objectiveBox));
@@ -150,6 +169,11 @@ void FrmOptimize::BuildSetup(QWidget *area)
     });
     column->addWidget(objectiveBox);
 
+}
+
+// The limits a design must keep, each with its check box.
+void FrmOptimize::BuildLimits(QWidget *area, QVBoxLayout *column)
+{
     auto *limitsBox = new QGroupBox(QStringLiteral("&Limits"), area);
     auto *limits = new QGridLayout(limitsBox);
     const DesignSizes today = SizesOf(m_start.fields);
@@ -174,6 +198,11 @@ void FrmOptimize::BuildSetup(QWidget *area)
     m_xmax.check->setChecked(m_start.xmax.has_value());
     column->addWidget(limitsBox);
 
+}
+
+// The search's effort, the wavefront and the masking.
+void FrmOptimize::BuildSearch(QWidget *area, QVBoxLayout *column)
+{
     auto *searchBox = new QGroupBox(QStringLiteral("&Search"), area);
     auto *search = new QGridLayout(searchBox);
     const auto spin = [&](const QString &name, int lo, int hi, int value) {
@@ -209,6 +238,59 @@ void FrmOptimize::BuildSetup(QWidget *area)
     m_masking->setChecked(m_start.run.masking);
     search->addWidget(m_masking, 2, 2, 1, 2);
     column->addWidget(searchBox);
+}
+
+void FrmOptimize::ShowSetup(const SearchSetup &setup)
+{
+    for (int row = 0; row < m_fieldTable->rowCount(); ++row) {
+        const QString name = m_fieldTable->item(row, kName)->text();
+        const auto entry = std::find_if(setup.free.begin(), setup.free.end(),
+                                        [&name](const FreeFieldEntry &f) { return ToQString(f.name) == name; });
+        m_fieldTable->item(row, kFree)->setCheckState(entry != setup.free.end() ? Qt::Checked : Qt::Unchecked);
+        if (entry != setup.free.end() && !(entry->lowest.empty() && entry->highest.empty())) {
+            m_fieldTable->item(row, kLowest)->setText(ToQString(entry->lowest));
+            m_fieldTable->item(row, kHighest)->setText(ToQString(entry->highest));
+        }
+    }
+    m_bandLow->setText(ToQString(setup.bandLow));
+    m_bandHigh->setText(ToQString(setup.bandHigh));
+    switch (setup.objective) {
+    case ObjectiveKind::Level:
+        m_objective->button(kLevel)->setChecked(true);
+        m_level->setText(ToQString(setup.level));
+        m_levelSlope->setText(ToQString(setup.slope));
+        break;
+    case ObjectiveKind::MostSpl:
+        m_objective->button(kMostSpl)->setChecked(true);
+        m_ripple->setText(ToQString(setup.ripple));
+        break;
+    case ObjectiveKind::Curve:
+        m_objective->button(kFile)->setChecked(true);
+        m_targetFile->setText(ToQString(setup.targetFile));
+        break;
+    case ObjectiveKind::Flattest:
+        m_objective->button(kFlattest)->setChecked(true);
+        m_flatSlope->setText(ToQString(setup.slope));
+        break;
+    }
+    const auto limit = [](LimitRow &row, const std::optional<std::string> &value) {
+        row.check->setChecked(value.has_value());
+        if (value) {
+            row.value->setText(ToQString(*value));
+        }
+    };
+    limit(m_maxLength, setup.maxLength);
+    limit(m_maxMouth, setup.maxMouth);
+    limit(m_minThroat, setup.minThroat);
+    limit(m_xmax, setup.xmax);
+    if (const int wavefront = m_wavefront->findText(ToQString(setup.wavefront)); wavefront >= 0) {
+        m_wavefront->setCurrentIndex(wavefront);
+    }
+    m_masking->setChecked(setup.masking);
+    m_evaluations->setValue(setup.settings.evaluations);
+    m_starts->setValue(setup.settings.starts);
+    m_seed->setValue(static_cast<int>(setup.settings.seed));
+    m_threads->setValue(setup.settings.threads);
 }
 
 bool FrmOptimize::ReadProblem(OptimizeProblem &problem, SearchSettings &settings, std::string &error,

@@ -5,6 +5,11 @@ range checks and horn segment rules, the sweep from 10 Hz to 20 kHz with numpy a
 record files with the program's locking and journal, the FRD/ZMA/CSV files and the design
 search. The GIL is released while the core works.
 
+A library depends on no settings file: ``sweep`` and ``optimize`` take the masking (default
+off) and the wavefront from their keywords only, where Calculate and ``flarecal-cli`` read the
+data folder's settings file for what they are not told (and mask by default, the answer the
+masking question offers).
+
     >>> import flarecal
     >>> r = flarecal.sweep(flarecal.Design.default())
     >>> r.spl[:3]
