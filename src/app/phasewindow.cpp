@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "app/exchangecommands.h"
+#include "app/legendmover.h"
 #include "app/frminput.h"
 #include "app/preferences.h"
 #include "app/resultpage.h"
@@ -69,6 +70,24 @@ PhaseWindow::PhaseWindow(const ResultViews &views, ExchangeCommands &images, QWi
     close->setObjectName(QStringLiteral("mnuPhaseClose"));
     close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence::Close});
     connect(close, &QAction::triggered, this, &QWidget::close);
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuPhaseView"));
+    m_legendPosition = new LegendPositionMenu(
+        *view, [this] { return m_legendPlace; },
+        [this](const LegendPlace &place) {
+            m_legendPlace = place;
+            Redraw();
+        });
+    LegendHooks hooks;
+    hooks.legend = [this](const Canvas &canvas) {
+        const ChartOverlays overlays = PageOverlays();
+        return m_run && m_layout ? LayoutPhaseLegend(canvas, *m_layout, *m_run, &overlays) : std::nullopt;
+    };
+    hooks.area = [this] { return m_layout ? m_layout->frames[0].area : PlotArea{}; };
+    hooks.place = [this] { return m_legendPlace; };
+    hooks.setPlace = [this](const LegendPlace &place) { m_legendPlace = place; };
+    hooks.moved = [this] { m_legendPosition->Mirror(!m_views.Overlays().Empty()); };
+    new LegendMover(*m_page, std::move(hooks), this);
     m_page->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_page->addActions({save, print, preview});
 
@@ -103,7 +122,16 @@ void PhaseWindow::ShowRun(PhaseRun run)
     Redraw();
 }
 
-void PhaseWindow::Redraw() { m_page->Invalidate(); }
+void PhaseWindow::Redraw()
+{
+    m_legendPosition->Mirror(!m_views.Overlays().Empty());
+    m_page->Invalidate();
+}
+
+ChartOverlays PhaseWindow::PageOverlays() const
+{
+    return {m_views.Overlays(), m_run ? m_run->calculation : std::string(), false, m_legendPlace};
+}
 
 void PhaseWindow::Draw(Canvas &canvas) const
 {
@@ -111,7 +139,7 @@ void PhaseWindow::Draw(Canvas &canvas) const
         canvas.Clear(palette::PageBackground);
         return;
     }
-    const ChartOverlays overlays{m_views.Overlays(), m_run->calculation};
+    const ChartOverlays overlays = PageOverlays();
     DrawPhasePage(canvas, m_views.Geometry(), *m_run, &overlays);
 }
 
@@ -120,7 +148,7 @@ void PhaseWindow::ShowReadout(double x, double y, double snap)
     if (!m_run || !m_layout) {
         return;
     }
-    const ChartOverlays overlays{m_views.Overlays(), m_run->calculation};
+    const ChartOverlays overlays = PageOverlays();
     const std::optional<PhaseReadout> read = ReadPhasePage(*m_layout, *m_run, &overlays, x, y, snap);
     if (read) {
         m_page->ShowReadout(read->readout, read->area);
@@ -142,7 +170,7 @@ void PhaseWindow::Print()
     if (!m_run || m_dialogs.Message(PhasePrintConfirmation()) != Answer::Yes) {
         return;
     }
-    const ChartOverlays overlays{m_views.Overlays(), m_run->calculation};
+    const ChartOverlays overlays = PageOverlays();
     RunPrintJob(this, m_dialogs, printEnvironment, kTitle, [&](PrintPages &pages) {
         DrawPhasePrintPage(pages.Page(), *m_run, &overlays, pages.PixelTwips());
     });
@@ -153,7 +181,7 @@ void PhaseWindow::PrintPreview()
     if (!m_run) {
         return;
     }
-    const ChartOverlays overlays{m_views.Overlays(), m_run->calculation};
+    const ChartOverlays overlays = PageOverlays();
     PreviewPrintJob(this, m_dialogs, kTitle, [&](PrintPages &pages) {
         DrawPhasePrintPage(pages.Page(), *m_run, &overlays, pages.PixelTwips());
     });

@@ -22,6 +22,7 @@ class ExchangeCommands;
 class FrmInput;
 class InputForm;
 class ResultPage;
+class LegendPositionMenu;
 class ResultViews;
 
 class PhaseWindow : public QMainWindow {
@@ -50,6 +51,8 @@ protected:
 private:
     void Draw(Canvas &canvas) const;
     void ShowReadout(double x, double y, double snap);
+    /// The overlays as the page draws them, with its legend's place.
+    ChartOverlays PageOverlays() const;
 
     const ResultViews &m_views;
     ExchangeCommands &m_images;
@@ -57,6 +60,8 @@ private:
     ResultPage *m_page = nullptr;
     std::optional<PhaseRun> m_run;
     std::optional<PhaseLayout> m_layout;
+    LegendPlace m_legendPlace;  // kept while the program runs, as the charts keep theirs
+    LegendPositionMenu *m_legendPosition = nullptr;
 };
 
 /// The Tools menu's "Phase and Group Delay" of `window`: enabled while there are results to show;

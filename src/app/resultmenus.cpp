@@ -16,7 +16,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/legendmover.h"
 #include "app/preferences.h"
+#include "app/resultpage.h"
 #include "app/toolwindows.h"
 #include "form/exchangeexport.h"
 #include "form/inputform.h"
@@ -127,6 +129,10 @@ ResultMenus::ResultMenus(QMainWindow &window, InputForm &form, ResultViews &view
     connect(m_mnuOverlaysFile, &QAction::triggered, this, [this] { OverlayFile(); });
     m_mnuOverlays->addSeparator();
     m_entriesEnd = m_mnuOverlays->addSeparator();
+    // Where the legend of the chart in front goes; the mouse can put it anywhere else.
+    m_legendPosition = new LegendPositionMenu(
+        *m_mnuOverlays, [this] { return m_views.LegendPlaceOf(m_form.Frame().CurrentWindow()); },
+        [this](const LegendPlace &place) { SetLegendPlace(place); });
     m_mnuOverlaysRemoveAll = m_mnuOverlays->addAction(QStringLiteral("Remove &All Overlays"));
     m_mnuOverlaysRemoveAll->setObjectName(QStringLiteral("mnuOverlaysRemoveAll"));
     connect(m_mnuOverlaysRemoveAll, &QAction::triggered, this, [this] {
@@ -156,6 +162,31 @@ ResultMenus::ResultMenus(QMainWindow &window, InputForm &form, ResultViews &view
             PreviewResultWindow(&m_window, m_dialogs, ResultPrintSource(m_form, m_views, shown, overlays));
         });
     }
+    for (int n = WindowFrame::kImpedance; n <= WindowFrame::kDisplacement; ++n) {
+        if (auto *page = window.findChild<ResultPage *>(QStringLiteral("picChild%1").arg(n))) {
+            LegendHooks hooks;
+            hooks.legend = [this, n](const Canvas &canvas) { return m_views.ShownLegend(n, canvas); };
+            hooks.area = [this] { return PlotArea::Screen(m_views.Geometry()); };
+            hooks.place = [this, n] { return m_views.LegendPlaceOf(n); };
+            hooks.setPlace = [this, n](const LegendPlace &place) { m_views.SetLegendPlace(n, place); };
+            hooks.allowed = [this] { return !m_form.Busy(); };
+            hooks.moved = [this] { Mirror(); };
+            new LegendMover(*page, std::move(hooks), this);
+        }
+    }
+    Mirror();
+}
+
+void ResultMenus::SetLegendPlace(const LegendPlace &place)
+{
+    const int shown = m_form.Frame().CurrentWindow();
+    if (m_form.Busy() || shown < WindowFrame::kImpedance || shown > WindowFrame::kDisplacement) {
+        return;
+    }
+    m_views.SetLegendPlace(shown, place);
+    if (auto *page = m_window.findChild<ResultPage *>(QStringLiteral("picChild%1").arg(shown))) {
+        page->Invalidate();
+    }
     Mirror();
 }
 
@@ -167,6 +198,7 @@ void ResultMenus::Mirror()
     m_mnuOverlaysRecord->setEnabled(states.overlayAdd);
     m_mnuOverlaysFile->setEnabled(states.overlayAdd);
     m_mnuOverlaysRemoveAll->setEnabled(states.overlaysRemoveAll);
+    m_legendPosition->Mirror(states.legendPosition);
     RebuildEntries();
     if (m_mnuToolsPrintPreview != nullptr) {
         m_mnuToolsPrintPreview->setVisible(frame.ToolVisible(WindowFrame::Tool::Print));

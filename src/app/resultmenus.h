@@ -1,7 +1,8 @@
 #pragma once
 // The main window's commands for the result windows beyond the Tools menu: the Overlays menu of
-// the chart windows (Overlay Record..., Overlay File..., each overlay shown or hidden, Remove All
-// Overlays) and Tools > Print Preview... next to Print.
+// the chart windows (Overlay Record..., Overlay File..., each overlay shown or hidden, Legend
+// Position, Remove All Overlays), the legend dragged with the mouse and its names in tooltips,
+// and Tools > Print Preview... next to Print.
 
 #include <functional>
 #include <optional>
@@ -22,6 +23,7 @@ namespace flarecal {
 
 class Dialogs;
 class InputForm;
+class LegendPositionMenu;
 class ResultViews;
 
 /// Asks which live record to overlay: the list of `records`, `current` selected. Nothing when
@@ -60,6 +62,7 @@ private:
     /// folder is remembered.
     void OverlayFile();
     void RebuildEntries();
+    void SetLegendPlace(const LegendPlace &place);
 
     QMainWindow &m_window;
     InputForm &m_form;
@@ -71,6 +74,7 @@ private:
     QAction *m_mnuOverlaysFile = nullptr;
     QAction *m_entriesEnd = nullptr;  // the separator after the overlays' entries
     QAction *m_mnuOverlaysRemoveAll = nullptr;
+    LegendPositionMenu *m_legendPosition = nullptr;
     std::vector<QAction *> m_entries;
     QAction *m_mnuToolsPrintPreview = nullptr;
 };

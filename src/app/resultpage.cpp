@@ -4,9 +4,13 @@
 #include <cmath>
 #include <utility>
 
+#include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "window/linepixels.h"
 #include "results/resultpages.h"
@@ -152,6 +156,23 @@ void ResultPage::DrawOver(const std::function<void(Canvas &)> &draw)
     update();
 }
 
+void ResultPage::Measure(const std::function<void(const Canvas &)> &measure)
+{
+    // A pixel with the image's density measures as the image does; the image itself is left
+    // alone (a painter on it would count as a change of it).
+    const QImage &image = Image();
+    QImage probe(1, 1, image.format());
+    probe.setDotsPerMeterX(image.dotsPerMeterX());
+    probe.setDotsPerMeterY(image.dotsPerMeterY());
+    probe.setDevicePixelRatio(image.devicePixelRatio());
+    const PageTransform transform = Transform();
+    QtCanvas canvas(probe, transform.scale);
+    const ScaledCanvas page(canvas, m_pageWidth, m_pageHeight, transform);
+    measure(page);
+}
+
+qint64 ResultPage::ImageKey() { return Image().cacheKey(); }
+
 void ResultPage::Invalidate()
 {
     m_dirty = true;
@@ -273,15 +294,104 @@ void ResultPage::paintEvent(QPaintEvent *)
     }
 }
 
+QPointF ResultPage::PagePoint(QPointF widget) const
+{
+    const QPoint at = widget.toPoint();
+    const PageTransform t = Transform();
+    // The twips of the pixel's top-left corner: the pixel a drawing put at those twips.
+    return {t.PageX(at.x() * m_metrics.twipsPerPixelX), t.PageY(at.y() * m_metrics.twipsPerPixelY)};
+}
+
+bool ResultPage::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && tipAt) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QPointF at = PagePoint(help->pos());
+        const QString tip = m_dragging ? QString() : tipAt(at.x(), at.y());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ResultPage::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || m_dragging || !dragStarts) {
+        return;
+    }
+    const QPointF at = PagePoint(event->position());
+    if (dragStarts(at.x(), at.y())) {
+        m_dragging = true;
+        QToolTip::hideText();
+        setCursor(Qt::ClosedHandCursor);
+        qApp->installEventFilter(this);
+        if (pointerLeft) {
+            pointerLeft();  // no readout while the legend moves
+        }
+    }
+}
+
 void ResultPage::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
+    const QPointF at = PagePoint(event->position());
+    if (m_dragging) {
+        if (dragged) {
+            dragged(at.x(), at.y());
+        }
+        return;
+    }
+    if (draggableAt && draggableAt(at.x(), at.y())) {
+        // Over the legend the pointer is a hand that can move it, no crosshair.
+        setCursor(Qt::OpenHandCursor);
+        if (pointerLeft) {
+            pointerLeft();
+        }
+        return;
+    }
+    if (draggableAt) {
+        unsetCursor();
+    }
     if (pointerMoved) {
-        const QPoint at = event->position().toPoint();
-        const PageTransform t = Transform();
-        // The twips of the pixel's top-left corner: the pixel a drawing put at those twips.
-        pointerMoved(t.PageX(at.x() * m_metrics.twipsPerPixelX), t.PageY(at.y() * m_metrics.twipsPerPixelY),
-                     m_metrics.twipsPerPixelX / 2 / t.scale);
+        pointerMoved(at.x(), at.y(), m_metrics.twipsPerPixelX / 2 / Transform().scale);
+    }
+}
+
+void ResultPage::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        const QPointF at = PagePoint(event->position());
+        if (dragged) {
+            dragged(at.x(), at.y());
+        }
+        EndDrag(false);
+    }
+}
+
+bool ResultPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Escape during a drag puts back what was dragged, wherever the keyboard focus is.
+    if (m_dragging && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        EndDrag(true);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ResultPage::EndDrag(bool cancelled)
+{
+    m_dragging = false;
+    qApp->removeEventFilter(this);
+    unsetCursor();
+    if (dragEnded) {
+        dragEnded(cancelled);
     }
 }
 
@@ -290,6 +400,14 @@ void ResultPage::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
     if (pointerLeft) {
         pointerLeft();
+    }
+}
+
+void ResultPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_dragging) {
+        EndDrag(true);  // another page took its place: the drag has nothing left to move
     }
 }
 

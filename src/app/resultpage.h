@@ -70,13 +70,37 @@ public:
     std::function<void(double x, double y, double snap)> pointerMoved;
     std::function<void()> pointerLeft;
 
+    /// Dragging what lies under the pointer (a chart's legend), in page twips: `draggableAt`
+    /// says whether a left press at (x, y) would drag something (the pointer shows an open hand
+    /// there), `dragStarts` is asked on the press and takes the drag by returning true,
+    /// `dragged` follows the pointer until the button is released, and `dragEnded` ends it,
+    /// `cancelled` when Escape was pressed during it.
+    std::function<bool(double x, double y)> draggableAt;
+    std::function<bool(double x, double y)> dragStarts;
+    std::function<void(double x, double y)> dragged;
+    std::function<void(bool cancelled)> dragEnded;
+    /// The tooltip at (x, y) page twips; none when empty.
+    std::function<QString(double x, double y)> tipAt;
+
+    /// Calls `measure` with a canvas that measures texts as the page's image is drawn.
+    void Measure(const std::function<void(const Canvas &)> &measure);
+    /// Changes whenever the image shown is drawn again (drawn first when it is due).
+    qint64 ImageKey();
+
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QPointF PagePoint(QPointF widget) const;
+    void EndDrag(bool cancelled);
     ScreenMetrics Metrics() const;
     bool Due() const;
     void PlaceComponent();
@@ -96,6 +120,7 @@ private:
     std::optional<MarkerLine> m_marker;
     QLabel *m_lblReadout = nullptr;
     std::optional<std::pair<QPointF, QRectF>> m_crosshair;  // page twips: the point, the plot
+    bool m_dragging = false;
 };
 
 }  // namespace flarecal

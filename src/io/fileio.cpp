@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "io/systemcalls.h"
 
@@ -165,6 +168,8 @@ bool Exists(const std::filesystem::path &path)
 ResolvedPath FollowLinks(const std::filesystem::path &path, std::string_view what)
 {
     std::filesystem::path current = path;
+    // The links met so far, by what they are on disk, to name every path of a loop.
+    std::vector<std::pair<std::pair<dev_t, ino_t>, std::filesystem::path>> chain;
     for (int links = 0;; ++links) {
         struct stat status {};
         if (::lstat(current.c_str(), &status) != 0) {
@@ -190,6 +195,18 @@ ResolvedPath FollowLinks(const std::filesystem::path &path, std::string_view wha
             }
             return {folder / current.filename(), true};
         }
+        const std::pair<dev_t, ino_t> link{status.st_dev, status.st_ino};
+        const auto again = std::find_if(chain.begin(), chain.end(), [&link](const auto &met) { return met.first == link; });
+        if (again != chain.end()) {
+            std::string loop;
+            for (auto it = again; it != chain.end(); ++it) {
+                loop += ShownPath(it->second) + " -> ";
+            }
+            throw FileError("The " + std::string(what) + " " + ShownPath(path) +
+                                " cannot be opened: its links lead round in a loop (" + loop + ShownPath(current) + ").",
+                            ELOOP);
+        }
+        chain.emplace_back(link, current);
         if (links == kMaxLinks) {
             throw FileFailure(what, path, "opened", ELOOP);
         }

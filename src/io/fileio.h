@@ -100,7 +100,8 @@ struct ResolvedPath {
 /// Follows `path` through its chain of symbolic links to the file it ends at, so that the file
 /// is changed where it lies and the links stay links. A path that is not a link (or does not
 /// exist) is returned as it is. Throws FileError naming `what` when a link leads nowhere ("The
-/// record file X links to Y, which does not exist."), loops, or cannot be read.
+/// record file X links to Y, which does not exist."), loops (naming every path of the loop), or
+/// cannot be read.
 ResolvedPath FollowLinks(const std::filesystem::path &path, std::string_view what);
 
 /// Reads an open file from `offset` on, in blocks of kBlockSize, for scans whose memory must

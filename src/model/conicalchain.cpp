@@ -67,6 +67,17 @@ bool TangentRows(const double *lengths, std::size_t from, std::size_t to, const 
     return hn::AllTrue(d, hn::Eq(check, hn::Zero(d)));
 }
 
+// a1 = (k r1 L) / (r2 - r1) and a2 = (k r2 L) / (r2 - r1) depend on no load: the chain forms
+// them a few sub-segments ahead into a small ring, so that their divisions run while the load's
+// chain waits on its own. Slot s % kRingSlots holds sub-segment s; kAhead < kRingSlots, so the
+// slot written at sub-segment i is never the one read there.
+constexpr int kAhead = 4;
+constexpr int kRingSlots = 8;
+
+// One slot: a1, a2, a1 a2, a1 a2 t and a2 t of each lane (kFields rows, a power of two).
+enum : int { kA1, kA2, kP, kPt, kA2t, kFields = 8 };
+using CoefficientRing = double[kRingSlots][kFields][kBlockLanes];
+
 void ConicalChain(const ConicalGeometry &g, int top, int bottom, const double *tangents, ConicalLanes &lanes)
 {
     const hn::ScalableTag<double> d;
@@ -75,51 +86,78 @@ void ConicalChain(const ConicalGeometry &g, int top, int bottom, const double *t
     constexpr std::size_t kVectors = kBlockLanes / kLanes;
     static_assert(kVectors * kLanes == kBlockLanes, "a block must fill whole vectors");
 
-    V K[kVectors], R[kVectors], X[kVectors], C[kVectors], KR[kVectors];
-    const V mouthRadius = hn::Set(d, g.radius[top]);
+    V K[kVectors], R[kVectors], X[kVectors], C[kVectors];
     for (std::size_t v = 0; v < kVectors; ++v) {
         K[v] = hn::Load(d, lanes.k + v * kLanes);
         R[v] = hn::Load(d, lanes.r + v * kLanes);
         X[v] = hn::Load(d, lanes.x + v * kLanes);
         C[v] = hn::Load(d, lanes.check + v * kLanes);
-        KR[v] = hn::Mul(K[v], mouthRadius);  // k r2 of sub-segment `top`
+    }
+    alignas(64) CoefficientRing ring;
+    const auto coefficients = [&](int segment) {
+        const V r1 = hn::Set(d, g.radius[segment - 1]);
+        const V r2 = hn::Set(d, g.radius[segment]);
+        const V L = hn::Set(d, g.length[segment]);
+        const V span = hn::Set(d, g.span[segment]);
+        const double *t8 = tangents + static_cast<std::ptrdiff_t>(g.lengthRow[segment]) * kBlockLanes;
+        double(&slot)[kFields][kBlockLanes] = ring[static_cast<unsigned>(segment) % kRingSlots];
+#pragma GCC unroll 8
+        for (std::size_t v = 0; v < kVectors; ++v) {
+            const V a1 = hn::Div(hn::Mul(hn::Mul(K[v], r1), L), span);
+            const V a2 = hn::Div(hn::Mul(hn::Mul(K[v], r2), L), span);
+            const V t = hn::LoadU(d, t8 + v * kLanes);
+            const V p = hn::Mul(a1, a2);
+            hn::Store(a1, d, slot[kA1] + v * kLanes);
+            hn::Store(a2, d, slot[kA2] + v * kLanes);
+            hn::Store(p, d, slot[kP] + v * kLanes);
+            hn::Store(hn::Mul(p, t), d, slot[kPt] + v * kLanes);
+            hn::Store(hn::Mul(a2, t), d, slot[kA2t] + v * kLanes);
+        }
+    };
+    for (int i = top; i > bottom && i > top - kAhead; --i) {
+        coefficients(i);
     }
     for (int i = top; i > bottom; --i) {
-        const V r1 = hn::Set(d, g.radius[i - 1]);
-        const V L = hn::Set(d, g.length[i]);
-        const V span = hn::Set(d, g.span[i]);
+        if (i - kAhead > bottom) {
+            coefficients(i - kAhead);
+        }
         const double *t8 = tangents + static_cast<std::ptrdiff_t>(g.lengthRow[i]) * kBlockLanes;
+        const double(&slot)[kFields][kBlockLanes] = ring[static_cast<unsigned>(i) % kRingSlots];
+        // Unrolled, so that a block's state stays in registers.
+#pragma GCC unroll 8
         for (std::size_t v = 0; v < kVectors; ++v) {
-            const V kr1 = hn::Mul(K[v], r1);
-            const V a1 = hn::Div(hn::Mul(kr1, L), span);  // (k r1 L) / (r2 - r1)
-            const V a2 = hn::Div(hn::Mul(KR[v], L), span);
+            const V a1 = hn::Load(d, slot[kA1] + v * kLanes);
+            const V a2 = hn::Load(d, slot[kA2] + v * kLanes);
+            const V p = hn::Load(d, slot[kP] + v * kLanes);
+            const V pt = hn::Load(d, slot[kPt] + v * kLanes);
+            const V a2t = hn::Load(d, slot[kA2t] + v * kLanes);
             const V t = hn::LoadU(d, t8 + v * kLanes);
             const V rm = R[v];
             const V xm = X[v];
             const V u = hn::Mul(rm, a1);
             const V w = hn::Mul(xm, a1);
-            const V p = hn::Mul(a1, a2);
             const V Nr = hn::Sub(hn::Mul(u, a2), hn::Mul(u, t));
-            const V Ni = hn::Add(hn::Sub(hn::Mul(w, a2), hn::Mul(w, t)), hn::Mul(p, t));
+            const V Ni = hn::Add(hn::Sub(hn::Mul(w, a2), hn::Mul(w, t)), pt);
+            // -w + xm a2 is xm a2 - w exactly, one step shorter.
             const V Dr = hn::Add(
-                hn::Add(hn::Sub(hn::Sub(hn::Add(hn::Neg(w), hn::Mul(xm, a2)), hn::Mul(xm, t)),
-                                hn::Mul(hn::Mul(w, a2), t)),
+                hn::Add(hn::Sub(hn::Sub(hn::Sub(hn::Mul(xm, a2), w), hn::Mul(xm, t)), hn::Mul(hn::Mul(w, a2), t)),
                         p),
-                hn::Mul(a2, t));
+                a2t);
             const V Di = hn::Add(hn::Add(hn::Sub(u, hn::Mul(rm, a2)), hn::Mul(rm, t)), hn::Mul(hn::Mul(u, a2), t));
             const V denominator = hn::Add(hn::Mul(Dr, Dr), hn::Mul(Di, Di));
-            const V r = hn::Div(hn::Add(hn::Mul(Nr, Dr), hn::Mul(Ni, Di)), denominator);
+            // x first: the next sub-segment's longer half (Dr) waits on x, the shorter (Di) on r.
             const V x = hn::Div(hn::Sub(hn::Mul(Ni, Dr), hn::Mul(Nr, Di)), denominator);
-            // s - s is 0 for a finite s and NaN otherwise; a sum that overflows only sends the
-            // block to the scalar path, which finds it sound.
-            const V s = hn::Add(hn::Add(hn::Add(hn::Add(a1, a2), denominator), r), x);
-            C[v] = hn::Add(C[v], hn::Sub(s, s));
+            const V r = hn::Div(hn::Add(hn::Mul(Nr, Dr), hn::Mul(Ni, Di)), denominator);
+            // d - d is 0 for a finite d and NaN otherwise. A coefficient, a numerator or a load
+            // that is not finite makes the next denominator so too (the last load is checked
+            // below), and a zero denominator an r or x that is not finite.
+            C[v] = hn::Add(C[v], hn::Sub(denominator, denominator));
             R[v] = r;
             X[v] = x;
-            KR[v] = kr1;
         }
     }
     for (std::size_t v = 0; v < kVectors; ++v) {
+        C[v] = hn::Add(C[v], hn::Add(hn::Sub(R[v], R[v]), hn::Sub(X[v], X[v])));
         hn::Store(R[v], d, lanes.r + v * kLanes);
         hn::Store(X[v], d, lanes.x + v * kLanes);
         hn::Store(C[v], d, lanes.check + v * kLanes);

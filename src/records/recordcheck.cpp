@@ -65,31 +65,33 @@ FileError NotARecordFile(const std::string &name, const std::string &why)
     return FileError(name + " is not a Flarecal record file: " + why + ".");
 }
 
-void CheckRecordFile(int fd, const std::filesystem::path &path)
+void CheckRecordFile(int fd, const std::filesystem::path &path, const std::filesystem::path &named)
 {
+    const std::string name = !named.empty() && named != path ? ShownPath(named) + " links to " + ShownPath(path) + ", which"
+                                                             : ShownPath(path);
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         throw FileFailure(kWhat, path, "read", errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        throw NotARecordFile(ShownPath(path), "it is no regular file");
+        throw NotARecordFile(name, "it is no regular file");
     }
     // Known too long before a byte is read: a large file chosen by mistake is not loaded.
     const auto size = static_cast<std::uintmax_t>(status.st_size);
     if (const std::string problem = RecordFileLengthProblem(size); !problem.empty()) {
-        throw NotARecordFile(ShownPath(path), problem);
+        throw NotARecordFile(name, problem);
     }
     constexpr std::size_t kBlock = 256 * kRecordSize;
     for (std::uintmax_t at = 0; at < size; at += kBlock) {
         const std::string block = fileio::ReadAt(fd, at, static_cast<std::size_t>(std::min<std::uintmax_t>(kBlock, size - at)), kWhat, path);
         if (block.size() % kRecordSize != 0) {
-            throw NotARecordFile(ShownPath(path), "it changed while it was read");
+            throw NotARecordFile(name, "it changed while it was read");
         }
         for (std::size_t n = 0; n < block.size() / kRecordSize; ++n) {
             const std::size_t number = static_cast<std::size_t>(at / kRecordSize) + n + 1;
             if (const std::string problem = RecordProblem(std::string_view(block).substr(n * kRecordSize, kRecordSize), number);
                 !problem.empty()) {
-                throw NotARecordFile(ShownPath(path), problem);
+                throw NotARecordFile(name, problem);
             }
         }
     }

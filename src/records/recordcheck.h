@@ -32,9 +32,11 @@ std::string RecordProblem(std::string_view record, std::size_t number);
 /// "NAME is not a Flarecal record file: WHY." as FileError.
 FileError NotARecordFile(const std::string &name, const std::string &why);
 
-/// Throws NotARecordFile unless the file open at `fd` (named `path`) is a regular file whose
-/// bytes RecordFileProblem accepts. Read in blocks where it lies; its offset is not moved.
-void CheckRecordFile(int fd, const std::filesystem::path &path);
+/// Throws NotARecordFile unless the file open at `fd` (at `path`) is a regular file whose
+/// bytes RecordFileProblem accepts. Read in blocks where it lies; its offset is not moved. When
+/// the user named it through a link `named`, the message names both ("LINK links to PATH, which
+/// is not a Flarecal record file: ...").
+void CheckRecordFile(int fd, const std::filesystem::path &path, const std::filesystem::path &named = {});
 
 /// Whether segment `segment` (0 to 3) can carry the flare label `label`: its own caption
 /// ("L12:" ...), "CON:" or "EXP:", and for segment 1 also "HYP:" and "TRA:".

@@ -13,14 +13,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "records/datadir.h"
 #include "records/recordjournal.h"
+#include "records/recordlock.h"
 #include "records/recordrecovery.h"
 #include "io/systemcalls.h"
 
@@ -42,29 +45,29 @@ using fileio::FolderOf;
 UniqueFd LockFolderWhileOpening(const std::filesystem::path &folder, const std::string &refusal, bool dataFolder)
 {
     // Named as what it is: a user's file elsewhere lies in a folder, not in the data folder.
-    UniqueFd lock = fileio::Open(folder, O_RDONLY | O_DIRECTORY, dataFolder ? "data folder" : "folder");
+    const std::string_view what = dataFolder ? "data folder" : "folder";
+    UniqueFd lock = fileio::Open(folder, O_RDONLY | O_DIRECTORY, what);
     // Another program holds it only while it opens a file of the folder: wait for that.
     for (int attempt = 0;; ++attempt) {
-        if (::flock(lock.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
+        if (TryLockExclusive(lock.Get())) {
             return lock;
         }
         if (attempt == 300) {
-            throw FileError(refusal);
+            throw FileError(LockRefusal(FindLockHolder(lock.Get()), refusal, what, folder));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
-void LockFile(int fd, const std::string &refusal)
+void LockFile(int fd, const std::filesystem::path &path, const std::string &refusal)
 {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        throw FileError(refusal);
-    }
+    LockExclusiveOrRefuse(fd, refusal, kWhat, path);
 }
 
-/// Opens the record file for reading and writing, refusing what is not a regular file (a pipe
-/// or a device would take writes and give nothing back).
-UniqueFd OpenRecordFile(const std::filesystem::path &path, int flags)
+/// Opens the record file `path` for reading and writing, refusing what is not a regular file (a
+/// pipe or a device would take writes and give nothing back). `named` is the path the caller
+/// was given, a link to `path` when it differs: the refusal names both.
+UniqueFd OpenRecordFile(const std::filesystem::path &path, int flags, const std::filesystem::path &named)
 {
     UniqueFd file = fileio::Open(path, O_RDWR | flags, kWhat);
     struct stat status {};
@@ -72,7 +75,9 @@ UniqueFd OpenRecordFile(const std::filesystem::path &path, int flags)
         throw FileFailure(kWhat, path, "opened", errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        throw FileError("The record file " + ShownPath(path) + " is not a file.");
+        throw FileError(named != path ? "The record file " + ShownPath(named) + " links to " + ShownPath(path) +
+                                            ", which is not a file."
+                                      : "The record file " + ShownPath(path) + " is not a file.");
     }
     return file;
 }
@@ -109,8 +114,8 @@ LockedFile LockAndRecover(const std::filesystem::path &path, const std::string &
                          : refusal;
     locked.folderLock = LockFolderWhileOpening(FolderOf(real), locked.refused, path.filename() == kRecordFileName);
     if (fileio::Exists(real)) {
-        locked.file = OpenRecordFile(real, 0);
-        LockFile(locked.file.Get(), locked.refused);
+        locked.file = OpenRecordFile(real, 0, path);
+        LockFile(locked.file.Get(), real, locked.refused);
         ReplayJournal(locked.file.Get(), real, JournalPathFor(real));
     }
     locked.recovered = RecoverLocked(real, path.filename() == kRecordFileName, hook);
@@ -232,8 +237,8 @@ RecordFile RecordFile::OpenAt(const std::filesystem::path &path, const std::stri
             throw FileError("The record file " + ShownPath(path) + " links to " + ShownPath(real) +
                             ", which does not exist.");
         }
-        locked.file = OpenRecordFile(real, O_CREAT);
-        LockFile(locked.file.Get(), locked.refused);
+        locked.file = OpenRecordFile(real, O_CREAT, path);
+        LockFile(locked.file.Get(), real, locked.refused);
     }
     // Writes go in place, without a journal, where none can be made (a read-only folder).
     UniqueFd journal(Calls().Open(JournalPathFor(real).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
@@ -461,7 +466,7 @@ void RecordFile::Compact(const StepHook &hook)
     CheckStillOurs(fileio::Size(fd, kWhat, m_realPath));
     // An old entry done again on the compacted file would write a record where another now lies.
     if (!ClearJournal(true)) {
-        throw FileFailure(kWhat, m_realPath, "replaced", errno);
+        throw FileFailure(kWhat, m_realPath, "compacted", errno);
     }
     const auto live = [&](const fileio::ByteSink &sink) {
         RecordStream records(fd, kWhat, m_realPath);
@@ -471,8 +476,30 @@ void RecordFile::Compact(const StepHook &hook)
             }
         }
     };
+    // The step that failed tells the user what could not be done: the copy written, or put in place.
+    std::optional<FileStep> step;
+    const StepHook steps = [&](FileStep s) {
+        step = s;
+        if (hook) {
+            hook(s);
+        }
+    };
     try {
-        fileio::ReplaceFileWith(m_realPath, TempPathFor(m_realPath), live, kWhat, hook);
+        try {
+            fileio::ReplaceFileWith(m_realPath, TempPathFor(m_realPath), live, kWhat, steps);
+        } catch (const FileError &error) {
+            // The file read from is whole until the rename; only a failure at that step or before
+            // is the compaction's own ("cannot be replaced" would speak of a file that is still there).
+            if (error.Errno() == 0 || !step || *step > FileStep::Rename) {
+                throw;
+            }
+            const std::string copy = ShownPath(TempPathFor(m_realPath));
+            throw FileError("The record file " + ShownPath(m_realPath) + " cannot be compacted: " +
+                                (*step == FileStep::Rename ? "its compacted copy " + copy + " cannot take its place: "
+                                                           : "its compacted copy " + copy + " cannot be written: ") +
+                                std::strerror(error.Errno()) + ".",
+                            error.Errno());
+        }
     } catch (...) {
         // A failure after the rename (flushing the folder) leaves the compacted file in place;
         // the open descriptor would then point at the old, unlinked one, so it is closed.

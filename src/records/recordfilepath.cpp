@@ -12,6 +12,7 @@
 #include "records/datadir.h"
 #include "records/recordcheck.h"
 #include "records/recordfile.h"
+#include "records/recordlock.h"
 
 namespace flarecal {
 namespace {
@@ -27,7 +28,7 @@ RecordFile RecordFile::OpenChecked(const std::filesystem::path &file, bool creat
         // Looked at before anything is locked, recovered or written: a picture or a text chosen
         // by mistake is refused as it is.
         const UniqueFd look = fileio::Open(resolved.real, O_RDONLY, kWhat);
-        CheckRecordFile(look.Get(), resolved.real);
+        CheckRecordFile(look.Get(), resolved.real, file);
     } else if (!create && !(fileio::Exists(TempPathFor(resolved.real)) && IsRecordCopy(TempPathFor(resolved.real)))) {
         // Opening a file that is not there opens it, and so says why; nothing is created.
         fileio::Open(resolved.real, O_RDONLY, kWhat);
@@ -44,9 +45,8 @@ RecordFile RecordFile::Create(const std::filesystem::path &file, const fileio::B
     if (fileio::Exists(path)) {
         // Held while it is replaced: nobody else may be working on the file that goes.
         old = fileio::Open(path, O_RDWR, kWhat);
-        if (::flock(old.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            throw FileError("The record file " + ShownPath(path) + " is already open in another Flarecal.");
-        }
+        LockExclusiveOrRefuse(old.Get(), "The record file " + ShownPath(path) + " is already open in another Flarecal.",
+                              kWhat, path);
         struct stat status {};
         if (::fstat(old.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
             throw FileError("The record file " + ShownPath(path) + " cannot be replaced: it is no regular file.");

@@ -11,6 +11,7 @@
 
 #include "io/fileio.h"
 #include "records/recordfile.h"
+#include "records/recordlock.h"
 
 namespace flarecal {
 
@@ -40,10 +41,14 @@ ResultFileRefusal RefuseResultFile(const std::filesystem::path &out,
     }
     const int fd = ::open(out.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
-        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        const std::optional<LockHolder> holder =
+            TryLockExclusive(fd) ? std::nullopt : std::optional<LockHolder>(FindLockHolder(fd));
         ::close(fd);  // the lock, where it was taken, goes with it
-        if (locked) {
+        if (holder && holder->flarecal) {
             return {"the record file " + ShownPath(out) + " is open in another Flarecal: close it there first"};
+        }
+        if (holder) {
+            return {"the record file " + ShownPath(out) + " is " + LockedByAnotherProgram(*holder)};
         }
     }
     return {};

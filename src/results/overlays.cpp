@@ -60,19 +60,9 @@ std::vector<Point> TablePoints(const ResultTables &tables, ResultTables::Column 
     return points;
 }
 
-// `text` cut, with "...", to at most `width` twips in `font`.
-std::string Fitted(const Canvas &canvas, std::string text, const Font &font, double width)
-{
-    if (canvas.TextWidth(text, font) <= width) {
-        return text;
-    }
-    // Cut by characters: a name kept in UTF-8 loses whole characters.
-    std::u32string characters = TextCharacters(text);
-    while (!characters.empty() && canvas.TextWidth(TextOf(characters) + "...", font) > width) {
-        characters.pop_back();
-    }
-    return TextOf(characters) + "...";
-}
+// The legend's texts are this many characters wide at most, the smallest that still tells
+// "8  Record 12 - Exponential 40 Hz" from "8  Record 12 - Exponential 45 Hz".
+constexpr double kLegendCharacters = 24;
 
 }  // namespace
 
@@ -299,6 +289,24 @@ std::vector<ResultTables::Column> ChartColumns(int n)
     }
 }
 
+LegendPlace CornerPlace(LegendCorner corner)
+{
+    const bool right = corner == LegendCorner::TopRight || corner == LegendCorner::BottomRight;
+    const bool bottom = corner == LegendCorner::BottomLeft || corner == LegendCorner::BottomRight;
+    return {LegendPlace::Kind::Fixed, right ? 1.0 : 0.0, bottom ? 1.0 : 0.0};
+}
+
+std::optional<LegendCorner> CornerOf(const LegendPlace &place)
+{
+    for (const LegendCorner corner :
+         {LegendCorner::TopLeft, LegendCorner::TopRight, LegendCorner::BottomLeft, LegendCorner::BottomRight}) {
+        if (place == CornerPlace(corner)) {
+            return corner;
+        }
+    }
+    return std::nullopt;
+}
+
 LegendLayout StartLegend(const Canvas &canvas, const Font &font)
 {
     LegendLayout legend;
@@ -306,16 +314,50 @@ LegendLayout StartLegend(const Canvas &canvas, const Font &font)
     const double cw = canvas.TextWidth("0", font);
     legend.lineHeight = canvas.TextHeight(font);
     legend.padding = cw / 2;
-    legend.swatch = 3 * cw;
+    legend.swatch = 2 * cw;
     return legend;
+}
+
+double LegendRoom(const Canvas &canvas, const Font &font, double plotWidth)
+{
+    return std::min(kLegendCharacters * canvas.TextWidth("0", font), plotWidth / 3);
+}
+
+std::string ElidedMiddle(const Canvas &canvas, const std::string &text, const Font &font, double width)
+{
+    if (canvas.TextWidth(text, font) <= width) {
+        return text;
+    }
+    // Cut by characters: a name kept in UTF-8 loses whole characters.
+    const std::u32string characters = TextCharacters(text);
+    // Spaces at the cut go: "Exponential...near field", not "Exponential ... near field".
+    const auto kept = [&characters](std::size_t count) {
+        const std::size_t head = (count + 1) / 2;
+        std::u32string before = characters.substr(0, head);
+        std::u32string after = characters.substr(characters.size() - (count - head));
+        while (!before.empty() && before.back() == U' ') {
+            before.pop_back();
+        }
+        after.erase(0, std::min(after.size(), after.find_first_not_of(U' ')));
+        return TextOf(before) + "..." + TextOf(after);
+    };
+    // The most characters that fit, found by halving: the width grows with every one kept.
+    std::size_t fits = 0;
+    std::size_t tooMany = characters.size();
+    while (tooMany - fits > 1) {
+        const std::size_t middle = fits + (tooMany - fits) / 2;
+        (canvas.TextWidth(kept(middle), font) <= width ? fits : tooMany) = middle;
+    }
+    return kept(fits);
 }
 
 void SizeLegend(const Canvas &canvas, LegendLayout &legend, double room)
 {
     double textWidth = 0;
     for (LegendEntry &entry : legend.entries) {
+        entry.full = entry.text + entry.note;
         const double note = entry.note.empty() ? 0 : canvas.TextWidth(entry.note, legend.font);
-        entry.text = Fitted(canvas, entry.text, legend.font, std::max(room - note, room / 3)) + entry.note;
+        entry.text = ElidedMiddle(canvas, entry.text, legend.font, std::max(room - note, room / 2)) + entry.note;
         entry.note.clear();
         textWidth = std::max(textWidth, canvas.TextWidth(entry.text, legend.font));
     }
@@ -339,8 +381,53 @@ std::vector<Point> PointsAlong(const std::vector<Point> &points, double spacing)
     return along;
 }
 
-void PlaceLegend(LegendLayout &legend, std::span<const PlotArea> areas, const std::vector<Point> &drawn)
+namespace {
+
+// The left and top edge of `legend` at fractions `across` and `down` of the room it leaves in `a`.
+Point FixedCorner(const LegendLayout &legend, const PlotArea &a, double across, double down)
 {
+    const double margin = legend.padding;
+    const double roomX = std::max(0.0, a.W - 2 * margin - legend.width);
+    const double roomY = std::max(0.0, a.H - 2 * margin - legend.height);
+    return {a.X0 + margin + std::clamp(across, 0.0, 1.0) * roomX, a.Y0 + margin + std::clamp(down, 0.0, 1.0) * roomY};
+}
+
+}  // namespace
+
+LegendPlace DraggedPlace(const LegendLayout &legend, const PlotArea &area, double left, double top)
+{
+    const double margin = legend.padding;
+    const double roomX = area.W - 2 * margin - legend.width;
+    const double roomY = area.H - 2 * margin - legend.height;
+    const auto fraction = [](double offset, double room) { return room > 0 ? std::clamp(offset / room, 0.0, 1.0) : 0.0; };
+    return {LegendPlace::Kind::Fixed, fraction(left - area.X0 - margin, roomX), fraction(top - area.Y0 - margin, roomY)};
+}
+
+bool LegendContains(const LegendLayout &legend, double x, double y)
+{
+    return x >= legend.left && x <= legend.left + legend.width && y >= legend.top && y <= legend.top + legend.height;
+}
+
+const LegendEntry *LegendEntryAt(const LegendLayout &legend, double x, double y)
+{
+    if (!LegendContains(legend, x, y) || legend.entries.empty() || !(legend.lineHeight > 0)) {
+        return nullptr;
+    }
+    // Lines start half a padding below the top, as DrawLegend puts them.
+    const double line = std::floor((y - legend.top - legend.padding / 2) / legend.lineHeight);
+    const auto index = static_cast<std::size_t>(std::clamp(line, 0.0, static_cast<double>(legend.entries.size() - 1)));
+    return &legend.entries[index];
+}
+
+void PlaceLegend(LegendLayout &legend, std::span<const PlotArea> areas, const std::vector<Point> &drawn,
+                 const LegendPlace &place)
+{
+    if (place.kind == LegendPlace::Kind::Fixed && !areas.empty()) {
+        const Point corner = FixedCorner(legend, areas.front(), place.across, place.down);
+        legend.left = corner.x;
+        legend.top = corner.y;
+        return;
+    }
     const double margin = legend.padding;
     std::size_t fewest = drawn.size() + 1;
     for (const PlotArea &a : areas) {
@@ -415,7 +502,7 @@ LegendEntry OverlayLegendEntry(const OverlaySet &set, const Overlay &overlay, co
 std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const ChartSource &source,
                                          const ChartFrame &frame, const ChartAxis &axis)
 {
-    if (source.overlays == nullptr) {
+    if (source.overlays == nullptr || source.overlays->legend.kind == LegendPlace::Kind::Hidden) {
         return std::nullopt;
     }
     const std::vector<const Overlay *> shown = source.overlays->set.ShownOn(n);
@@ -438,7 +525,11 @@ std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const Char
     for (const Overlay *overlay : shown) {
         legend.entries.push_back(OverlayLegendEntry(source.overlays->set, *overlay, source.run, source.fields, n != 3));
     }
-    SizeLegend(canvas, legend, 0.45 * a.W);
+    SizeLegend(canvas, legend, LegendRoom(canvas, legend.font, a.W));
+    if (source.overlays->legend.kind == LegendPlace::Kind::Fixed) {
+        PlaceLegend(legend, std::span<const PlotArea>(&a, 1), {}, source.overlays->legend);
+        return legend;
+    }
 
     // Every point drawn on the chart, to keep the box off the curves where a corner allows.
     std::vector<Point> drawn;

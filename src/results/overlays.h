@@ -104,11 +104,32 @@ private:
     std::vector<Overlay> m_items;
 };
 
+/// Where the user wants a page's legend: in the corner that hides the fewest points of the
+/// curves (the default), at a place of its own, or not at all.
+struct LegendPlace {
+    enum class Kind { Automatic, Fixed, Hidden };
+    Kind kind = Kind::Automatic;
+    /// Fixed: the box's left edge from the plot's left (0) to where its right edge meets the
+    /// plot's right (1), and its top from the plot's top (0) to its bottom (1). As fractions of
+    /// the room the box leaves, the place holds at every size of page and on paper.
+    double across = 0;
+    double down = 0;
+
+    friend bool operator==(const LegendPlace &, const LegendPlace &) = default;
+};
+
+/// The four corners of Legend Position, and the fixed places they stand for.
+enum class LegendCorner { TopLeft, TopRight, BottomLeft, BottomRight };
+LegendPlace CornerPlace(LegendCorner corner);
+/// The corner `place` is at, or nothing for one elsewhere, automatic or hidden.
+std::optional<LegendCorner> CornerOf(const LegendPlace &place);
+
 /// The overlays as a chart draws them, with the legend's text for the calculation's own curves.
 struct ChartOverlays {
     const OverlaySet &set;
     std::string calculation;  ///< such as "Record 2 - Default horn loudspeaker parameters"
     bool previous = false;    ///< Compare's previous response is drawn too: the legend names it
+    LegendPlace legend = {};  ///< where the legend goes
 };
 
 /// The legend's text of Compare's previous response.
@@ -124,6 +145,7 @@ struct LegendEntry {
     std::string text;
     std::optional<Rgb> second = std::nullopt;  ///< the right half of the sample
     std::string note = std::string();  ///< after the text, never cut: what sets the curve apart
+    std::string full = std::string();  ///< once sized: the text and note uncut, for a tooltip
 };
 
 /// Where the legend goes: a box inside a corner of the plot area, and its lines.
@@ -139,13 +161,33 @@ struct LegendLayout {
 /// A legend in `font` with no entries yet: line height, padding and colour sample measured.
 LegendLayout StartLegend(const Canvas &canvas, const Font &font);
 
-/// The legend's width and height for its entries, each text cut with "..." to `room` twips
-/// with its note after it.
+/// The widest a legend's text may be on a plot `plotWidth` twips wide, in `font` on `canvas`:
+/// about 26 characters, and never more than a third of the plot.
+double LegendRoom(const Canvas &canvas, const Font &font, double plotWidth);
+
+/// The legend's width and height for its entries, each text cut in the middle with "..." to
+/// `room` twips with its note after it, at least half the room left to the text (the number and the end of a name are what tell
+/// records and files apart); `full` keeps what was cut.
 void SizeLegend(const Canvas &canvas, LegendLayout &legend, double room);
 
-/// Puts the legend, sized, in the corner of one of `areas` that hides the fewest of `drawn`:
-/// of each area in turn top right, top left, bottom right, bottom left; the first on a tie.
-void PlaceLegend(LegendLayout &legend, std::span<const PlotArea> areas, const std::vector<Point> &drawn);
+/// `text` cut in the middle, with "...", to at most `width` twips in `font`: its beginning and
+/// its end kept, whole characters of a UTF-8 name.
+std::string ElidedMiddle(const Canvas &canvas, const std::string &text, const Font &font, double width);
+
+/// Puts the legend, sized, where `place` says: for Automatic in the corner of one of `areas`
+/// that hides the fewest of `drawn` (of each area in turn top right, top left, bottom right,
+/// bottom left; the first on a tie); for Fixed at its place in the first area.
+void PlaceLegend(LegendLayout &legend, std::span<const PlotArea> areas, const std::vector<Point> &drawn,
+                 const LegendPlace &place = {});
+
+/// The fixed place of `legend` dragged so that its top-left corner lies at (left, top) twips,
+/// held inside `area` with the margin the corners keep.
+LegendPlace DraggedPlace(const LegendLayout &legend, const PlotArea &area, double left, double top);
+
+/// Whether (x, y) twips lies on the legend's box.
+bool LegendContains(const LegendLayout &legend, double x, double y);
+/// The entry of the legend's line at (x, y) twips, or nothing off its box.
+const LegendEntry *LegendEntryAt(const LegendLayout &legend, double x, double y);
 
 /// The points of the lines through `points` at most `spacing` twips apart across, which a legend
 /// box should not hide (a measurement's points may lie far apart).
@@ -171,8 +213,9 @@ LegendEntry OverlayLegendEntry(const OverlaySet &set, const Overlay &overlay, co
                                const FieldSet &fields, bool masking);
 
 /// The legend of chart `n` in `frame`: the calculation's curves, then each overlay shown, or
-/// nothing when no overlay is shown on the chart. Of the four corners of the plot area it takes
-/// the one that hides fewest points of the curves drawn (top right on a tie).
+/// nothing when no overlay is shown on the chart or the legend is hidden. Where the overlays'
+/// place is Automatic it takes of the four corners of the plot area the one that hides fewest
+/// points of the curves drawn (top right on a tie).
 std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const ChartSource &source,
                                          const ChartFrame &frame, const ChartAxis &axis);
 

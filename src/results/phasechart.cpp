@@ -321,17 +321,79 @@ PhaseLayout LayoutPrintedPhase(const Canvas &printer, double top, double height,
     return layout;
 }
 
+namespace {
+
+// A piece of a curve the page draws, in its colour.
+struct DrawnPiece {
+    Rgb colour;
+    bool overlay = false;
+    std::vector<Point> points;
+};
+
+// The pieces of the curves plot `plot` of the page shows: the run's, then each overlay's.
+std::vector<DrawnPiece> PlotPieces(const PhaseLayout &layout, const PhaseRun &run,
+                                   const std::vector<const Overlay *> &shown, int plot)
+{
+    const auto p = static_cast<std::size_t>(plot);
+    const ChartFrame &frame = layout.frames[p];
+    const PlotArea &a = frame.area;
+    const ChartAxis &axis = layout.axes[p];
+    std::vector<DrawnPiece> pieces;
+    for (std::vector<Point> &piece : Pieces(plot, RunSamples(run, plot, frame), a, axis)) {
+        pieces.push_back({frame.printed ? palette::Black : palette::Blue, false, std::move(piece)});
+    }
+    for (const Overlay *overlay : shown) {
+        if (const std::optional<OverlayCurve> trace = OverlayTrace(*overlay, plot)) {
+            for (std::vector<Point> &piece : Pieces(plot, OverlaySamples(*trace, a), a, axis)) {
+                pieces.push_back({overlay->colour, true, std::move(piece)});
+            }
+        }
+    }
+    return pieces;
+}
+
+}  // namespace
+
+std::optional<LegendLayout> LayoutPhaseLegend(const Canvas &canvas, const PhaseLayout &layout, const PhaseRun &run,
+                                              const ChartOverlays *overlays)
+{
+    const std::vector<const Overlay *> shown = ShownOnPage(overlays);
+    if (shown.empty() || overlays->legend.kind == LegendPlace::Kind::Hidden) {
+        return std::nullopt;
+    }
+    const ChartFrame &frame = layout.frames[0];
+    LegendLayout legend = StartLegend(canvas, frame.printed ? frame.labelFont : SansFont());
+    legend.entries.push_back({frame.printed ? palette::Black : palette::Blue,
+                              run.calculation.empty() ? std::string("This calculation") : run.calculation});
+    for (const Overlay *overlay : shown) {
+        legend.entries.push_back(OverlayLegendEntry(overlays->set, *overlay, run.options, run.fields, true));
+    }
+    SizeLegend(canvas, legend, LegendRoom(canvas, legend.font, frame.area.W));
+    std::array<PlotArea, kPhasePlots> areas;
+    std::vector<Point> drawn;  // every point of a curve, to keep the legend off them
+    for (int plot = 0; plot < kPhasePlots; ++plot) {
+        const PlotArea &a = layout.frames[static_cast<std::size_t>(plot)].area;
+        areas[static_cast<std::size_t>(plot)] = a;
+        if (overlays->legend.kind == LegendPlace::Kind::Automatic) {
+            for (const DrawnPiece &piece : PlotPieces(layout, run, shown, plot)) {
+                // A measurement's points may lie far apart: the lines between them count too.
+                const std::vector<Point> along = piece.overlay ? PointsAlong(piece.points, 4 * a.step) : piece.points;
+                drawn.insert(drawn.end(), along.begin(), along.end());
+            }
+        }
+    }
+    PlaceLegend(legend, areas, drawn, overlays->legend);
+    return legend;
+}
+
 void DrawPhasePlots(Canvas &canvas, const PhaseLayout &layout, const PhaseRun &run, const ChartOverlays *overlays)
 {
     const std::vector<const Overlay *> shown = ShownOnPage(overlays);
-    std::vector<Point> drawn;  // every point of a curve, to keep the legend off them
-    std::array<PlotArea, kPhasePlots> areas;
     for (int plot = 0; plot < kPhasePlots; ++plot) {
         const auto p = static_cast<std::size_t>(plot);
         const ChartFrame &frame = layout.frames[p];
         const PlotArea &a = frame.area;
         const ChartAxis &axis = layout.axes[p];
-        areas[p] = a;
         const std::string &caption = layout.captions[p];
         canvas.Text(a.X0 + (a.W - canvas.TextWidth(caption, layout.captionFont)) / 2, layout.captionTop[p], caption,
                     layout.captionFont, palette::Black);
@@ -342,35 +404,15 @@ void DrawPhasePlots(Canvas &canvas, const PhaseLayout &layout, const PhaseRun &r
         }
         DrawFrequencyAxis(canvas, frame, cw, ch, plot == kPhasePlots - 1);
         DrawValueAxis(canvas, frame, axis, cw, ch);
-
-        const auto pieces = Pieces(plot, RunSamples(run, plot, frame), a, axis);
-        DrawPieces(canvas, pieces, frame.printed ? palette::Black : palette::Blue);
-        for (const std::vector<Point> &piece : pieces) {
-            drawn.insert(drawn.end(), piece.begin(), piece.end());
-        }
-        for (const Overlay *overlay : shown) {
-            if (const std::optional<OverlayCurve> trace = OverlayTrace(*overlay, plot)) {
-                for (const std::vector<Point> &piece : Pieces(plot, OverlaySamples(*trace, a), a, axis)) {
-                    DrawPieces(canvas, {piece}, overlay->colour);
-                    const std::vector<Point> along = PointsAlong(piece, 4 * a.step);
-                    drawn.insert(drawn.end(), along.begin(), along.end());
-                }
-            }
+        for (const DrawnPiece &piece : PlotPieces(layout, run, shown, plot)) {
+            DrawPieces(canvas, {piece.points}, piece.colour);
         }
     }
-    if (!shown.empty()) {
-        const ChartFrame &frame = layout.frames[0];
-        LegendLayout legend = StartLegend(canvas, frame.printed ? frame.labelFont : SansFont());
-        legend.entries.push_back({frame.printed ? palette::Black : palette::Blue,
-                                  run.calculation.empty() ? std::string("This calculation") : run.calculation});
-        for (const Overlay *overlay : shown) {
-            legend.entries.push_back(OverlayLegendEntry(overlays->set, *overlay, run.options, run.fields, true));
-        }
-        SizeLegend(canvas, legend, 0.45 * frame.area.W);
-        PlaceLegend(legend, areas, drawn);
-        DrawLegend(canvas, legend, frame.printed, frame.area.step);
+    if (const std::optional<LegendLayout> legend = LayoutPhaseLegend(canvas, layout, run, overlays)) {
+        DrawLegend(canvas, *legend, layout.frames[0].printed, layout.frames[0].area.step);
     }
-    for (const PlotArea &a : areas) {
+    for (const ChartFrame &frame : layout.frames) {
+        const PlotArea &a = frame.area;
         canvas.Rect(a.X0, a.Y0, a.X0 + a.W, a.Y0 + a.H, palette::Black, false);
     }
 }

@@ -89,6 +89,12 @@ PhaseLayout LayoutPrintedPhase(const Canvas &printer, double top, double height,
 /// (hertz)" at the bottom. Phases are drawn wrapped, the line broken at each wrap.
 void DrawPhasePage(Canvas &page, const ChartGeometry &geometry, const PhaseRun &run, const ChartOverlays *overlays);
 
+/// The legend of the page (its plots laid out in `layout`, measured on `canvas`) as the charts
+/// have it: where the overlays' place says, an automatic one in the corner of a plot that hides
+/// the fewest points; nothing when no overlay is drawn or the legend is hidden.
+std::optional<LegendLayout> LayoutPhaseLegend(const Canvas &canvas, const PhaseLayout &layout, const PhaseRun &run,
+                                              const ChartOverlays *overlays);
+
 /// Draws the plots of `layout` (grid, curves, legend, frames; the printed ones without fill, in
 /// black but for the overlays) and their captions.
 void DrawPhasePlots(Canvas &canvas, const PhaseLayout &layout, const PhaseRun &run, const ChartOverlays *overlays);

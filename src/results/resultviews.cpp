@@ -18,7 +18,7 @@ void ResultViews::Setup(int twipsPerPixelX, int twipsPerPixelY, const Canvas &pa
 
 void ResultViews::Draw(Canvas &page, int window, const RunView &run, WindowFrame &frame)
 {
-    const ChartOverlays overlays{m_overlays, run.calculation};
+    const ChartOverlays overlays{m_overlays, run.calculation, false, LegendPlaceOf(window)};
     ChartSource source{run.tables, run.extremes, run.options, run.fields, run.xmax};
     source.overlays = &overlays;
     const PageDrawing drawing = DrawResultPage(page, window, source, m_geometry, m_comparison);
@@ -55,10 +55,41 @@ ChartSource ResultViews::SourceOf(const ShownPage &shown, const ChartOverlays &o
     return source;
 }
 
+ChartOverlays ResultViews::OverlaysOf(int window, const ShownPage &shown, bool previous) const
+{
+    return {m_overlays, shown.calculation, previous, LegendPlaceOf(window)};
+}
+
 ChartOverlays ResultViews::ChartOverlaysOf(int window) const
 {
     const ShownPage *shown = Shown(window);
-    return {m_overlays, shown != nullptr ? shown->calculation : std::string()};
+    return {m_overlays, shown != nullptr ? shown->calculation : std::string(), false, LegendPlaceOf(window)};
+}
+
+LegendPlace ResultViews::LegendPlaceOf(int window) const
+{
+    return window >= WindowFrame::kImpedance && window <= WindowFrame::kDisplacement
+               ? m_legendPlaces[static_cast<std::size_t>(window)]
+               : LegendPlace{};
+}
+
+void ResultViews::SetLegendPlace(int window, const LegendPlace &place)
+{
+    if (window >= WindowFrame::kImpedance && window <= WindowFrame::kDisplacement) {
+        m_legendPlaces[static_cast<std::size_t>(window)] = place;
+    }
+}
+
+std::optional<LegendLayout> ResultViews::ShownLegend(int window, const Canvas &page) const
+{
+    const ShownPage *shown = Shown(window);
+    if (shown == nullptr || window < WindowFrame::kImpedance) {
+        return std::nullopt;
+    }
+    // The SPL page after Compare shows the legend drawn over Compare's curves, with its line.
+    const ChartOverlays overlays = OverlaysOf(window, *shown, window == WindowFrame::kSpl && shown->compared);
+    return LayoutLegend(page, window, SourceOf(*shown, overlays), ChartFrame::Screen(m_geometry),
+                        ChartScale(window, shown->extremes));
 }
 
 void ResultViews::OverlaysAboveCompare(Canvas &page, const ShownPage &shown) const
@@ -67,7 +98,7 @@ void ResultViews::OverlaysAboveCompare(Canvas &page, const ShownPage &shown) con
     if (m_overlays.ShownOn(WindowFrame::kSpl).empty()) {
         return;
     }
-    const ChartOverlays overlays{m_overlays, shown.calculation, true};
+    const ChartOverlays overlays = OverlaysOf(WindowFrame::kSpl, shown, true);
     const PlotArea area = PlotArea::Screen(m_geometry);
     DrawOverlays(page, WindowFrame::kSpl, SourceOf(shown, overlays), ChartFrame::Screen(m_geometry),
                  ChartScale(WindowFrame::kSpl, shown.extremes));
@@ -81,7 +112,7 @@ void ResultViews::DrawShown(Canvas &page, int window) const
         page.Clear(palette::PageBackground);
         return;
     }
-    const ChartOverlays overlays{m_overlays, shown->calculation};
+    const ChartOverlays overlays = OverlaysOf(window, *shown);
     const ChartSource source = SourceOf(*shown, overlays);
     if (window == WindowFrame::kSchematic) {
         DrawSchematic(page, shown->fields, SchematicFrame::Screen(m_geometry, page));
@@ -100,7 +131,7 @@ std::optional<ChartReadout> ResultViews::Readout(int window, double x, double y,
     if (shown == nullptr || window < WindowFrame::kImpedance) {
         return std::nullopt;
     }
-    const ChartOverlays overlays{m_overlays, shown->calculation};
+    const ChartOverlays overlays = OverlaysOf(window, *shown);
     return ReadChart(window, SourceOf(*shown, overlays), PlotArea::Screen(m_geometry), shown->compared.has_value(), x,
                      y, snap);
 }

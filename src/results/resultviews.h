@@ -57,8 +57,16 @@ public:
     /// (DrawShown).
     OverlaySet &Overlays() { return m_overlays; }
     const OverlaySet &Overlays() const { return m_overlays; }
-    /// The overlays as chart `window` draws them, with its legend text (for printing).
+    /// The overlays as chart `window` draws them, with its legend text and place (for printing).
     ChartOverlays ChartOverlaysOf(int window) const;
+
+    /// Where the legend of chart window `window` (3 to 6) goes; each chart keeps its own while
+    /// the program runs. After a change the page is drawn again (DrawShown).
+    LegendPlace LegendPlaceOf(int window) const;
+    void SetLegendPlace(int window, const LegendPlace &place);
+    /// The legend of chart window `window` as DrawShown draws it on `page` (measured there), or
+    /// nothing when it draws none.
+    std::optional<LegendLayout> ShownLegend(int window, const Canvas &page) const;
 
     /// The readout of chart window `window` (3 to 6) at page position (x, y) twips: see ReadChart.
     std::optional<ChartReadout> Readout(int window, double x, double y, double snap) const;
@@ -102,10 +110,12 @@ private:
     };
     const ShownPage *Shown(int window) const;
     ChartSource SourceOf(const ShownPage &shown, const ChartOverlays &overlays) const;
+    ChartOverlays OverlaysOf(int window, const ShownPage &shown, bool previous = false) const;
     void OverlaysAboveCompare(Canvas &page, const ShownPage &shown) const;
 
     ChartGeometry m_geometry;
     OverlaySet m_overlays;
+    std::array<LegendPlace, 7> m_legendPlaces{};  // 3 to 6
     std::array<std::optional<ShownPage>, 7> m_shown;  // 2 to 6
     SplComparison m_comparison;
     std::optional<SchematicLayout> m_layout;

@@ -13,6 +13,7 @@ MenuStates MenuStatesFor(const MenuFacts &facts)
     states.overlaysMenu = chart && !facts.busy;
     states.overlayAdd = facts.overlays < facts.overlayLimit;
     states.overlaysRemoveAll = facts.overlays > 0;
+    states.legendPosition = facts.overlays > 0;
     states.exportToFile = facts.exportTypes;
     states.saveImage = result;
     states.copyData = chart;

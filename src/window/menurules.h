@@ -25,6 +25,7 @@ struct MenuStates {
     bool overlaysMenu = false;  ///< the Overlays menu: on a chart while no calculation runs
     bool overlayAdd = false;    ///< Overlay Record and Overlay File: while there is room
     bool overlaysRemoveAll = false;
+    bool legendPosition = false;  ///< Legend Position: while there are overlays, hence a legend
     bool exportToFile = false;  ///< visible
     bool saveImage = false;     ///< visible on the result pages
     bool copyData = false;      ///< visible on the charts

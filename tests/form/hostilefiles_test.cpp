@@ -573,7 +573,9 @@ TEST(FullDisk, CompactionAtExitKeepsTheFileWhole)
             f.dialogs.AnswerMessage(exitAnyway);
             EXPECT_EQ(f.form->Close(), exitAnyway == Answer::Yes);
         }
-        EXPECT_NE(f.dialogs.LastMessage().find("cannot be replaced: File too large.  No record was lost."),
+        EXPECT_NE(f.dialogs.LastMessage().find(" cannot be compacted: its compacted copy " +
+                                               TempPathFor(f.RecordFile()).string() +
+                                               " cannot be written: File too large.  No record was lost."),
                   std::string::npos)
             << f.dialogs.LastMessage();
         EXPECT_EQ(f.dialogs.AskedList().back().message.defaultButton, Answer::No);

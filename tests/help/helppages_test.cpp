@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Sample", "Compare", "Export", "Print", "View Schematic", "Options"}},
         PageCase{"Files", 8, "FILES AND EDITING", 22, 19, {"Open", "Save As", "Import Records", "Undo", "Redo", "Options"}},
         PageCase{"Overlays", 9, "OVERLAYS AND IMAGES", 26, 24,
-                 {"Overlay Record", "Overlay File", "Save Image", "Export to File", "Copy Data", "Print Preview",
+                 {"Overlay Record", "Overlay File", "Legend Position", "Save Image", "Export to File", "Copy Data", "Print Preview",
                   "Phase and Group Delay"}},
         PageCase{"Drivers", 10, "DRIVERS AND DESIGN SEARCH", 22, 19,
                  {"Driver Library", "Use Driver", "Add Current Driver", "Driver Limits", "Optimize"}}),

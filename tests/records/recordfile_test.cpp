@@ -196,17 +196,24 @@ TEST(RecordFile, ALinkedRecordFileIsWorkedOnWhereItLies)
     EXPECT_EQ(Names(elsewhere), (std::set<std::string>{"mine.dat", std::string(kBackupFileName)}));
 }
 
-TEST(RecordFile, LinksThatLeadNowhereAreRefused)
+TEST(RecordFile, LinksThatLeadNowhereAreRefusedNamingEveryPath)
 {
     struct Case {
         const char *name;
         std::string link;     // the target of FLARECAL.DAT
         std::string message;  // after "The record file <data>/FLARECAL.DAT"
+        std::string other = {};  // the target of the link other.dat beside it, when there is one
     };
     const Case cases[] = {
         {"Dangling", "../gone/designs.dat", " links to <top>/data/../gone/designs.dat, which does not exist."},
         {"DanglingInAnExistingFolder", "../disk/none.dat", " links to <top>/data/../disk/none.dat, which does not exist."},
-        {"Loop", "FLARECAL.DAT", " cannot be opened: Too many levels of symbolic links."},
+        {"Loop", "FLARECAL.DAT",
+         " cannot be opened: its links lead round in a loop (<top>/data/FLARECAL.DAT -> <top>/data/FLARECAL.DAT)."},
+        {"LoopOfTwo", "other.dat",
+         " cannot be opened: its links lead round in a loop (<top>/data/FLARECAL.DAT -> <top>/data/other.dat -> "
+         "<top>/data/FLARECAL.DAT).",
+         "FLARECAL.DAT"},
+        {"Device", "/dev/null", " links to /dev/null, which is not a file."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,8 +222,13 @@ TEST(RecordFile, LinksThatLeadNowhereAreRefused)
         std::filesystem::create_directories(data);
         std::filesystem::create_directories(top / "disk");
         std::filesystem::create_symlink(c.link, data / kRecordFileName);
+        std::set<std::string> names{"FLARECAL.DAT -> " + c.link};
+        if (!c.other.empty()) {
+            std::filesystem::create_symlink(c.other, data / "other.dat");
+            names.insert("other.dat -> " + c.other);
+        }
         std::string message = c.message;
-        if (const std::size_t at = message.find("<top>"); at != std::string::npos) {
+        for (std::size_t at; (at = message.find("<top>")) != std::string::npos;) {
             message.replace(at, 5, top.Path().string());
         }
         try {
@@ -226,7 +238,7 @@ TEST(RecordFile, LinksThatLeadNowhereAreRefused)
             EXPECT_EQ(std::string(e.what()), "The record file " + (data / kRecordFileName).string() + message);
         }
         // Nothing was created, in the data folder or where the link points.
-        EXPECT_EQ(Names(data), (std::set<std::string>{"FLARECAL.DAT -> " + c.link}));
+        EXPECT_EQ(Names(data), names);
         EXPECT_TRUE(std::filesystem::is_empty(top / "disk"));
     }
 }
@@ -509,8 +521,8 @@ TEST(RecordFile, ReadOnlyDataFolder)
         EXPECT_TRUE(file.IsOpen());
         EXPECT_EQ(file.Count(), 5);
     }
-    EXPECT_EQ(message, "The record file " + (folder / kRecordFileName).string() +
-                           " cannot be replaced: Permission denied.");
+    EXPECT_EQ(message, "The record file " + (folder / kRecordFileName).string() + " cannot be compacted: its compacted copy " +
+                           TempPathFor(folder / kRecordFileName).string() + " cannot be written: Permission denied.");
     EXPECT_EQ(WellFormedRecords(folder), kFile);
 }
 
@@ -540,7 +552,9 @@ TEST(RecordFile, FailedWritesKeepEveryRecord)
     }
     const std::string path = (folder / kRecordFileName).string();
     EXPECT_EQ(appendError, "The record file " + path + " cannot be written: File too large.");
-    EXPECT_EQ(compactError, "The record file " + path + " cannot be replaced: File too large.");
+    // As on a full disk: it is the compacted copy that cannot be written, the file stays.
+    EXPECT_EQ(compactError, "The record file " + path + " cannot be compacted: its compacted copy " +
+                                TempPathFor(folder / kRecordFileName).string() + " cannot be written: File too large.");
     EXPECT_TRUE(file.IsOpen());
     EXPECT_EQ(WellFormedRecords(folder), (std::vector{Rec('a'), Rec('b', 'X')}));
 }

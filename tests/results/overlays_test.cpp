@@ -16,6 +16,7 @@
 #include "results/printlayout.h"
 #include "results/testpages.h"
 #include "tools/defaultrecord.h"
+#include "window/text.h"
 
 namespace flarecal {
 namespace {
@@ -272,10 +273,120 @@ TEST_F(OverlayChartTest, ACalculatedOverlayIsDrawnInTheRunsNormalisationAndNames
     overlays.Add(CalculatedOverlay("Record 3 - " + std::string(200, 'x'), tables, RunOptions{"Plane", false, 2}, other));
     const RecordingCanvas page = Draw(4);
     const auto cut = std::find_if(page.Calls().begin(), page.Calls().end(), [](const DrawCall &call) {
-        return call.kind == DrawCall::Text && call.text.starts_with("1  Record 3 - x");
+        return call.kind == DrawCall::Text && call.text.starts_with("1  Re");
     });
     ASSERT_NE(cut, page.Calls().end());
-    EXPECT_TRUE(cut->text.ends_with("x... (Plane, Not Masked)")) << cut->text;
+    EXPECT_NE(cut->text.find("..."), std::string::npos) << cut->text;
+    EXPECT_TRUE(cut->text.ends_with("x (Plane, Not Masked)")) << cut->text;
+}
+
+TEST_F(OverlayChartTest, EightOverlaysGetACompactLegendOfOneShortLineEach)
+{
+    overlays.Clear();
+    std::vector<std::string> names;
+    for (int i = 1; i <= 8; ++i) {
+        names.push_back("Record " + std::to_string(i + 2) + " - A rather long comment about horn " + std::to_string(i));
+        overlays.Add(MeasuredOverlay(names.back(), ResultTables::Spl, {20, 20000}, {70, 72}));
+    }
+    RecordingCanvas page(kPageWidth, kPageHeight);
+    ChartSource source{tables, extremes, run, fields};
+    source.overlays = &chartOverlays;
+    const ChartFrame frame = ChartFrame::Screen(geometry);
+    const std::optional<LegendLayout> legend = LayoutLegend(page, 4, source, frame, ChartScale(4, extremes));
+    ASSERT_TRUE(legend);
+    ASSERT_EQ(legend->entries.size(), 9u);
+    const PlotArea &area = frame.area;
+    EXPECT_LE(legend->width * legend->height, area.W * area.H / 8) << "no longer a quarter of the plot";
+    EXPECT_LE(legend->width, area.W / 3 + 4 * legend->padding);
+    for (std::size_t i = 1; i < legend->entries.size(); ++i) {
+        const LegendEntry &entry = legend->entries[i];
+        const std::string full = std::to_string(i) + "  " + names[i - 1];
+        EXPECT_EQ(entry.full, full);
+        // Cut in the middle: the number and the end that tells it from the others stay.
+        EXPECT_TRUE(entry.text.starts_with(std::to_string(i) + "  Record ")) << entry.text;
+        EXPECT_TRUE(entry.text.ends_with("horn " + std::to_string(i))) << entry.text;
+        EXPECT_NE(entry.text.find("..."), std::string::npos) << entry.text;
+        EXPECT_LE(page.TextWidth(entry.text, legend->font), LegendRoom(page, legend->font, area.W));
+        // The line under the pointer gives the whole name, for the tooltip.
+        const double y = legend->top + legend->padding / 2 + (static_cast<double>(i) + 0.5) * legend->lineHeight;
+        const LegendEntry *under = LegendEntryAt(*legend, legend->left + legend->width / 2, y);
+        ASSERT_NE(under, nullptr);
+        EXPECT_EQ(under->full, full);
+    }
+    EXPECT_EQ(LegendEntryAt(*legend, legend->left - 1, legend->top + 1), nullptr);
+    // A UTF-8 file name loses whole characters.
+    const std::string name = "\xe6\xb8\xac\xe5\xae\x9a_" + std::string(60, 'h') + ".frd";
+    const std::string cut = ElidedMiddle(page, name, legend->font, 20 * page.TextWidth("0", legend->font));
+    EXPECT_TRUE(cut.starts_with("\xe6\xb8\xac")) << cut;
+    EXPECT_TRUE(cut.ends_with("h.frd")) << cut;
+    EXPECT_EQ(TextCharacters(cut).find(U'\ufffd'), std::u32string::npos);
+}
+
+TEST_F(OverlayChartTest, LegendGoesWhereItIsPutOnTheScreenAndOnPaper)
+{
+    RecordingCanvas page(kPageWidth, kPageHeight);
+    const ChartFrame frame = ChartFrame::Screen(geometry);
+    const PlotArea &a = frame.area;
+    const auto layout = [&](const LegendPlace &place) {
+        chartOverlays.legend = place;
+        ChartSource source{tables, extremes, run, fields};
+        source.overlays = &chartOverlays;
+        return LayoutLegend(page, 4, source, frame, ChartScale(4, extremes));
+    };
+    const LegendLayout automatic = *layout({});
+    const double m = automatic.padding;
+    const double w = automatic.width, h = automatic.height;
+    struct Case {
+        const char *name;
+        LegendPlace place;
+        double left, top;
+    } cases[] = {
+        {"TopLeft", CornerPlace(LegendCorner::TopLeft), a.X0 + m, a.Y0 + m},
+        {"TopRight", CornerPlace(LegendCorner::TopRight), a.X0 + a.W - m - w, a.Y0 + m},
+        {"BottomLeft", CornerPlace(LegendCorner::BottomLeft), a.X0 + m, a.Y0 + a.H - m - h},
+        {"BottomRight", CornerPlace(LegendCorner::BottomRight), a.X0 + a.W - m - w, a.Y0 + a.H - m - h},
+        {"Middle", {LegendPlace::Kind::Fixed, 0.5, 0.5}, a.X0 + (a.W - w) / 2, a.Y0 + (a.H - h) / 2},
+        {"HeldInside", {LegendPlace::Kind::Fixed, 7, -3}, a.X0 + a.W - m - w, a.Y0 + m},
+    };
+    for (const Case &c : cases) {
+        const std::optional<LegendLayout> legend = layout(c.place);
+        ASSERT_TRUE(legend) << c.name;
+        EXPECT_NEAR(legend->left, c.left, 1e-9) << c.name;
+        EXPECT_NEAR(legend->top, c.top, 1e-9) << c.name;
+        // Drawn where it was laid out.
+        EXPECT_NEAR(Draw(4).TextsEqual("1  Measured").front().x1, c.left + 2 * m + legend->swatch, 1e-9) << c.name;
+    }
+    EXPECT_EQ(CornerOf(CornerPlace(LegendCorner::BottomLeft)), LegendCorner::BottomLeft);
+    EXPECT_EQ(CornerOf(LegendPlace{LegendPlace::Kind::Fixed, 0.5, 1}), std::nullopt);
+    EXPECT_EQ(CornerOf(LegendPlace{}), std::nullopt);
+
+    // Dragged: put where the box was let go, or held inside the plot when let go beyond it.
+    const Point to{a.X0 + a.W / 4, a.Y0 + a.H / 3};
+    const LegendPlace dropped = DraggedPlace(automatic, a, to.x, to.y);
+    EXPECT_NEAR(layout(dropped)->left, to.x, 1e-9);
+    EXPECT_NEAR(layout(dropped)->top, to.y, 1e-9);
+    EXPECT_EQ(DraggedPlace(automatic, a, a.X0 + 2 * a.W, a.Y0 + 2 * a.H), CornerPlace(LegendCorner::BottomRight));
+    EXPECT_EQ(DraggedPlace(automatic, a, a.X0 - a.W, a.Y0 - a.H), CornerPlace(LegendCorner::TopLeft));
+
+    // Hidden: neither box nor names, while the curves are drawn.
+    EXPECT_FALSE(layout(LegendPlace{LegendPlace::Kind::Hidden}));
+    const RecordingCanvas hidden = Draw(4);
+    EXPECT_TRUE(hidden.TextsEqual("1  Measured").empty());
+    EXPECT_FALSE(CallsIn(hidden, overlays.Items().front().colour).empty());
+
+    // The printed chart keeps the place: bottom left there too, below and left of the default.
+    const auto printed = [&](const LegendPlace &place) {
+        chartOverlays.legend = place;
+        const FieldSet record = DefaultRecord();
+        const CalculationState state = PrepareRun(record, RunOptions{}, 0);
+        RecordingCanvas printer(11520, 14400);
+        DrawPrintPage(printer, {4, record, state, extremes, geometry, 1.5, &chartOverlays}, 4.8);
+        return printer.TextsEqual("1  Measured").front();
+    };
+    const DrawCall byDefault = printed({});
+    const DrawCall bottomLeft = printed(CornerPlace(LegendCorner::BottomLeft));
+    EXPECT_LT(bottomLeft.x1, byDefault.x1);
+    EXPECT_GT(bottomLeft.y1, byDefault.y1);
 }
 
 TEST_F(OverlayChartTest, PreviousResponseHasItsLegendLineAndAOnePointFileAMarker)

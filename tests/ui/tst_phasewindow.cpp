@@ -27,6 +27,7 @@
 #include "records/datadir.h"
 #include "records/record.h"
 #include "results/exchangefiles.h"
+#include "results/phasechart.h"
 #include "results/resultpages.h"
 #include "window/ui/qtcanvas.h"
 #include "support/modal.h"
@@ -217,6 +218,27 @@ void tst_PhaseWindow::drawsTheOverlaysPhases()
     QVERIFY2(measured, error.c_str());
     QVERIFY(menus->AddOverlay(std::move(*measured)));
     QVERIFY(PixelsIn(page->Image(), colour) > 100);
+
+    // Its legend goes where View > Legend Position or the mouse puts it, in the upper plot.
+    const QImage automatic = page->Image().copy();
+    phase->findChild<QAction *>(QStringLiteral("mnuLegendHidden"))->trigger();
+    QVERIFY(page->Image() != automatic);
+    phase->findChild<QAction *>(QStringLiteral("mnuLegendTopLeft"))->trigger();
+    const QImage topLeft = page->Image().copy();
+    phase->findChild<QAction *>(QStringLiteral("mnuLegendTopRight"))->trigger();
+    QVERIFY(page->Image() != topLeft);
+    static QImage probe = NewPageImage(kPageWidth, kPageHeight, MetricsOf(nullptr));
+    static const QtCanvas canvas(probe);
+    const PlotArea area = LayoutPhasePage(ComputeChartGeometry(15, 15, canvas), *phase->Run()).frames[0].area;
+    const PageTransform t = page->Transform();
+    const auto at = [&t](double x, double y) { return QPoint(ToPixel(t.SurfaceX(x), 15), ToPixel(t.SurfaceY(y), 15)); };
+    QVERIFY(page->draggableAt(area.X0 + area.W - 150, area.Y0 + 120));
+    QTest::mousePress(page, Qt::LeftButton, {}, at(area.X0 + area.W - 150, area.Y0 + 120));
+    QTest::mouseMove(page, at(area.X0 - area.W, area.Y0 - area.H));
+    QTest::mouseRelease(page, Qt::LeftButton, {}, at(area.X0 - area.W, area.Y0 - area.H));
+    QVERIFY(phase->findChild<QAction *>(QStringLiteral("mnuLegendTopLeft"))->isChecked());
+    QCOMPARE(page->Image(), topLeft);
+
     Action(QStringLiteral("mnuChild4"))->trigger();
     Action(QStringLiteral("mnuOverlay1"))->trigger();  // hidden
     QCOMPARE(PixelsIn(page->Image(), colour), 0);

@@ -54,6 +54,7 @@ private slots:
     void overlayRecordListsTheFileOpen();
     void fileOverlaysAreOnScreenInImagesAndInPrint();
     void eightOverlaysAreReadAndNamedInFull();
+    void legendIsDraggedOrPutByTheMenuAndKeptPerChart();
     void saveImageOffersThePictureTheScreenShows();
     void darkThemeCannotHideTheTexts();
     void printPreviewOpensOnTheResultPage();
@@ -78,6 +79,19 @@ private:
     {
         const ScreenMetrics metrics = MetricsOf(nullptr);
         return {metrics.PixelsX(kPageWidth), metrics.PixelsY(kPageHeight)};
+    }
+    // The screen plot area of the charts, in page twips.
+    static PlotArea ScreenPlot()
+    {
+        static QImage probe = NewPageImage(kPageWidth, kPageHeight, MetricsOf(nullptr));
+        static const QtCanvas canvas(probe);
+        return PlotArea::Screen(ComputeChartGeometry(15, 15, canvas));
+    }
+    // Where page twips (x, y) of chart page `window` are on the widget.
+    QPoint At(int window, double x, double y) const
+    {
+        const PageTransform t = Page(window)->Transform();
+        return {ToPixel(t.SurfaceX(x), 15), ToPixel(t.SurfaceY(y), 15)};
     }
     void ResizePages(QSize pages)
     {
@@ -442,6 +456,82 @@ void tst_ResultWindows::eightOverlaysAreReadAndNamedInFull()
     menus->chooseCurveFile = [&file](QWidget *, const QString &) { return file.fileName(); };
     Action(QStringLiteral("mnuOverlaysFile"))->trigger();
     QCOMPARE(Action(QStringLiteral("mnuOverlay1"))->text(), QStringLiteral("&1  ") + name);
+}
+
+void tst_ResultWindows::legendIsDraggedOrPutByTheMenuAndKeptPerChart()
+{
+    Calculate();
+    Action(QStringLiteral("mnuChild4"))->trigger();
+    auto *menus = m_window->findChild<ResultMenus *>();
+    menus->chooseRecord = [](QWidget *, const std::vector<RecordListing> &, int) { return std::optional<int>(2); };
+    QVERIFY(!Child<QMenu>(QStringLiteral("mnuLegendPosition"))->menuAction()->isEnabled());  // no overlay, no legend
+    Action(QStringLiteral("mnuOverlaysRecord"))->trigger();
+    Action(QStringLiteral("mnuOverlaysRecord"))->trigger();
+    QVERIFY(Child<QMenu>(QStringLiteral("mnuLegendPosition"))->menuAction()->isEnabled());
+    QVERIFY(Action(QStringLiteral("mnuLegendAutomatic"))->isChecked());
+
+    // The picture of each corner as Legend Position puts the legend there.
+    const auto put = [this](const char *entry) {
+        Action(QString::fromLatin1(entry))->trigger();
+        return Page(4)->Image().copy();
+    };
+    const QImage bottomRight = put("mnuLegendBottomRight");
+    const QImage topLeft = put("mnuLegendTopLeft");
+    QVERIFY(Action(QStringLiteral("mnuLegendTopLeft"))->isChecked());
+    QVERIFY(topLeft != bottomRight);
+
+    // The legend now lies just inside the plot's top-left corner: drag it from there beyond the
+    // plot's bottom-right corner, and it stops in that corner, as the menu puts it.
+    const PlotArea area = ScreenPlot();
+    const QPoint grip = At(4, area.X0 + 150, area.Y0 + 120);
+    QVERIFY(!Page(4)->tipAt(area.X0 + 150, area.Y0 + 120).isEmpty());
+    QTest::mousePress(Page(4), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(Page(4), At(4, area.X0 + area.W / 2, area.Y0 + area.H / 2));
+    QCOMPARE(Page(4)->cursor().shape(), Qt::ClosedHandCursor);
+    QTest::mouseMove(Page(4), At(4, area.X0 + 2 * area.W, area.Y0 + 2 * area.H));
+    QTest::mouseRelease(Page(4), Qt::LeftButton, {}, At(4, area.X0 + 2 * area.W, area.Y0 + 2 * area.H));
+    QVERIFY(Action(QStringLiteral("mnuLegendBottomRight"))->isChecked());
+    QCOMPARE(Page(4)->Image(), bottomRight);
+
+    // Let go in the middle: a place of its own, no corner checked.
+    const QPoint corner = At(4, area.X0 + area.W - 150, area.Y0 + area.H - 120);
+    QTest::mousePress(Page(4), Qt::LeftButton, {}, corner);
+    QTest::mouseMove(Page(4), At(4, area.X0 + area.W / 2, area.Y0 + area.H / 2));
+    QTest::mouseRelease(Page(4), Qt::LeftButton, {}, At(4, area.X0 + area.W / 2, area.Y0 + area.H / 2));
+    for (const char *entry : {"mnuLegendAutomatic", "mnuLegendTopLeft", "mnuLegendTopRight", "mnuLegendBottomLeft",
+                              "mnuLegendBottomRight", "mnuLegendHidden"}) {
+        QVERIFY2(!Action(QString::fromLatin1(entry))->isChecked(), entry);
+    }
+    const QImage middle = Page(4)->Image().copy();
+    QVERIFY(middle != bottomRight && middle != topLeft);
+
+    // Escape during a drag puts it back where it was.
+    QTest::mousePress(Page(4), Qt::LeftButton, {}, At(4, area.X0 + area.W / 2, area.Y0 + area.H / 2));
+    QTest::mouseMove(Page(4), At(4, area.X0 + area.W / 4, area.Y0 + area.H / 4));
+    QVERIFY(Page(4)->Image() != middle);
+    QTest::keyClick(Page(4), Qt::Key_Escape);
+    QTest::mouseRelease(Page(4), Qt::LeftButton, {}, At(4, area.X0 + area.W / 4, area.Y0 + area.H / 4));
+    QCOMPARE(Page(4)->Image(), middle);
+
+    // Each chart keeps its own place; Save Image draws it where the screen does.
+    Action(QStringLiteral("mnuChild5"))->trigger();
+    QVERIFY(Action(QStringLiteral("mnuLegendAutomatic"))->isChecked());
+    Action(QStringLiteral("mnuChild4"))->trigger();
+    QCOMPARE(Page(4)->Image(), middle);
+    QTemporaryDir images;
+    const QString file = images.filePath(QStringLiteral("chart.png"));
+    auto *commands = m_window->findChild<ExchangeCommands *>();
+    commands->chooseFile = [file](const QString &, const QStringList &, const QString &, int) {
+        return std::optional<ExchangeCommands::Choice>({file, 0});
+    };
+    commands->chooseScale = [] { return std::optional<int>(1); };
+    Action(QStringLiteral("mnuToolsSaveImage"))->trigger();
+    QCOMPARE(QImage(file).convertToFormat(QImage::Format_RGB32), middle.convertToFormat(QImage::Format_RGB32));
+
+    // Hidden: the page is drawn without it, and nothing is there to drag.
+    Action(QStringLiteral("mnuLegendHidden"))->trigger();
+    QVERIFY(Page(4)->Image() != middle);
+    QVERIFY(!Page(4)->draggableAt(area.X0 + area.W / 2, area.Y0 + area.H / 2));
 }
 
 void tst_ResultWindows::saveImageOffersThePictureTheScreenShows()
