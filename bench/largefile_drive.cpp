@@ -26,12 +26,12 @@ struct DefaultAnswers : Dialogs {
 };
 
 struct NoWindow : FormHost {
-    void DrawPage(int) override {}
+    void DrawPage(int, const ResultDrawing &) override {}
     void Refresh() override {}
     void OpenWizard() override {}
     void ConvertParameter() override {}
-    void Sample(int) override {}
-    void Compare() override {}
+    void Sample(int, const ResultDrawing &) override {}
+    void Compare(const ResultDrawing &) override {}
     void Export() override {}
     void Print() override {}
     void Options() override {}

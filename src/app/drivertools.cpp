@@ -9,6 +9,7 @@
 #include "form/exchangeexport.h"
 #include "form/inputform.h"
 #include "model/checked.h"
+#include "tolerance/severaldrivers.h"
 #include "window/ui/qtsupport.h"
 #include "window/dialogs.h"
 
@@ -102,9 +103,15 @@ void DriverTools::ShowLibrary(bool use)
     }
     DriverLibraryWindow::Use useDriver;
     if (m_mnuUse->isEnabled()) {
-        useDriver = [this](const Driver &driver) {
+        useDriver = [this](const Driver &driver, const DriverCount &count) {
+            InputForm::SeveralDrivers several;
+            if (count.count > 1) {
+                several = [count](FieldSet &fields, RuleState &rules, std::string &error) {
+                    return tolerance::TypeSeveralDrivers(fields, rules, count.count, count.wiring, error);
+                };
+            }
             bool used = false;
-            m_forward([&](InputForm &form) { used = form.UseDriver(driver); });
+            m_forward([&](InputForm &form) { used = form.UseDriver(driver, several); });
             return used;
         };
     }

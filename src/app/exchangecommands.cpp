@@ -222,7 +222,7 @@ void ExchangeCommands::ExportToFile()
     try {
         bytes = ExchangeFile(m_form, types[static_cast<std::size_t>(choice->type)].format);
     } catch (const CalculationError &error) {
-        m_dialogs.Error("The horn profile cannot be computed: " + error.Details() + ".");
+        m_dialogs.Error(ExchangeFailureText(error));
         return;
     }
     if (SaveExchangeFile(QFile::encodeName(choice->file).toStdString(), bytes, m_dialogs)) {
@@ -315,7 +315,7 @@ void ExchangeCommands::SavePageImage(const std::string &name, int width, int hei
             bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
         }
     } catch (const CalculationError &error) {
-        m_dialogs.Error("The page cannot be drawn: " + error.Details() + ".");
+        m_dialogs.Error(ImageFailureText(error));
         return;
     }
     if (SaveExchangeFile(QFile::encodeName(choice->file).toStdString(), bytes, m_dialogs)) {

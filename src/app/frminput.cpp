@@ -15,6 +15,7 @@
 #include "app/drivertools.h"
 #include "app/exchangecommands.h"
 #include "app/optimizecommand.h"
+#include "app/tolerancecommand.h"
 #include "app/phasewindow.h"
 #include "app/preferences.h"
 #include "app/resultmenus.h"
@@ -191,12 +192,13 @@ void FrmInput::BuildMenus()
     AddOptimizeCommand(
         *tools, *this, m_form, [this](const std::function<void(InputForm &)> &event) { Forward(event); },
         [this](const FieldSet &fields) { return m_drivers ? m_drivers->XmaxFor(fields) : std::nullopt; });
+    AddToleranceCommand(
+        *tools, *this, m_form, [this](const std::function<void(InputForm &)> &event) { Forward(event); }, m_views,
+        [this] { RedrawCharts(); });
     m_drivers = new DriverTools(
         m_form, *this, [this](const std::function<void(InputForm &)> &event) { Forward(event); },
         [this] {
-            if (m_form.Frame().WindowEntryVisible(WindowFrame::kDisplacement)) {
-                DrawPage(WindowFrame::kDisplacement);
-            }
+            m_form.RedrawPage(WindowFrame::kDisplacement);
         },
         this);
     m_drivers->AddToMenu(tools);
@@ -433,12 +435,12 @@ void FrmInput::BackInFront()
 
 // ---- FormHost -------------------------------------------------------------------------------------
 
-void FrmInput::DrawPage(int page)
+void FrmInput::DrawPage(int page, const ResultDrawing &drawing)
 {
-    const RunView run{m_form.Tables(), m_form.Extremes(), m_form.Options(), m_form.Fields(), CalculationLabel(),
+    const RunView run{drawing.tables, m_form.Extremes(), m_form.Options(), m_form.Fields(), CalculationLabel(),
                       m_drivers->XmaxFor(m_form.Fields())};
     m_pages[static_cast<std::size_t>(page)]->Render(
-        [&](Canvas &canvas) { m_views.Draw(canvas, page, run, m_form.Frame()); });
+        [&](Canvas &canvas) { m_views.Draw(canvas, page, run, drawing.frame); });
     setWindowTitle(QFile::decodeName(QByteArray::fromStdString(m_form.WindowTitle())));  // it follows the drawing
     emit pageDrawn(page);
 }
@@ -508,18 +510,18 @@ void FrmInput::ConvertParameter()
     }
 }
 
-void FrmInput::Sample(int window)
+void FrmInput::Sample(int window, const ResultDrawing &drawing)
 {
-    m_views.Sample(window, m_form.Calculation(), m_form.Fields(), *this,
+    m_views.Sample(window, drawing.calculation, m_form.Fields(), *this,
                    [this](int chart, std::optional<MarkerLine> marker) {
                        m_pages.at(static_cast<std::size_t>(chart))->ShowMarker(marker);
                    });
 }
 
-void FrmInput::Compare()
+void FrmInput::Compare(const ResultDrawing &drawing)
 {
     m_pages[WindowFrame::kSpl]->DrawOver(
-        [this](Canvas &canvas) { m_views.Compare(canvas, m_form.Tables(), m_form.Frame()); });
+        [&](Canvas &canvas) { m_views.Compare(canvas, drawing.tables, drawing.frame); });
 }
 
 void FrmInput::Export()

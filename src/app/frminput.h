@@ -51,15 +51,15 @@ public:
     void SetToolWindows(ToolWindows tools) { m_tools = std::move(tools); }
 
     // FormHost
-    void DrawPage(int page) override;
+    void DrawPage(int page, const ResultDrawing &drawing) override;
     void CalculationFinished() override { emit calculationFinished(); }
     void Refresh() override;
     void RunSweep(const std::function<void(const std::function<void(double)> &report)> &sweep,
                   const std::function<void(double)> &show) override;
     void OpenWizard() override;
     void ConvertParameter() override;
-    void Sample(int window) override;
-    void Compare() override;
+    void Sample(int window, const ResultDrawing &drawing) override;
+    void Compare(const ResultDrawing &drawing) override;
     void Export() override;
     void Print() override;
     void Options() override;

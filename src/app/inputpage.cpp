@@ -185,46 +185,6 @@ private:
     bool m_selectOnPress = false;
 };
 
-/// A label that tells of the pointer over it and of clicks and double-clicks on it.
-class ForwardingLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    std::function<void()> hover, click, doubleClick;
-
-protected:
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        QLabel::mouseMoveEvent(event);
-        event->accept();  // the page under the label must not see the pointer too
-        if (hover) {
-            hover();
-        }
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        // The release that ends a double-click is not a click of its own.
-        if (!std::exchange(m_afterDoubleClick, false) && event->button() == Qt::LeftButton &&
-            rect().contains(event->position().toPoint()) && click) {
-            click();
-        }
-    }
-
-    void mouseDoubleClickEvent(QMouseEvent *event) override
-    {
-        QLabel::mouseDoubleClickEvent(event);
-        if (event->button() == Qt::LeftButton && doubleClick) {
-            m_afterDoubleClick = true;
-            doubleClick();
-        }
-    }
-
-private:
-    bool m_afterDoubleClick = false;
-};
-
 /// A command button of the command row: its focus and the pointer over it are forwarded, and
 /// Enter presses it as Space does.
 class CommandButton : public QPushButton {
@@ -294,6 +254,46 @@ private:
 
 }  // namespace
 
+/// A label that tells of the pointer over it and of clicks and double-clicks on it.
+class ForwardingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    std::function<void()> hover, click, doubleClick;
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseMoveEvent(event);
+        event->accept();  // the page under the label must not see the pointer too
+        if (hover) {
+            hover();
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        // The release that ends a double-click is not a click of its own.
+        if (!std::exchange(m_afterDoubleClick, false) && event->button() == Qt::LeftButton &&
+            rect().contains(event->position().toPoint()) && click) {
+            click();
+        }
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton && doubleClick) {
+            m_afterDoubleClick = true;
+            doubleClick();
+        }
+    }
+
+private:
+    bool m_afterDoubleClick = false;
+};
+
 /// pnlMessage: a sunken 3-D panel that shows a note, or a progress bar while a calculation runs.
 class StatusPanelWidget : public QFrame {
 public:
@@ -348,7 +348,7 @@ InputPage::InputPage(FormEvents &events, const ScreenMetrics &metrics, QWidget *
     colours.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
     setPalette(colours);
     setMouseTracking(true);
-    Build(metrics);
+    Build();
     SetTabOrder();
     for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         m_designed.emplace_back(control, control->geometry());
@@ -370,45 +370,63 @@ void InputPage::resizeEvent(QResizeEvent *event)
     }
 }
 
-void InputPage::Build(const ScreenMetrics &metrics)
+void InputPage::Place(QWidget *widget, const QString &name, TwipRect rect) const
 {
-    const auto place = [&metrics](QWidget *widget, const QString &name, TwipRect rect) {
-        widget->setObjectName(name);
-        widget->setGeometry(metrics.Pixels(rect));
-    };
-    // A label whose note the pointer over it asks the form for with `hover`.
-    const auto newLabel = [this, &place](const QString &name, TwipRect rect, Qt::Alignment alignment,
-                                         std::function<void(InputForm &)> hover) {
-        auto *label = new ForwardingLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(alignment);
-        label->setMouseTracking(true);
-        label->hover = [this, hover = std::move(hover)] {
-            NoteAsked();
-            m_events.Forward(hover);
-        };
-        place(label, name, rect);
-        return label;
-    };
+    widget->setObjectName(name);
+    widget->setGeometry(m_metrics.Pixels(rect));
+}
 
-    // The fields first, so that label 35 stands above the L12 field.
+ForwardingLabel *InputPage::NewLabel(const QString &name, TwipRect rect, Qt::Alignment alignment,
+                                     std::function<void(InputForm &)> hover)
+{
+    auto *label = new ForwardingLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(alignment);
+    label->setMouseTracking(true);
+    label->hover = [this, hover = std::move(hover)] {
+        NoteAsked();
+        m_events.Forward(hover);
+    };
+    Place(label, name, rect);
+    return label;
+}
+
+void InputPage::Build()
+{
+    // The order of making is the order of stacking: the fields first, so that label 35 stands
+    // above the L12 field.
+    BuildFields();
+    BuildLabels();
+    BuildMessageArea();
+    BuildCommandRow();
+    m_pnlMessage = new StatusPanelWidget(this);
+    Place(m_pnlMessage, QStringLiteral("pnlMessage"), {0, kPageHeight - kStatusHeight, kPageWidth, kStatusHeight});
+    m_picDummy = new FocusSink(m_events, this);
+    m_picDummy->setObjectName(QStringLiteral("picDummy"));
+}
+
+void InputPage::BuildFields()
+{
     for (int i = 0; i < kFieldCount; ++i) {
         auto *field = new FieldEdit(i, m_events, this);
         field->noteAsked = [this] { NoteAsked(); };
         m_txtHp[static_cast<std::size_t>(i)] = field;
     }
-    const QFont fixedPitch = FieldFont(*m_txtHp[0], metrics.PixelsX(kFieldWidth));
+    const QFont fixedPitch = FieldFont(*m_txtHp[0], m_metrics.PixelsX(kFieldWidth));
     for (int i = 0; i < kCommentField; ++i) {
         const auto [row, column] = GridCell(i);
-        place(m_txtHp[static_cast<std::size_t>(i)], QStringLiteral("txtHp%1").arg(i),
+        Place(m_txtHp[static_cast<std::size_t>(i)], QStringLiteral("txtHp%1").arg(i),
               {ColumnLeft(column) + kLabelWidth + kLabelGap, RowTop(row), kFieldWidth, kFieldHeight});
         m_txtHp[static_cast<std::size_t>(i)]->setFont(fixedPitch);
     }
     const int commentLeft = kGridLeft + kLabelWidth + kLabelGap;
-    place(m_txtHp[kCommentField], QStringLiteral("txtHp%1").arg(kCommentField),
+    Place(m_txtHp[kCommentField], QStringLiteral("txtHp%1").arg(kCommentField),
           {commentLeft, kCommentTop, kGridRight - commentLeft, kFieldHeight});
     m_txtHp[kCommentField]->setMaxLength(static_cast<int>(kCommentLength));
+}
 
+void InputPage::BuildLabels()
+{
     for (int i = 0; i < kLabelCount; ++i) {
         TwipRect rect{kGridLeft, kCommentTop, kLabelWidth, kFieldHeight};  // the comment's
         if (i < kCommentField) {
@@ -418,21 +436,24 @@ void InputPage::Build(const ScreenMetrics &metrics)
             const auto [row, column] = GridCell(field::L12);  // label 35 lies exactly over the L12 field
             rect = {ColumnLeft(column) + kLabelWidth + kLabelGap, RowTop(row), kFieldWidth, kFieldHeight};
         }
-        ForwardingLabel *label = newLabel(QStringLiteral("lblHp%1").arg(i), rect, Qt::AlignRight | Qt::AlignVCenter,
+        ForwardingLabel *label = NewLabel(QStringLiteral("lblHp%1").arg(i), rect, Qt::AlignRight | Qt::AlignVCenter,
                                           [i](InputForm &form) { form.MouseOverLabel(i); });
         label->click = [this, i] { m_events.Forward([i](InputForm &form) { form.ClickLabel(i); }); };
         label->doubleClick = [this, i] { m_events.Forward([i](InputForm &form) { form.DoubleClickLabel(i); }); };
         label->setText(ToQString(DefaultCaption(i)));
         m_lblHp[static_cast<std::size_t>(i)] = label;
     }
+}
 
+void InputPage::BuildMessageArea()
+{
     // The message area stands in rows 8 and 9 of the fourth column, where labels and fields would be.
     const auto overMessage = [](InputForm &form) { form.MouseOverMessage(); };
     const auto messageRect = [](int row) {
         return TwipRect{ColumnLeft(3) + kLabelGap, RowTop(row), kColumnWidth - kLabelGap, kFieldHeight};
     };
-    m_lblMsg1 = newLabel(QStringLiteral("lblMsg1"), messageRect(7), Qt::AlignLeft | Qt::AlignVCenter, overMessage);
-    m_lblMsg2 = newLabel(QStringLiteral("lblMsg2"), messageRect(8), Qt::AlignLeft | Qt::AlignVCenter, overMessage);
+    m_lblMsg1 = NewLabel(QStringLiteral("lblMsg1"), messageRect(7), Qt::AlignLeft | Qt::AlignVCenter, overMessage);
+    m_lblMsg2 = NewLabel(QStringLiteral("lblMsg2"), messageRect(8), Qt::AlignLeft | Qt::AlignVCenter, overMessage);
     QFont bold = m_lblMsg1->font();
     bold.setBold(true);
     m_lblMsg1->setFont(bold);
@@ -441,8 +462,11 @@ void InputPage::Build(const ScreenMetrics &metrics)
     auto *separator = new QFrame(this);
     separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     const int separatorY = (RowTop(4) + kFieldHeight + RowTop(5)) / 2;
-    place(separator, QStringLiteral("linSeparator"), {kGridLeft, separatorY - 15, kGridRight - kGridLeft, 30});
+    Place(separator, QStringLiteral("linSeparator"), {kGridLeft, separatorY - 15, kGridRight - kGridLeft, 30});
+}
 
+void InputPage::BuildCommandRow()
+{
     // The command row across the grid's width: five buttons, the counter, and Calculate ending
     // at the grid's right edge; the counter takes what the whole pixels of the gaps leave.
     using Command = void (InputForm::*)();
@@ -453,7 +477,7 @@ void InputPage::Build(const ScreenMetrics &metrics)
     // few GB), taken from the gaps and then from the buttons; longer counts shrink its font.
     const int gaps = static_cast<int>(kButtons.size());
     const int counterWidth =
-        std::max(kCounterWidth, metrics.TwipsX(fontMetrics().horizontalAdvance(QStringLiteral("Record 8888888 of 8888888")) + 12));
+        std::max(kCounterWidth, m_metrics.TwipsX(fontMetrics().horizontalAdvance(QStringLiteral("Record 8888888 of 8888888")) + 12));
     int gap = (kGridRight - kGridLeft - gaps * kButtonWidth - counterWidth) / gaps / 15 * 15;
     int buttonWidth = kButtonWidth;
     if (gap < kMinimumGap) {
@@ -464,26 +488,21 @@ void InputPage::Build(const ScreenMetrics &metrics)
     for (std::size_t b = 0; b < kButtons.size(); ++b) {
         if (kButtons[b] == FocusTarget::CmdCalculate) {
             const int calculateLeft = kGridRight - buttonWidth;
-            m_pnlCounter = newLabel(QStringLiteral("pnlCounter"), {left, kButtonTop, calculateLeft - gap - left, kButtonHeight},
-                                    Qt::AlignCenter, [](InputForm &form) { form.MouseOverCounter(); });
+            const TwipRect counter{left, kButtonTop, calculateLeft - gap - left, kButtonHeight};
+            m_pnlCounter = NewLabel(QStringLiteral("pnlCounter"), counter, Qt::AlignCenter,
+                                    [](InputForm &form) { form.MouseOverCounter(); });
             m_pnlCounter->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
             left = calculateLeft;
         }
         auto *button = new CommandButton(kButtons[b], m_events, QLatin1String(kButtonCaptions[b]), this);
         button->noteAsked = [this] { NoteAsked(); };
-        place(button, QLatin1String(kButtonNames[b]), {left, kButtonTop, buttonWidth, kButtonHeight});
+        Place(button, QLatin1String(kButtonNames[b]), {left, kButtonTop, buttonWidth, kButtonHeight});
         const Command command = commands[b];
         connect(button, &QPushButton::clicked, this,
                 [this, command] { m_events.Forward([command](InputForm &form) { (form.*command)(); }); });
         m_cmd[b] = button;
         left += buttonWidth + gap;
     }
-
-    m_pnlMessage = new StatusPanelWidget(this);
-    place(m_pnlMessage, QStringLiteral("pnlMessage"), {0, kPageHeight - kStatusHeight, kPageWidth, kStatusHeight});
-
-    m_picDummy = new FocusSink(m_events, this);
-    m_picDummy->setObjectName(QStringLiteral("picDummy"));
 }
 
 void InputPage::SetTabOrder()

@@ -23,6 +23,7 @@ class QPushButton;
 
 namespace flarecal {
 
+class ForwardingLabel;
 class InputForm;
 class StatusPanelWidget;
 
@@ -58,7 +59,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void Build(const ScreenMetrics &metrics);
+    // The page's controls, made in the order they stack, and placed in twips.
+    void Build();
+    void BuildFields();
+    void BuildLabels();
+    void BuildMessageArea();
+    void BuildCommandRow();
+    void Place(QWidget *widget, const QString &name, TwipRect rect) const;
+    /// A label whose note the pointer over it asks the form for with `hover`.
+    ForwardingLabel *NewLabel(const QString &name, TwipRect rect, Qt::Alignment alignment,
+                              std::function<void(InputForm &)> hover);
     void SetTabOrder();
     /// The note under the pointer shows again (a control's note was asked for).
     void NoteAsked() { m_clearNote = m_noteCleared = false; }

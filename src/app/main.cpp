@@ -228,7 +228,7 @@ int main(int argc, char *argv[])
         try {
             folder = flarecal::DataDirectory();
         } catch (const flarecal::FileError &error) {
-            flarecal::QtDialogs().Error(std::string(error.what()) + "  Flarecal cannot start.");
+            flarecal::QtDialogs().Error(flarecal::CannotStartMessage(error.what()));
             QCoreApplication::exit(1);
             return;
         }

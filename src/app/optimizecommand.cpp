@@ -41,8 +41,7 @@ void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForw
         }
         if (!form.Rules().calculateEnabled) {
             forward([](InputForm &f) {
-                f.MessageDialogs().Error("Optimize starts from a design that can be calculated: " +
-                                         f.Rules().heading + " " + f.Rules().expression + ".");
+                f.MessageDialogs().Error(OptimizeRefusal(f.Rules()));
             });
             return;
         }

@@ -21,6 +21,15 @@ struct CombinedDriver {
 
 inline constexpr int kMaxDrivers = 8;
 
+/// The wirings by name, in the order of Wiring.
+inline constexpr std::array<const char *, 3> kWiringNames = {"parallel", "series", "isobaric"};
+
+/// How many drivers like the one chosen a design uses, and how they are wired.
+struct DriverCount {
+    int count = 1;  ///< 1 to kMaxDrivers
+    Wiring wiring = Wiring::Parallel;
+};
+
 /// The single driver that `count` (2 to kMaxDrivers) drivers of the fields of `fields` make when
 /// wired as `wiring`:
 /// - side by side, in parallel: SD, MMD, RMS times N, CMS, RE, LE divided by N, BL kept;

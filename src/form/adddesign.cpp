@@ -58,4 +58,9 @@ AddDesignResult AddDesignAsRecord(InputForm &form, const FieldSet &start, const 
     return {AddDesignResult::Added, {}};
 }
 
+std::string OptimizeRefusal(const RuleState &rules)
+{
+    return "Optimize starts from a design that can be calculated: " + rules.heading + " " + rules.expression + ".";
+}
+
 }  // namespace flarecal

@@ -28,6 +28,11 @@ struct AddDesignResult {
 AddDesignResult AddDesignAsRecord(InputForm &form, const FieldSet &start, const FieldSet &design,
                                   const std::vector<int> &freeFields, const std::string &comment);
 
+/// Why the design search cannot start from the design shown, whose rules (`rules`) take the
+/// calculation's permission away: "Optimize starts from a design that can be calculated: " and
+/// the message area's heading and expression.
+std::string OptimizeRefusal(const RuleState &rules);
+
 /// True when `a` and `b` show the same design: texts of fields 0 to 33 and the captions that
 /// change (3, 6, 10, 11, 14, 18).
 bool ShowsSameDesign(const FieldSet &a, const FieldSet &b);

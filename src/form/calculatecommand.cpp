@@ -25,7 +25,7 @@ CalculateCommand::CalculateCommand(FormCore &core, FocusChain &focus, FieldEntry
 
 void CalculateCommand::Calculate()
 {
-    if (!m_core.Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput ||
+    if (!m_core.Accepting() || !m_core.OnInputWindow() ||
         !m_core.ButtonEnabled(FocusTarget::CmdCalculate)) {
         return;
     }
@@ -110,7 +110,7 @@ void CalculateCommand::Run()
         m_s.frame.ListAllResults(m_calculation.options.defaultWindow);
         for (int page = WindowFrame::kSchematic; page <= WindowFrame::kDisplacement; ++page) {
             m_s.frame.SetCaptionToTitle(page);
-            m_core.host.DrawPage(page);
+            m_core.host.DrawPage(page, Drawing());
             if (page == WindowFrame::kSchematic) {
                 m_s.frame.SchematicDrawn();
             }

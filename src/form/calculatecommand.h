@@ -20,17 +20,18 @@ class CalculateCommand {
 public:
     CalculateCommand(FormCore &core, FocusChain &focus, FieldEntry &entry, RecordBrowser &browser);
 
-    /// The Calculate button (see InputForm::Calculate).
+    /// The Calculate button: the entry committed, the run options asked, the sweep with its
+    /// progress, every result page drawn; a failed run leaves the last results as they were.
     void Calculate();
 
     const FrequencyGrid &Grid() const { return m_grid; }
     void SetSweepThreads(int threads) { m_sweepThreads = threads; }
     int SweepThreads() const { return m_sweepThreads; }
     const ResultTables &Tables() const { return m_tables; }
-    ResultTables &Tables() { return m_tables; }
     const ChartExtremes &Extremes() const { return m_extremes; }
     const CalculationState &Calculation() const { return m_calculation; }
-    CalculationState &Calculation() { return m_calculation; }
+    /// What the host's drawing of a result page, the sample and compare may change.
+    ResultDrawing Drawing() { return {m_tables, m_s.frame, m_calculation}; }
 
     /// What Tools > Export writes from the window in front (see InputForm).
     std::function<void(std::ostream &)> ExportContent() const;

@@ -120,4 +120,14 @@ bool SaveExchangeFile(const std::filesystem::path &file, std::string_view bytes,
     return false;
 }
 
+std::string ExchangeFailureText(const CalculationError &error)
+{
+    return "The horn profile cannot be computed: " + error.Details() + ".";
+}
+
+std::string ImageFailureText(const CalculationError &error)
+{
+    return "The page cannot be drawn: " + error.Details() + ".";
+}
+
 }  // namespace flarecal

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "form/inputform.h"
+#include "model/checked.h"
 #include "window/menurules.h"
 #include "window/dialogs.h"
 
@@ -34,6 +35,12 @@ MenuFacts MenuFactsOf(const InputForm &form, std::size_t overlays);
 /// The file of `format` for the run and design `form` shows. CalculationError where the horn
 /// profile is undefined.
 std::string ExchangeFile(const InputForm &form, ExchangeFormat format);
+
+/// What Export to File says when ExchangeFile meets an undefined horn profile, and when a page
+/// cannot be drawn into an image: "The horn profile cannot be computed: " or "The page cannot be
+/// drawn: ", then the error's details.
+std::string ExchangeFailureText(const CalculationError &error);
+std::string ImageFailureText(const CalculationError &error);
 
 /// The type a file dialog's answer means: the first of `suffixes` that `file` ends in (".DXF" as
 /// well as ".dxf") when it is not the `chosen` type's, so that a name typed with another type's

@@ -104,7 +104,7 @@ std::string LengthName(int index)
 
 std::optional<char> InputForm::KeyPress(int index, char ch)
 {
-    if (!m_core.Accepting() || index < 0 || index >= kFieldCount || m_s.frame.CurrentWindow() != WindowFrame::kInput ||
+    if (!m_core.Accepting() || index < 0 || index >= kFieldCount || !m_core.OnInputWindow() ||
         !m_s.fields.Enabled(index)) {
         return std::nullopt;
     }
@@ -204,7 +204,7 @@ bool InputForm::KeyDown(Key key, KeyModifiers modifiers)
     if (!m_core.Accepting()) {
         return false;
     }
-    const bool inputWindow = m_s.frame.CurrentWindow() == WindowFrame::kInput;
+    const bool inputWindow = m_core.OnInputWindow();
     bool handled = false;
     switch (key) {
     case Key::F2: {
@@ -317,7 +317,8 @@ void InputForm::FlareKey(int index, char key)
         ResetSegments(m_s.fields, field::S2b);
     }
     const auto rules = [this, key] {
-        return m_core.AfterRules(key == 'H' ? CheckHyperbolic(m_s.fields, m_s.rules) : CheckConExp(m_s.fields, m_s.rules));
+        return m_core.AfterRules(key == 'H' ? CheckHyperbolic(m_s.fields, m_s.rules)
+                                            : CheckConExp(m_s.fields, m_s.rules));
     };
     rules();
     m_core.ShowFieldNote(index);
@@ -411,7 +412,7 @@ void InputForm::CycleAngle(bool fromLabel)
 
 void InputForm::DoubleClickLabel(int label)
 {
-    if (!m_core.Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || !m_core.EditMode()) {
+    if (!m_core.Accepting() || !m_core.OnInputWindow() || !m_core.EditMode()) {
         return;
     }
     if (IsLengthField(label)) {
@@ -424,7 +425,7 @@ void InputForm::DoubleClickLabel(int label)
 
 void InputForm::DoubleClickField(int index)
 {
-    if (!m_core.Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || index < 0 || index >= kFieldCount ||
+    if (!m_core.Accepting() || !m_core.OnInputWindow() || index < 0 || index >= kFieldCount ||
         !m_s.fields.Enabled(index)) {
         return;
     }

@@ -20,6 +20,7 @@
 #include "form/undocommands.h"
 #include "records/settingsfile.h"
 #include "form/startfiles.h"
+#include "form/startmessages.h"
 #include "records/datadir.h"
 #include "records/recordcheck.h"
 #include "tools/defaultrecord.h"
@@ -124,7 +125,7 @@ bool FileCommands::Open(std::string &kept)
     const auto refuse = [this](const FileError &error) {
         m_file.reset();  // closes the file and gives the folder's lock back
         m_folderHold.reset();
-        m_core.dialogs.Error(std::string(error.what()) + "  Flarecal cannot start.");
+        m_core.dialogs.Error(CannotStartMessage(error.what()));
         return false;
     };
     try {
@@ -138,7 +139,8 @@ bool FileCommands::Open(std::string &kept)
             m_file.emplace(OpenRecordFile(m_startFile, true));
             m_dataFolderFile = IsDataFolderFile(m_file->Path());
         } catch (const FileError &error) {
-            m_core.dialogs.Error(std::string(error.what()) + "  Flarecal opens the records of its data folder instead.");
+            m_core.dialogs.Error(std::string(error.what()) +
+                                 "  Flarecal opens the records of its data folder instead.");
         }
     }
     try {
@@ -385,7 +387,8 @@ bool FileCommands::OpenFile(const std::filesystem::path &file)
                 m_recent.Add(m_file->Path());
                 ShowFirstRecordOfFile();
                 if (const std::string_view recovered = RecoveryMessage(m_file->Recovered()); !recovered.empty()) {
-                    m_core.dialogs.Message({std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
+                    m_core.dialogs.Message(
+                        {std::string(recovered), "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
                 }
                 if (!kept.empty()) {
                     m_core.dialogs.Message({kept, "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
@@ -433,7 +436,8 @@ bool FileCommands::SaveAs(const std::filesystem::path &file)
                 m_recent.Add(m_file->Path());
                 m_s.browser.recordCount = std::max(m_file->Count(), 1);
                 m_s.browser.liveCount = m_file->Count();
-                m_browser.ShowBrowsing(m_s.browser.displayIndex);  // the same record, browsing, as after a record command
+                // The same record, browsing, as after a record command.
+                m_browser.ShowBrowsing(m_s.browser.displayIndex);
             }
         }
     } catch (const FileError &error) {
@@ -474,7 +478,8 @@ void FileCommands::ImportRecords(const std::filesystem::path &file)
                 wanted.push_back(all[i]);
             }
         }
-        const int fits = std::min(std::max(0, kMaxLiveRecords - m_s.browser.liveCount), static_cast<int>(wanted.size()));
+        const int fits =
+            std::min(std::max(0, kMaxLiveRecords - m_s.browser.liveCount), static_cast<int>(wanted.size()));
         if (wanted.empty()) {
             information(ShownPath(file) + " holds no records to import.");
         } else if (fits == 0) {

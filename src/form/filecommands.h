@@ -50,9 +50,25 @@ public:
     /// What the compactions do with a file that has other hard links (Tools > Options).
     void SetHardLinkChoice(HardLinkChoice choice) { m_links = choice; }
 
-    /// File > Open, File > Save As and File > Import Records (see InputForm).
+    /// File > Open: the entry is committed and the save prompt asked, as before a record command;
+    /// then the existing record file `file` is opened (an empty one when the user agrees to make
+    /// it a record file), and the file that was open is closed and compacted. Its record 1
+    /// becomes the default record (a record 1 that held another design is first kept as a new
+    /// last record, and the user is told), and record 1 is shown on page 1. A file that cannot be
+    /// opened, is no record file or is open in another Flarecal is refused with a message that
+    /// says why, and nothing changes. Returns whether `file` is the file open now (also when it
+    /// was already).
     bool OpenFile(const std::filesystem::path &file);
+    /// File > Save As: after the commit and the save prompt, the live records of the file open
+    /// are written to `file` (a file there is replaced: the file dialog has asked), which then
+    /// is the file open; the file left is compacted. The record shown stays, and so does the
+    /// history of Undo. A failure says why and changes nothing. Returns whether it was saved.
     bool SaveAs(const std::filesystem::path &file);
+    /// File > Import Records: after the commit and the save prompt, the live records of the
+    /// record file `file` (but a record 1 that is the default record) are appended, as many as
+    /// fit below 999 live records (the user is told of the rest), and the first of them is
+    /// shown. One Undo takes the import back. A file that cannot be read or is no record file
+    /// is refused with a message that says why, and nothing changes.
     void ImportRecords(const std::filesystem::path &file);
 
 private:

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "model/calculation.h"
+#include "model/resulttables.h"
+#include "window/windowframe.h"
+
 namespace flarecal {
 
 /// The comment that Add gives a new record.
@@ -19,16 +23,24 @@ inline constexpr int kMaxLiveRecords = 999;
 /// compacted at the end of the program.
 std::string UncompactedExitQuestion(int deleted);
 
+/// What drawing a result page may change: the result tables' drawing caches and the frame,
+/// which is told what was drawn; and the last run's state, which the sample evaluates again.
+struct ResultDrawing {
+    ResultTables &tables;
+    WindowFrame &frame;
+    CalculationState &calculation;
+};
+
 /// What only the window can do. The form calls these synchronously.
 class FormHost {
 public:
     virtual ~FormHost() = default;
 
     /// Draws result page `page` (2 schematic diagram, 3 to 6 the charts) from the form's
-    /// results, on the page's persistent image. The frame's caption already names the page. A
-    /// CalculationError ends the calculation or View Schematic with kCalculationErrorText, and
-    /// its Details() as the message's details.
-    virtual void DrawPage(int page) = 0;
+    /// results, on the page's persistent image, with `drawing`. The frame's caption already
+    /// names the page. A CalculationError ends the calculation or View Schematic with
+    /// kCalculationErrorText, and its Details() as the message's details.
+    virtual void DrawPage(int page, const ResultDrawing &drawing) = 0;
 
     /// Mirrors the form's state now and repaints without taking user input (the busy pointer
     /// after it is switched on, and the progress bar during a sweep).
@@ -53,13 +65,14 @@ public:
         });
     }
 
-    /// The tool windows. Each is opened by the host and works on the form's state through the
-    /// non-const accessors and the services below; each does its own commit of a pending entry
+    /// The tool windows. Each is opened by the host and works on the form's state through
+    /// InputFormAccess and the services of the form; each does its own commit of a pending entry
     /// where it needs one, except Help and About, which the form commits for.
     virtual void OpenWizard() = 0;          ///< Tools > Horn Segment Wizard, or a double-click on a horn field
     virtual void ConvertParameter() = 0;    ///< Tools > Convert Parameter, or a double-click on a convertible field
-    virtual void Sample(int window) = 0;    ///< Tools > Sample (F3) from chart window 3 to 6
-    virtual void Compare() = 0;             ///< Tools > Compare (F4), in the SPL window
+    /// Tools > Sample (F3) from chart window 3 to 6, and Tools > Compare (F4) in the SPL window.
+    virtual void Sample(int window, const ResultDrawing &drawing) = 0;
+    virtual void Compare(const ResultDrawing &drawing) = 0;
     virtual void Export() = 0;              ///< Tools > Export..., modal
     virtual void Print() = 0;               ///< Tools > Print, window CurrentWindow()
     virtual void Options() = 0;             ///< Tools > Options..., modal

@@ -33,7 +33,7 @@
 
 namespace flarecal {
 
-class InputForm : public FocusHost {
+class InputForm {
 public:
     /// The form of the data folder `dataFolder` (FLARECAL.DAT, FLARECAL.INI and EXPORT inside
     /// it), for a display whose pixel is `twipsPerPixel` twips wide (15 at 96 dpi), which fixes
@@ -86,40 +86,19 @@ public:
     /// File > Recent Files: the files this form opened, newest first.
     RecentFiles &Recent() { return m_files.Recent(); }
     const RecentFiles &Recent() const { return m_files.Recent(); }
-    /// File > Open: after the commit and the save prompt, `file` is opened (an empty one when the
-    /// user agrees to make it a record file) and the file left is compacted. Its record 1 becomes
-    /// the default record (a design found there is first kept as a new last record, and the user
-    /// is told), and record 1 is shown on page 1. A file that cannot be opened, is no record file
-    /// or is open in another Flarecal is refused with a message that says why, and nothing
-    /// changes. Whether `file` is the file open now (also when it was already).
+    /// File > Open, File > Save As and File > Import Records (see FileCommands).
     bool OpenFile(const std::filesystem::path &file) { return m_files.OpenFile(file); }
-    /// File > Save As: after the commit and the save prompt, the live records are written to
-    /// `file` (replaced: the file dialog has asked), which then is the file open; the file left is
-    /// compacted. The record shown and the history of Undo stay. A failure says why and changes
-    /// nothing. Whether it was saved.
     bool SaveAs(const std::filesystem::path &file) { return m_files.SaveAs(file); }
-    /// File > Import Records: after the commit and the save prompt, the live records of `file`
-    /// (but a record 1 that is the default record) are appended, as many as fit below 999 live
-    /// records (the user is told of the rest), and the first of them is shown; one Undo takes it
-    /// back. A file that cannot be read or is no record file is refused, and nothing changes.
     void ImportRecords(const std::filesystem::path &file) { m_files.ImportRecords(file); }
 
     // ---- Undo and Redo ------------------------------------------------------------------------
 
-    /// Available on page 1 when there is a step to take back or make again (for Undo also a text
-    /// typed into a field and not yet committed).
+    /// Edit > Undo and Edit > Redo, their menu entries' states and captions (see UndoCommands).
     bool CanUndo() const { return m_undo.CanUndo(); }
     bool CanRedo() const { return m_undo.CanRedo(); }
-    /// "&Undo MMD Entry", "&Redo Delete Record"; "&Undo" and "&Redo" when there is none.
     std::string UndoCaption() const { return m_undo.UndoCaption(); }
     std::string RedoCaption() const { return m_undo.RedoCaption(); }
-    /// Takes back the last step, or the uncommitted text typed into the field being edited. The
-    /// record it changed is shown (in edit mode when the step was made in edit mode and the
-    /// record is being edited, or when it brings an edit back that was thrown away); a change of a
-    /// record that is not being edited is written to the file at once. A step whose records no
-    /// longer hold what it left is refused with a message, and the history is cleared.
     void Undo() { m_undo.Undo(); }
-    /// Makes the last step taken back again, with the same rules.
     void Redo() { m_undo.Redo(); }
     const UndoStack &History() const { return m_undo.History(); }
 
@@ -222,29 +201,23 @@ public:
     /// Tools > Driver Library > Use Driver, in edit mode on window 1: after the commit SD, CMS,
     /// MMD, RE, BL, RMS and LE get `driver`'s texts for the record's VEL and DEN, each range
     /// checked and formatted as if typed; a text out of range or a driver that does not give all
-    /// seven shows its message and writes nothing. True when the fields were written.
-    bool UseDriver(const Driver &driver);
+    /// seven shows its message and writes nothing. `several`, when given, then turns the seven
+    /// into the fields of several such drivers (and may add to the comment) in the same step of
+    /// Undo; its refusal is shown and nothing is written. True when the fields were written.
+    using SeveralDrivers = std::function<bool(FieldSet &fields, RuleState &rules, std::string &error)>;
+    bool UseDriver(const Driver &driver, const SeveralDrivers &several = {});
     /// Help > Flarecal Help and Help > About Flarecal, after the commit of a pending entry.
     void HelpCommand();
     void AboutCommand();
 
-    // ---- Services for the tool windows -------------------------------------------------------
+    // ---- Services for the windows around it --------------------------------------------------
     // The wizard and the converters change the form only through InputFormAccess.
 
     Dialogs &MessageDialogs() const { return m_core.dialogs; }
-    /// For the host's drawing of the result pages, which fills the tables' drawing caches and
-    /// tells the frame what was drawn.
-    WindowFrame &Frame() { return m_s.frame; }
-    ResultTables &Tables() { return m_calc.Tables(); }
-    CalculationState &Calculation() { return m_calc.Calculation(); }
+    /// Result page `page`, when it is listed, drawn again from the last run (through the host).
+    void RedrawPage(int page);
+    /// Commits a pending entry; false when it was rejected now or the last one was.
     bool CommitPending() { return m_entry.CommitPending(); }
-    CommitResult CommitEntry(int index) { return m_entry.CommitEntry(index); }
-    RuleOutcome RunRules() { return m_core.RunRules(); }
-    void ShowFieldNote(int index) { m_core.ShowFieldNote(index); }
-    void SetEditMode(bool enable) { m_core.SetEditMode(enable); }
-    /// FocusHost: a focus move the program requests, and the selection of a field's whole text.
-    void SetFocus(FocusTarget target) override { m_focus.Move(target); }
-    void SelectAll(int field) override { m_focus.SelectAll(field); }
 
 private:
     friend class InputFormAccess;  // the tools' narrow way to the fields and the editing state

@@ -15,11 +15,11 @@ public:
     FieldSet &Fields() override;
     EditState &Edit() override;
     Dialogs &Ask() override;
-    void SetFocus(FocusTarget target) override { m_form.SetFocus(target); }
-    void SelectAll(int field) override { m_form.SelectAll(field); }
-    void CommitField(int index) override { m_form.CommitEntry(index); }
-    void RunHornRules() override { m_form.RunRules(); }
-    void ShowFieldNote(int index) override { m_form.ShowFieldNote(index); }
+    void SetFocus(FocusTarget target) override { m_form.m_focus.Move(target); }
+    void SelectAll(int field) override { m_form.m_focus.SelectAll(field); }
+    void CommitField(int index) override { m_form.m_entry.CommitEntry(index); }
+    void RunHornRules() override { m_form.m_core.RunRules(); }
+    void ShowFieldNote(int index) override { m_form.m_core.ShowFieldNote(index); }
     void SetConvertEnabled(bool enabled) override;
     void HideResultWindows() override;
     void UpdateViewSchematic() override;

@@ -22,7 +22,7 @@ RecordBrowser::RecordBrowser(FormCore &core, FocusChain &focus, FieldEntry &entr
 
 bool RecordBrowser::ButtonCommandAllowed(FocusTarget::Kind button) const
 {
-    return m_core.Accepting() && m_s.frame.CurrentWindow() == WindowFrame::kInput && m_core.ButtonEnabled(button);
+    return m_core.Accepting() && m_core.OnInputWindow() && m_core.ButtonEnabled(button);
 }
 
 void RecordBrowser::Load()
@@ -253,7 +253,8 @@ void RecordBrowser::Add()
                 ++m_s.browser.recordCount;
                 m_s.browser.currentRecord = m_s.browser.recordCount;
                 Store();
-                m_undo.PushStep({UndoStep::Kind::Append, "Add Record", m_s.browser.currentRecord, {}, {}, {m_s.undo.storedFile}, shown});
+                m_undo.PushStep({UndoStep::Kind::Append, "Add Record", m_s.browser.currentRecord, {}, {},
+                                 {m_s.undo.storedFile}, shown});
                 m_s.recordChanged = false;
                 ++m_s.browser.liveCount;
                 m_s.browser.displayIndex = m_s.browser.liveCount;
@@ -279,8 +280,8 @@ void RecordBrowser::Delete()
             if (m_entry.CommitPending()) {
                 m_s.status.text = std::string(ButtonNote(Kind::CmdDelete));
                 const Answer answer =
-                    m_core.dialogs.Message({"Are you sure you want to delete the current record?", "Confirm Record Delete",
-                                       Icon::Question, Buttons::YesNo, Answer::No});
+                    m_core.dialogs.Message({"Are you sure you want to delete the current record?",
+                                            "Confirm Record Delete", Icon::Question, Buttons::YesNo, Answer::No});
                 if (answer != Answer::Yes) {
                     if (m_core.EditMode()) {
                         m_focus.Move(FocusTarget::OnField(m_s.edit.lastField));
@@ -293,7 +294,8 @@ void RecordBrowser::Delete()
                     m_s.recordChanged = false;
                     m_s.browser.buffer[kDeleteFlagOffset] = kDeletedFlag;
                     Store();
-                    m_undo.PushStep({UndoStep::Kind::Delete, "Delete Record", m_s.browser.currentRecord, {}, m_s.undo.storedFile, {}, 0});
+                    m_undo.PushStep({UndoStep::Kind::Delete, "Delete Record", m_s.browser.currentRecord, {},
+                                     m_s.undo.storedFile, {}, 0});
                     if (m_s.browser.displayIndex < m_s.browser.liveCount) {
                         m_s.browser.currentRecord = FindLive(m_s.browser.currentRecord, +1);
                     } else {

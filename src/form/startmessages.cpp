@@ -20,4 +20,6 @@ std::string NoDisplayMessage(std::string_view display, std::string_view waylandD
     return "Flarecal cannot open its window: " + why + ".  flarecal-cli calculates without a display.";
 }
 
+std::string CannotStartMessage(std::string_view reason) { return std::string(reason) + "  Flarecal cannot start."; }
+
 }  // namespace flarecal

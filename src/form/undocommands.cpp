@@ -64,7 +64,8 @@ void UndoCommands::CheckpointEdit(const std::string &name)
         if (m_s.undo.typedField == kCommentField) {
             now.comment = m_s.undo.base->comment;
         } else {
-            now.fields.at(static_cast<std::size_t>(m_s.undo.typedField)) = m_s.undo.base->fields.at(static_cast<std::size_t>(m_s.undo.typedField));
+            const auto typed = static_cast<std::size_t>(m_s.undo.typedField);
+            now.fields.at(typed) = m_s.undo.base->fields.at(typed);
         }
     }
     if (m_s.undo.base && !SameContent(now, *m_s.undo.base)) {
@@ -76,7 +77,8 @@ void UndoCommands::CheckpointEdit(const std::string &name)
 void UndoCommands::PushDiscard()
 {
     if (m_core.EditMode() && m_s.undo.base && !SameContent(*m_s.undo.base, m_s.undo.storedContent)) {
-        PushStep({UndoStep::Kind::Discard, "Discard Changes", m_s.browser.currentRecord, *m_s.undo.base, m_s.undo.storedFile, {}, 0});
+        PushStep({UndoStep::Kind::Discard, "Discard Changes", m_s.browser.currentRecord, *m_s.undo.base,
+                  m_s.undo.storedFile, {}, 0});
     }
 }
 
@@ -98,14 +100,14 @@ void UndoCommands::ResumeHistory(const std::filesystem::path &file)
 
 bool UndoCommands::CanUndo() const
 {
-    return m_core.Accepting() && m_files.HasFile() && m_s.frame.CurrentWindow() == WindowFrame::kInput &&
+    return m_core.Accepting() && m_files.HasFile() && m_core.OnInputWindow() &&
            (m_s.undo.typedField >= 0 || m_s.undo.history.CanUndo());
 }
 
 bool UndoCommands::CanRedo() const
 {
     // Text being typed is a change of its own: Redo would have to throw it away.
-    return m_core.Accepting() && m_files.HasFile() && m_s.frame.CurrentWindow() == WindowFrame::kInput && m_s.undo.typedField < 0 &&
+    return m_core.Accepting() && m_files.HasFile() && m_core.OnInputWindow() && m_s.undo.typedField < 0 &&
            m_s.undo.history.CanRedo();
 }
 
@@ -126,7 +128,8 @@ void UndoCommands::RevertTyping()
 {
     const int f = std::exchange(m_s.undo.typedField, -1);
     if (m_s.undo.base) {
-        m_s.fields.SetText(f, f == kCommentField ? m_s.undo.base->comment : m_s.undo.base->fields.at(static_cast<std::size_t>(f)));
+        m_s.fields.SetText(f, f == kCommentField ? m_s.undo.base->comment
+                                                 : m_s.undo.base->fields.at(static_cast<std::size_t>(f)));
     } else {
         m_s.fields.SetText(f, m_s.edit.entryText);
     }
@@ -194,7 +197,8 @@ UndoCommands::StepResult UndoCommands::ApplyStep(const UndoStep &step, bool redo
 
 // Record `record` goes from `expected` to `target`. While it is being edited that happens in the
 // window (unless `endEdit`: the edit then ends as Esc ends it); otherwise in the file.
-UndoCommands::StepResult UndoCommands::SetContent(int record, const Record &target, const Record &expected, bool endEdit)
+UndoCommands::StepResult UndoCommands::SetContent(int record, const Record &target, const Record &expected,
+                                                 bool endEdit)
 {
     if (record < 1 || record > m_files.File().Count() || !IsLive(m_files.File().Read(record))) {
         return StepResult::Refused;

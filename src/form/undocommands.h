@@ -37,12 +37,21 @@ public:
         UndoCommands &m_undo;
     };
 
-    /// The commands and their menu entries (see InputForm).
+    /// Edit > Undo and Edit > Redo are available: page 1 is in front and there is a step to
+    /// take back or make again (for Undo also a text typed into a field and not yet committed).
     bool CanUndo() const;
     bool CanRedo() const;
+    /// "&Undo MMD Entry", "&Redo Delete Record"; "&Undo" and "&Redo" when there is none.
     std::string UndoCaption() const;
     std::string RedoCaption() const;
+    /// Takes back the last step, or the uncommitted text typed into the field being edited. The
+    /// record it changed is shown (in edit mode when the step was made in edit mode and the
+    /// record is being edited, or when it brings an edit back that was thrown away); a change
+    /// of a record that is not being edited is written to the file at once. A step whose
+    /// records no longer hold what it left (the file was changed by another program) is refused
+    /// with a message, and the history is cleared.
     void Undo() { Replay(false); }
+    /// Makes the last step taken back again, with the same rules.
     void Redo() { Replay(true); }
     const UndoStack &History() const { return m_s.undo.history; }
 

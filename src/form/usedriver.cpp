@@ -9,9 +9,9 @@
 
 namespace flarecal {
 
-bool InputForm::UseDriver(const Driver &driver)
+bool InputForm::UseDriver(const Driver &driver, const SeveralDrivers &several)
 {
-    if (!m_core.Accepting() || m_s.frame.CurrentWindow() != WindowFrame::kInput || !m_core.EditMode()) {
+    if (!m_core.Accepting() || !m_core.OnInputWindow() || !m_core.EditMode()) {
         return false;
     }
     m_s.edit.fieldRejected = false;
@@ -52,9 +52,22 @@ bool InputForm::UseDriver(const Driver &driver)
             }
             checked[i] = trial.Text(index);
         }
+        FieldSet typed = m_s.fields;
         for (std::size_t i = 0; i < checked.size(); ++i) {
-            m_s.fields.SetText(DriverFields::kIndices[i], checked[i]);
+            typed.SetText(DriverFields::kIndices[i], checked[i]);
         }
+        if (several) {
+            RuleState rules = m_s.rules;
+            std::string why;
+            if (!several(typed, rules, why)) {
+                m_core.dialogs.Error(why.ends_with('.') ? why : why + ".");
+                return false;
+            }
+        }
+        for (const int index : DriverFields::kIndices) {
+            m_s.fields.SetText(index, typed.Text(index));
+        }
+        m_s.fields.SetText(kCommentField, typed.Text(kCommentField));
         // The fields were checked and formatted above: nothing is left to commit.
         m_s.edit.fieldPending = false;
         m_core.RunRules();

@@ -55,7 +55,7 @@ void InputForm::ViewSchematic()
         return;
     }
     try {
-        m_core.host.DrawPage(WindowFrame::kSchematic);
+        m_core.host.DrawPage(WindowFrame::kSchematic, m_calc.Drawing());
     } catch (const CalculationError &error) {
         m_core.dialogs.Error(std::string(kCalculationErrorText), AsSentence(FaultDetails(error, m_s.fields)));
         return;
@@ -63,6 +63,13 @@ void InputForm::ViewSchematic()
     m_s.frame.SchematicDrawn();
     ShowWindowStep(WindowFrame::kSchematic, false);
     m_s.frame.ListSchematic();
+}
+
+void InputForm::RedrawPage(int page)
+{
+    if (m_s.frame.WindowEntryVisible(page)) {
+        m_core.host.DrawPage(page, m_calc.Drawing());
+    }
 }
 
 void InputForm::ToolCommand(Tool tool)
@@ -83,10 +90,10 @@ void InputForm::ToolCommand(Tool tool)
         break;
     }
     case Tool::Sample:
-        m_core.host.Sample(m_s.frame.CurrentWindow());
+        m_core.host.Sample(m_s.frame.CurrentWindow(), m_calc.Drawing());
         break;
     case Tool::Compare:
-        m_core.host.Compare();
+        m_core.host.Compare(m_calc.Drawing());
         break;
     case Tool::Export:
         m_core.host.Export();

@@ -272,7 +272,9 @@ HelpPage DriversAndSearch()
                         "edited, imported and exported, and pasted from a data sheet."},
                        {}},
                       {"Use Driver",
-                       {"In edit mode, writes the chosen driver's parameters into the record."},
+                       {"In edit mode, writes the chosen driver's parameters into the record; for 2 to",
+                        "8 such drivers in parallel, in series or isobaric, those of the one driver",
+                        "they make, and the comment says so."},
                        {}},
                       {"Add Current Driver",
                        {"Adds the driver parameters of the record shown to the library."},
@@ -288,6 +290,14 @@ HelpPage DriversAndSearch()
                        {"Searches for the values of the chosen fields that give the flattest response,",
                         "follow a level or a target file, or give the most SPL with a ripple allowed,",
                         "within the limits given; the chosen design is added as a new record."},
+                       {}}}),
+             Entries({{"Tolerances",
+                       {"Spreads the chosen driver and horn fields, by a % or by their own unit,",
+                        "uniform or normal, over many samples of the design: the SPL and electrical",
+                        "impedance pages shade the 5 to 95 % band and draw the extremes as thin",
+                        "lines, a table ranks the fields by dB of SPL per %, and a goal gives the",
+                        "share of samples that meet it, with its 95 % interval.  Clear Tolerance",
+                        "Bands takes the bands away, as a calculation of another design does."},
                        {}}})}};
 }
 

@@ -272,6 +272,12 @@ ChartAxis DrawChart(Canvas &canvas, int n, const ChartSource &source, const Char
     if (!frame.printed) {
         canvas.Rect(a.X0, a.Y0, a.X0 + a.W, a.Y0 + a.H, palette::White, true);
     }
+    // A tolerance band lies under the grid, so that its values can be read across it.
+    if (source.overlays != nullptr && source.overlays->bands != nullptr) {
+        if (const ChartBand *band = source.overlays->bands->Of(n)) {
+            DrawToleranceBand(canvas, *band, frame, axis);
+        }
+    }
     DrawFrequencyAxis(canvas, frame, cw, ch);
     DrawValueAxis(canvas, frame, axis, cw, ch);
     DrawCurves(canvas, n, source, frame, axis);

@@ -14,6 +14,7 @@
 #include "model/resulttables.h"
 #include "window/canvas.h"
 #include "results/charts.h"
+#include "results/toleranceband.h"
 
 namespace flarecal {
 
@@ -130,6 +131,8 @@ struct ChartOverlays {
     std::string calculation;  ///< such as "Record 2 - Default horn loudspeaker parameters"
     bool previous = false;    ///< Compare's previous response is drawn too: the legend names it
     LegendPlace legend = {};  ///< where the legend goes
+    /// The spread of a tolerance analysis, drawn behind the SPL and impedance curves; none when null.
+    const ToleranceBands *bands = nullptr;
 };
 
 /// The legend's text of Compare's previous response.

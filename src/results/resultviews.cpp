@@ -18,7 +18,10 @@ void ResultViews::Setup(int twipsPerPixelX, int twipsPerPixelY, const Canvas &pa
 
 void ResultViews::Draw(Canvas &page, int window, const RunView &run, WindowFrame &frame)
 {
-    const ChartOverlays overlays{m_overlays, run.calculation, false, LegendPlaceOf(window)};
+    if (m_bands && window >= WindowFrame::kSchematic && !m_bands->BelongTo(run.fields, run.options)) {
+        m_bands.reset();  // the design changed: its spread no longer applies
+    }
+    const ChartOverlays overlays = OverlaysFor(window, run.fields, run.options, run.calculation);
     ChartSource source{run.tables, run.extremes, run.options, run.fields, run.xmax};
     source.overlays = &overlays;
     const PageDrawing drawing = DrawResultPage(page, window, source, m_geometry, m_comparison);
@@ -57,13 +60,37 @@ ChartSource ResultViews::SourceOf(const ShownPage &shown, const ChartOverlays &o
 
 ChartOverlays ResultViews::OverlaysOf(int window, const ShownPage &shown, bool previous) const
 {
-    return {m_overlays, shown.calculation, previous, LegendPlaceOf(window)};
+    return OverlaysFor(window, shown.fields, shown.options, shown.calculation, previous);
+}
+
+ChartOverlays ResultViews::OverlaysFor(int window, const FieldSet &fields, const RunOptions &options,
+                                       std::string calculation, bool previous) const
+{
+    ChartOverlays overlays{m_overlays, std::move(calculation), previous, LegendPlaceOf(window)};
+    if (m_bands && m_bands->BelongTo(fields, options)) {
+        overlays.bands = &*m_bands;
+    }
+    return overlays;
+}
+
+std::optional<RunOptions> ResultViews::ShownOptionsFor(const FieldSet &fields) const
+{
+    for (int window = WindowFrame::kImpedance; window <= WindowFrame::kDisplacement; ++window) {
+        const ShownPage *shown = Shown(window);
+        if (shown != nullptr && SameDesign(shown->fields, fields)) {
+            return shown->options;
+        }
+    }
+    return std::nullopt;
 }
 
 ChartOverlays ResultViews::ChartOverlaysOf(int window) const
 {
     const ShownPage *shown = Shown(window);
-    return {m_overlays, shown != nullptr ? shown->calculation : std::string(), false, LegendPlaceOf(window)};
+    if (shown == nullptr) {
+        return {m_overlays, std::string(), false, LegendPlaceOf(window)};
+    }
+    return OverlaysOf(window, *shown);
 }
 
 LegendPlace ResultViews::LegendPlaceOf(int window) const

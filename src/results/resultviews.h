@@ -17,6 +17,7 @@
 #include "results/comparison.h"
 #include "results/overlays.h"
 #include "results/resultpages.h"
+#include "results/toleranceband.h"
 #include "window/windowframe.h"
 #include "window/dialogs.h"
 
@@ -68,6 +69,15 @@ public:
     /// nothing when it draws none.
     std::optional<LegendLayout> ShownLegend(int window, const Canvas &page) const;
 
+    /// The spread of a tolerance analysis, drawn on the SPL and impedance pages of its design
+    /// (ToleranceBands::BelongTo) until it is cleared or a page of another design, or of the same
+    /// design with other run options, is drawn. The chart pages are drawn again after a change.
+    void SetToleranceBands(ToleranceBands bands) { m_bands = std::move(bands); }
+    void ClearToleranceBands() { m_bands.reset(); }
+    bool HasToleranceBands() const { return m_bands.has_value(); }
+    /// The run options of a chart page drawn from `fields` (SameDesign), if one is.
+    std::optional<RunOptions> ShownOptionsFor(const FieldSet &fields) const;
+
     /// The readout of chart window `window` (3 to 6) at page position (x, y) twips: see ReadChart.
     std::optional<ChartReadout> Readout(int window, double x, double y, double snap) const;
 
@@ -112,10 +122,14 @@ private:
     ChartSource SourceOf(const ShownPage &shown, const ChartOverlays &overlays) const;
     ChartOverlays OverlaysOf(int window, const ShownPage &shown, bool previous = false) const;
     void OverlaysAboveCompare(Canvas &page, const ShownPage &shown) const;
+    /// The overlays of a page drawn from `fields` and `options`, with the bands when they belong.
+    ChartOverlays OverlaysFor(int window, const FieldSet &fields, const RunOptions &options, std::string calculation,
+                              bool previous = false) const;
 
     ChartGeometry m_geometry;
     OverlaySet m_overlays;
     std::array<LegendPlace, 7> m_legendPlaces{};  // 3 to 6
+    std::optional<ToleranceBands> m_bands;
     std::array<std::optional<ShownPage>, 7> m_shown;  // 2 to 6
     SplComparison m_comparison;
     std::optional<SchematicLayout> m_layout;

@@ -290,6 +290,169 @@ bool PointInSegment(double X, double Y, const HornSegment &seg, const FlareConte
     return ya - r < Y && Y < ya + r;
 }
 
+namespace {
+
+// The box, and on the screen the page's background, the title and the comment.
+void DrawBox(Canvas &canvas, const FieldSet &fields, const SchematicFrame &frame)
+{
+    const double Wb = frame.boxWidth;
+    const double Hb = frame.boxHeight;
+    if (frame.printed) {
+        canvas.Rect(frame.boxLeft, frame.boxTop, frame.boxLeft + Wb, frame.boxTop + Hb, palette::Black, false);
+        return;
+    }
+    const double pageWidth = canvas.Width();
+    canvas.Clear(palette::PageBackground);
+    canvas.Rect(frame.boxLeft, frame.boxTop, frame.boxLeft + Wb, frame.boxTop + Hb, palette::White, true);
+    canvas.Rect(frame.boxLeft, frame.boxTop, frame.boxLeft + Wb, frame.boxTop + Hb, palette::Black, false);
+    const Font sans = SansFont();
+    const double ch = canvas.TextHeight(sans);
+    const std::string_view title = "Schematic Diagram - Axisymmetric Design";
+    canvas.Text((pageWidth - canvas.TextWidth(title, sans)) / 2, (frame.boxTop - ch) / 2, title, sans, palette::Black);
+    const std::string &comment = fields.Text(kCommentField);
+    canvas.Text((pageWidth - canvas.TextWidth(comment, sans)) / 2, canvas.Height() - (frame.boxTop + ch) / 2, comment,
+                sans, palette::Black);
+}
+
+// The sizes of the design in centimetres, as the fields give them.
+struct DesignSizes {
+    double S2 = 0;
+    double rearLength = 0, Rrc = 0;    // rear chamber
+    double throatLength = 0, Rtc = 0;  // throat chamber
+    double r0 = 0;                     // throat
+    std::array<double, Segment::kCount> lengths{};
+    std::array<double, Segment::kCount> r{};  // mouths of the segments
+    double Rd = 0, t = 0;                     // driver, lining
+    double Ltot = 0;
+    double R = 0;                             // the largest radius
+};
+
+DesignSizes ReadSizes(const FieldSet &fields)
+{
+    DesignSizes d;
+    const double VRC = FieldValue(fields, field::VRC);
+    const double LRC = FieldValue(fields, field::LRC);
+    const double VTC = FieldValue(fields, field::VTC);
+    const double ATC = FieldValue(fields, field::ATC);
+    d.S2 = FieldValue(fields, field::S2);
+    const bool rearChamber = VRC != 0 && LRC != 0;
+    const bool throatChamber = d.S2 != 0 && VTC != 0 && ATC != 0;
+    d.rearLength = rearChamber ? LRC : 0;
+    d.Rrc = rearChamber ? RadiusOfArea(VRC * 1000 / LRC) : 0;
+    d.throatLength = throatChamber ? VTC / ATC : 0;
+    d.Rtc = throatChamber ? RadiusOfArea(ATC) : 0;
+    d.r0 = d.S2 != 0 ? RadiusOfArea(FieldValue(fields, field::S1)) : 0;
+    for (int k = 1; k <= Segment::kCount; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        d.lengths[i] = FieldValue(fields, Segment(k).length);
+        d.r[i] = RadiusOfArea(FieldValue(fields, Segment(k).mouth));
+    }
+    d.Rd = RadiusOfArea(FieldValue(fields, field::SD));
+    d.t = FieldValue(fields, field::TAL);
+    d.Ltot = d.rearLength + d.throatLength + d.lengths[0] + d.lengths[1] + d.lengths[2] + d.lengths[3];
+    d.R = std::max({d.Rrc, d.Rtc, d.r0, d.r[0], d.r[1], d.r[2], d.r[3], d.Rd});
+    return d;
+}
+
+// What kind of design it is, how many segments it has and what the component label says of them.
+void DescribeDesign(SchematicLayout &L, const FieldSet &fields, const DesignSizes &d)
+{
+    L.directRadiator = d.S2 == 0;
+    const std::optional<double> angle = AngleValue(fields.Text(field::ANG));
+    L.infinite = angle.has_value() && *angle == 0;
+    for (int k = 4; k >= 1; --k) {
+        if (d.r[static_cast<std::size_t>(k - 1)] != 0) {
+            L.N = k;
+            break;
+        }
+    }
+    for (int k = 1; k <= 4; ++k) {
+        if (auto text = SegmentDescription(fields, k, L.N, L.infinite)) {
+            L.descriptions[static_cast<std::size_t>(k - 1)] = *text;
+        }
+    }
+}
+
+// The sizes scaled by `s` twips per centimetre and laid out along the axis, centred on the page.
+void PlaceDesign(SchematicLayout &L, DesignSizes &d, double s, double pageWidth, double ya, const FieldSet &fields)
+{
+    for (double *size : {&d.rearLength, &d.Rrc, &d.throatLength, &d.Rtc, &d.r0, &d.Rd, &d.t, &d.Ltot}) {
+        *size *= s;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        d.lengths[k] *= s;
+        d.r[k] *= s;
+    }
+    L.s = s;
+    L.Rrc = d.Rrc;
+    L.Rtc = d.Rtc;
+    L.r0 = d.r0;
+    L.r = d.r;
+    L.Rd = d.Rd;
+    L.t = d.t;
+
+    L.ya = ya;
+    L.A = (pageWidth - d.Ltot) / 2;
+    L.B = L.A + d.rearLength;
+    L.C = L.B + d.throatLength;
+    L.E[0] = L.C + d.lengths[0];
+    for (std::size_t k = 1; k < 4; ++k) {
+        L.E[k] = L.E[k - 1] + d.lengths[k];
+    }
+
+    L.flare.s = s;
+    L.flare.S1 = FieldValue(fields, field::S1);
+    L.flare.S2 = d.S2;
+    L.flare.FLA = FieldValue(fields, field::FLA);
+    const double F12 = FieldValue(fields, field::F12);
+    L.flare.rm = F12 > 0 ? FieldValue(fields, field::VEL) / (2 * kPi * F12) * s : 0;
+    const std::array<double, 5> xs{L.C, L.E[0], L.E[1], L.E[2], L.E[3]};
+    const std::array<double, 5> rs{d.r0, d.r[0], d.r[1], d.r[2], d.r[3]};
+    for (std::size_t k = 0; k < 4; ++k) {
+        L.segments[k] = {xs[k], rs[k], xs[k + 1], rs[k + 1], fields.FlareLabel(Segment(static_cast<int>(k) + 1).length)};
+    }
+}
+
+// The throat plane and the mouth planes (an infinite horn has none: only the junctions before a
+// further segment).
+void DrawPlanes(Canvas &canvas, const SchematicFrame &frame, const SchematicLayout &L)
+{
+    DrawPlane(canvas, frame, L.C, L.ya, L.r0);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const bool junction = k < 3 && L.r[k + 1] != 0;
+        if (!L.infinite || junction) {
+            DrawPlane(canvas, frame, L.E[k], L.ya, L.r[k]);
+        }
+    }
+}
+
+// The rear chamber's lining and walls (`rearLength` scaled), and the throat chamber (or without
+// one the throat's edge at the driver plane).
+void DrawChambers(Canvas &canvas, const FieldSet &fields, SchematicLayout &L, double rearLength)
+{
+    const double A = L.A, B = L.B, C = L.C, ya = L.ya, Rrc = L.Rrc, Rtc = L.Rtc, r0 = L.r0;
+    if (FieldValue(fields, field::FR) != 0 && FieldValue(fields, field::TAL) != 0) {
+        const double back = std::min(L.t, B - A);
+        const double wall = std::min(L.t, Rrc);
+        const double g = L.Rd > Rrc ? 0 : Rrc - L.Rd;
+        FillRect(canvas, L.lining, {A, ya - Rrc, A + back, ya + Rrc}, palette::LightCyan);
+        FillRect(canvas, L.lining, {A, ya - Rrc, B, ya - Rrc + wall}, palette::LightCyan);
+        FillRect(canvas, L.lining, {A, ya + Rrc - wall, B, ya + Rrc}, palette::LightCyan);
+        FillRect(canvas, L.lining, {B - back, ya - Rrc, B, ya - Rrc + g}, palette::LightCyan);
+        FillRect(canvas, L.lining, {B - back, ya + Rrc - g, B, ya + Rrc}, palette::LightCyan);
+    }
+    if (rearLength != 0) {
+        canvas.Rect(A, ya - Rrc, B, ya + Rrc, palette::Blue, false);
+    }
+    const std::array<std::array<double, 2>, 6> chamber{{{C, ya - r0}, {C, ya - Rtc}, {B, ya - Rtc},
+                                                         {B, ya + Rtc}, {C, ya + Rtc}, {C, ya + r0}}};
+    for (std::size_t i = 1; i < chamber.size(); ++i) {
+        DrawEdge(canvas, chamber[i - 1][0], chamber[i - 1][1], chamber[i][0], chamber[i][1], palette::Blue);
+    }
+}
+
+}  // namespace
+
 SchematicLayout DrawSchematic(Canvas &canvas, const FieldSet &fields, const SchematicFrame &frame)
 {
     SchematicLayout L;
@@ -301,158 +464,40 @@ SchematicLayout DrawSchematic(Canvas &canvas, const FieldSet &fields, const Sche
     L.boxAspect = Hb > 0 ? Wb / Hb : 0;
     L.labelLeft = frame.boxLeft + 7 * frame.pixelX;
     L.labelTop = frame.boxTop + 5 * frame.pixelY;
-
-    if (frame.printed) {
-        canvas.Rect(frame.boxLeft, frame.boxTop, frame.boxLeft + Wb, frame.boxTop + Hb, palette::Black, false);
-    } else {
-        canvas.Clear(palette::PageBackground);
-        canvas.Rect(frame.boxLeft, frame.boxTop, frame.boxLeft + Wb, frame.boxTop + Hb, palette::White, true);
-        canvas.Rect(frame.boxLeft, frame.boxTop, frame.boxLeft + Wb, frame.boxTop + Hb, palette::Black, false);
-        const Font sans = SansFont();
-        const double ch = canvas.TextHeight(sans);
-        const std::string_view title = "Schematic Diagram - Axisymmetric Design";
-        canvas.Text((pageWidth - canvas.TextWidth(title, sans)) / 2, (frame.boxTop - ch) / 2, title, sans, palette::Black);
-        const std::string &comment = fields.Text(kCommentField);
-        canvas.Text((pageWidth - canvas.TextWidth(comment, sans)) / 2, canvas.Height() - (frame.boxTop + ch) / 2, comment,
-                    sans, palette::Black);
-    }
+    DrawBox(canvas, fields, frame);
     const double Lx = 0.915 * Wb;
     const double Ly = Hb - (Wb - Lx);
 
-    // Sizes in centimetres.
-    const double VRC = FieldValue(fields, field::VRC);
-    const double LRC = FieldValue(fields, field::LRC);
-    const double VTC = FieldValue(fields, field::VTC);
-    const double ATC = FieldValue(fields, field::ATC);
-    const double S2 = FieldValue(fields, field::S2);
-    const bool rearChamber = VRC != 0 && LRC != 0;
-    const bool throatChamber = S2 != 0 && VTC != 0 && ATC != 0;
-    double rearLength = rearChamber ? LRC : 0;
-    double Rrc = rearChamber ? RadiusOfArea(VRC * 1000 / LRC) : 0;
-    double throatLength = throatChamber ? VTC / ATC : 0;
-    double Rtc = throatChamber ? RadiusOfArea(ATC) : 0;
-    double r0 = S2 != 0 ? RadiusOfArea(FieldValue(fields, field::S1)) : 0;
-    std::array<double, Segment::kCount> lengths{};
-    std::array<double, Segment::kCount> r{};
-    for (int k = 1; k <= Segment::kCount; ++k) {
-        const auto i = static_cast<std::size_t>(k - 1);
-        lengths[i] = FieldValue(fields, Segment(k).length);
-        r[i] = RadiusOfArea(FieldValue(fields, Segment(k).mouth));
-    }
-    double Rd = RadiusOfArea(FieldValue(fields, field::SD));
-    double t = FieldValue(fields, field::TAL);
-    double Ltot = rearLength + throatLength + lengths[0] + lengths[1] + lengths[2] + lengths[3];
-    const double R = std::max({Rrc, Rtc, r0, r[0], r[1], r[2], r[3], Rd});
-
-    L.directRadiator = S2 == 0;
-    const std::optional<double> angle = AngleValue(fields.Text(field::ANG));
-    L.infinite = angle.has_value() && *angle == 0;
-    for (int k = 4; k >= 1; --k) {
-        if (r[static_cast<std::size_t>(k - 1)] != 0) {
-            L.N = k;
-            break;
-        }
-    }
-    for (int k = 1; k <= 4; ++k) {
-        if (auto text = SegmentDescription(fields, k, L.N, L.infinite)) {
-            L.descriptions[static_cast<std::size_t>(k - 1)] = *text;
-        }
-    }
-
+    DesignSizes d = ReadSizes(fields);
+    DescribeDesign(L, fields, d);
     // Nothing has a radius (or the page leaves no room): the scale would be undefined.
-    if (R == 0 || !(Ly > 0) || !std::isfinite(R) || !std::isfinite(Ltot)) {
+    if (d.R == 0 || !(Ly > 0) || !std::isfinite(d.R) || !std::isfinite(d.Ltot)) {
         return L;
     }
     L.drawn = true;
-    const double s = Ltot / (2 * R) > Lx / Ly ? Lx / Ltot : Ly / (2 * R);
-    for (double *size : {&rearLength, &Rrc, &throatLength, &Rtc, &r0, &Rd, &t, &Ltot}) {
-        *size *= s;
-    }
-    for (std::size_t k = 0; k < 4; ++k) {
-        lengths[k] *= s;
-        r[k] *= s;
-    }
-    L.s = s;
-    L.Rrc = Rrc;
-    L.Rtc = Rtc;
-    L.r0 = r0;
-    L.r = r;
-    L.Rd = Rd;
-    L.t = t;
-
+    const double s = d.Ltot / (2 * d.R) > Lx / Ly ? Lx / d.Ltot : Ly / (2 * d.R);
     const double ya = frame.axisY;
-    L.ya = ya;
-    L.A = (pageWidth - Ltot) / 2;
-    L.B = L.A + rearLength;
-    L.C = L.B + throatLength;
-    L.E[0] = L.C + lengths[0];
-    for (std::size_t k = 1; k < 4; ++k) {
-        L.E[k] = L.E[k - 1] + lengths[k];
-    }
-    const double A = L.A, B = L.B, C = L.C;
-
-    L.flare.s = s;
-    L.flare.S1 = FieldValue(fields, field::S1);
-    L.flare.S2 = S2;
-    L.flare.FLA = FieldValue(fields, field::FLA);
-    const double F12 = FieldValue(fields, field::F12);
-    L.flare.rm = F12 > 0 ? FieldValue(fields, field::VEL) / (2 * kPi * F12) * s : 0;
-    const std::array<double, 5> xs{C, L.E[0], L.E[1], L.E[2], L.E[3]};
-    const std::array<double, 5> rs{r0, r[0], r[1], r[2], r[3]};
-    for (std::size_t k = 0; k < 4; ++k) {
-        L.segments[k] = {xs[k], rs[k], xs[k + 1], rs[k + 1], fields.FlareLabel(Segment(static_cast<int>(k) + 1).length)};
-    }
+    PlaceDesign(L, d, s, pageWidth, ya, fields);
 
     canvas.Line((pageWidth - Lx) / 2, ya, (pageWidth - Lx) / 2 + Lx, ya, palette::LightGrey, LineStyle::DashDot);
-
-    if (Ltot == 0) {
+    if (d.Ltot == 0) {
+        // A direct radiator without a chamber: the diaphragm alone, in the middle.
         const double centre = pageWidth / 2;
         canvas.Line(centre, ya - Ly / 2, centre, ya + Ly / 2, palette::Blue);
         canvas.Line(centre, ya - Ly / 4, centre, ya + Ly / 4, palette::LightRed);
         L.diaphragm = ShapeRect{centre, ya - Ly / 4, centre, ya + Ly / 4};
         return L;
     }
-
-    DrawPlane(canvas, frame, C, ya, r0);
+    DrawPlanes(canvas, frame, L);
+    DrawChambers(canvas, fields, L, d.rearLength);
     for (std::size_t k = 0; k < 4; ++k) {
-        // An infinite horn has no mouth plane: only the junctions before a further segment.
-        const bool junction = k < 3 && r[k + 1] != 0;
-        if (!L.infinite || junction) {
-            DrawPlane(canvas, frame, L.E[k], ya, r[k]);
-        }
-    }
-
-    if (FieldValue(fields, field::FR) != 0 && FieldValue(fields, field::TAL) != 0) {
-        const double back = std::min(t, B - A);
-        const double wall = std::min(t, Rrc);
-        const double g = Rd > Rrc ? 0 : Rrc - Rd;
-        FillRect(canvas, L.lining, {A, ya - Rrc, A + back, ya + Rrc}, palette::LightCyan);
-        FillRect(canvas, L.lining, {A, ya - Rrc, B, ya - Rrc + wall}, palette::LightCyan);
-        FillRect(canvas, L.lining, {A, ya + Rrc - wall, B, ya + Rrc}, palette::LightCyan);
-        FillRect(canvas, L.lining, {B - back, ya - Rrc, B, ya - Rrc + g}, palette::LightCyan);
-        FillRect(canvas, L.lining, {B - back, ya + Rrc - g, B, ya + Rrc}, palette::LightCyan);
-    }
-
-    if (rearLength != 0) {
-        canvas.Rect(A, ya - Rrc, B, ya + Rrc, palette::Blue, false);
-    }
-
-    // The throat chamber, or without one the throat's edge at the driver plane.
-    const std::array<std::array<double, 2>, 6> chamber{{{C, ya - r0}, {C, ya - Rtc}, {B, ya - Rtc},
-                                                         {B, ya + Rtc}, {C, ya + Rtc}, {C, ya + r0}}};
-    for (std::size_t i = 1; i < chamber.size(); ++i) {
-        DrawEdge(canvas, chamber[i - 1][0], chamber[i - 1][1], chamber[i][0], chamber[i][1], palette::Blue);
-    }
-
-    for (std::size_t k = 0; k < 4; ++k) {
-        if (r[k] != 0) {
+        if (L.r[k] != 0) {
             DrawHornSegment(canvas, L.segments[k], L.flare, ya, frame);
         }
     }
-
-    if (Rd != 0) {
-        canvas.Line(B, ya - Rd, B, ya + Rd, palette::LightRed);
-        L.diaphragm = ShapeRect{B, ya - Rd, B, ya + Rd};
+    if (L.Rd != 0) {
+        canvas.Line(L.B, ya - L.Rd, L.B, ya + L.Rd, palette::LightRed);
+        L.diaphragm = ShapeRect{L.B, ya - L.Rd, L.B, ya + L.Rd};
     }
     return L;
 }

@@ -334,7 +334,11 @@ Yield YieldOf(int met, int judged)
     return y;
 }
 
-Result Analyse(const Request &request)
+namespace {
+
+// The request's design with its rules run, checked as a run needs it: at least one spread, a
+// number of samples within reach, and a design the rules let the user calculate.
+FieldSet CheckedDesign(const Request &request, RuleState &rules)
 {
     if (request.spreads.empty()) {
         throw std::invalid_argument("Give at least one spread.");
@@ -343,65 +347,77 @@ Result Analyse(const Request &request)
         throw std::invalid_argument("The number of samples goes from 1 to 1000000.");
     }
     FieldSet design = request.design;
-    RuleState rules;
     if (RunHornRules(design, rules) != RuleOutcome::Done || !rules.calculateEnabled) {
         throw std::invalid_argument("The design cannot be calculated: " + rules.heading + " " + rules.expression);
     }
-    Result result;
-    const FrequencyGrid grid;
-    for (int i = 1; i <= grid.count; ++i) {
-        result.frequency.push_back(grid.FrequencyAt((i - 1) * grid.p));
-    }
+    return design;
+}
+
+// The design's own curves, or its own CalculationError, with the frequency, for the caller to show.
+Curves NominalCurves(const Request &checked, const RuleState &rules)
+{
     Curves nominal;
-    Request checked = request;
-    checked.design = design;
     if (Calculate(checked, rules, {}, nominal) != Outcome::Calculated) {
-        // The design as it is: its own error, with the frequency, for the caller to show.
-        CalculationState state = PrepareRun(design, request.run, rules.hypCutoff);
+        const FrequencyGrid grid;
+        CalculationState state = PrepareRun(checked.design, checked.run, rules.hypCutoff);
         ResultTables tables(grid.count);
         ChartExtremes extremes;
-        Sweep(state, design, grid, tables, extremes, {}, 1);
+        Sweep(state, checked.design, grid, tables, extremes, {}, 1);
     }
-    result.nominalSpl = nominal.spl;
-    result.nominalZe = nominal.ze;
-    result.nominalXd = nominal.xd;
+    return nominal;
+}
 
-    const auto samples = static_cast<std::size_t>(request.samples);
-    const int threads = SweepThreads(request.threads);
-    std::vector<Curves> curves(samples);
-    std::vector<Outcome> outcomes(samples, Outcome::Refused);
-    std::vector<char> meets(samples, 0);
-    const auto cancelled = [&request] { return request.cancel && request.cancel->load(std::memory_order_relaxed); };
-    OnThreads(samples, threads, [&](std::size_t s) {
+// Every sample drawn from its own seed, typed in and swept, on `threads` threads.
+struct Samples {
+    std::vector<Curves> curves;
+    std::vector<Outcome> outcomes;
+    std::vector<char> meets;  ///< calculated and within the goal
+};
+
+Samples SweepSamples(const Request &checked, const RuleState &rules, const std::vector<double> &frequency,
+                     int threads)
+{
+    const auto count = static_cast<std::size_t>(checked.samples);
+    Samples samples{std::vector<Curves>(count), std::vector<Outcome>(count, Outcome::Refused),
+                    std::vector<char>(count, 0)};
+    const auto cancelled = [&checked] { return checked.cancel && checked.cancel->load(std::memory_order_relaxed); };
+    OnThreads(count, threads, [&](std::size_t s) {
         if (cancelled()) {
             return;
         }
-        Random random(request.seed, s);
+        Random random(checked.seed, s);
         std::vector<double> deltas;
-        for (const Spread &spread : request.spreads) {
+        for (const Spread &spread : checked.spreads) {
             deltas.push_back(Draw(random, spread));
         }
-        outcomes[s] = Calculate(checked, rules, Deviated(design, request.spreads, deltas), curves[s]);
-        meets[s] = outcomes[s] == Outcome::Calculated && request.goal &&
-                   Meets(*request.goal, result.frequency, curves[s].spl);
-        if (request.done) {
-            request.done->fetch_add(1, std::memory_order_relaxed);
+        samples.outcomes[s] =
+            Calculate(checked, rules, Deviated(checked.design, checked.spreads, deltas), samples.curves[s]);
+        samples.meets[s] = samples.outcomes[s] == Outcome::Calculated && checked.goal &&
+                           Meets(*checked.goal, frequency, samples.curves[s].spl);
+        if (checked.done) {
+            checked.done->fetch_add(1, std::memory_order_relaxed);
         }
     });
     if (cancelled()) {
         throw Cancelled();
     }
+    return samples;
+}
 
-    std::vector<std::size_t> kept;  // the samples swept, in order
-    int met = 0;
-    for (std::size_t s = 0; s < samples; ++s) {
-        if (outcomes[s] == Outcome::Refused) {
+// The samples swept, in order, with the refused and failed ones counted in `result`; throws
+// when none was swept.
+std::vector<std::size_t> CountOutcomes(const Samples &samples, Result &result, int &met)
+{
+    std::vector<std::size_t> kept;
+    met = 0;
+    for (std::size_t s = 0; s < samples.outcomes.size(); ++s) {
+        if (samples.outcomes[s] == Outcome::Refused) {
             ++result.refused;
-        } else if (outcomes[s] == Outcome::Failed) {
+        } else if (samples.outcomes[s] == Outcome::Failed) {
             ++result.failed;
         } else {
             kept.push_back(s);
-            met += meets[s];
+            met += samples.meets[s];
         }
     }
     result.calculated = static_cast<int>(kept.size());
@@ -410,8 +426,13 @@ Result Analyse(const Request &request)
                                     " refused by the range checks or the rules, " + std::to_string(result.failed) +
                                     " failed in the model.");
     }
-    // The bands, a block of frequencies at a time on every thread: a block of 8 reads one cache
-    // line of each sample's curve.
+    return kept;
+}
+
+// The bands of `result` from the kept samples, a block of frequencies at a time on every
+// thread: a block of 8 reads one cache line of each sample's curve.
+void FillBands(Result &result, const std::vector<Curves> &curves, const std::vector<std::size_t> &kept, int threads)
+{
     const std::size_t points = result.frequency.size();
     for (Band *band : {&result.spl, &result.ze, &result.xd, &result.phase}) {
         *band = SizedBand(points);
@@ -431,7 +452,31 @@ Result Analyse(const Request &request)
             }
         }
     });
-    curves = {};
+}
+
+}  // namespace
+
+Result Analyse(const Request &request)
+{
+    RuleState rules;
+    Request checked = request;
+    checked.design = CheckedDesign(request, rules);
+    Result result;
+    const FrequencyGrid grid;
+    for (int i = 1; i <= grid.count; ++i) {
+        result.frequency.push_back(grid.FrequencyAt((i - 1) * grid.p));
+    }
+    const Curves nominal = NominalCurves(checked, rules);
+    result.nominalSpl = nominal.spl;
+    result.nominalZe = nominal.ze;
+    result.nominalXd = nominal.xd;
+
+    const int threads = SweepThreads(request.threads);
+    Samples samples = SweepSamples(checked, rules, result.frequency, threads);
+    int met = 0;
+    const std::vector<std::size_t> kept = CountOutcomes(samples, result, met);
+    FillBands(result, samples.curves, kept, threads);
+    samples = {};
     result.sensitivity = SensitivityOf(checked, rules, result.frequency, threads);
     if (request.goal) {
         result.yield = YieldOf(met, result.calculated);

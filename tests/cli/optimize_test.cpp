@@ -227,9 +227,10 @@ TEST_F(OptimizeCliTest, AnInterruptedSearchWritesTheBestSoFar)
     for (const auto &[signal, status] : {std::pair{"INT", 130}, {"TERM", 143}}) {
         fs::remove(Out());
         const std::string run = Dir() + "/run";
-        // Signalled once the first design is reported, however fast the machine is.
+        // Signalled once the first design is reported, however fast the machine is; run.out is
+        // emptied first, or the wait could see the previous signal's report.
         const std::string command =
-            "cd " + testing::ShellQuote(Dir()) + " || exit 1; mkdir -p home; FLARECAL_HOME=home " +
+            "cd " + testing::ShellQuote(Dir()) + " || exit 1; mkdir -p home; : >run.out; FLARECAL_HOME=home " +
             testing::ShellQuote(FLARECAL_CLI_PATH) +
             " optimize --free S2,L23 --band 100:1000 --flattest --evaluations 100000000 --out " +
             testing::ShellQuote(Out()) + " >run.out 2>run.err & pid=$!; "

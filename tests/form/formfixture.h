@@ -27,11 +27,16 @@ public:
     int finished = 0;  ///< calculations that ended with every page drawn
     InputForm *form = nullptr;
     std::function<void(int page)> onDraw;  ///< runs inside DrawPage, may throw
+    const ResultDrawing *drawing = nullptr;  ///< what DrawPage was given, while it runs
     std::function<void()> onRefresh;       ///< runs inside Refresh, may try to re-enter
     std::function<void()> onTool;          ///< runs inside OpenWizard and ConvertParameter
 
-    void DrawPage(int page) override
+    void DrawPage(int page, const ResultDrawing &given) override
     {
+        const struct Drawing {
+            const ResultDrawing *&at;
+            ~Drawing() { at = nullptr; }
+        } during{drawing = &given};
         calls.push_back("draw " + std::to_string(page));
         captions.push_back(form ? form->Frame().Caption() : std::string());
         if (onDraw) {
@@ -64,8 +69,8 @@ public:
             onTool();
         }
     }
-    void Sample(int window) override { calls.push_back("sample " + std::to_string(window)); }
-    void Compare() override { calls.push_back("compare"); }
+    void Sample(int window, const ResultDrawing &) override { calls.push_back("sample " + std::to_string(window)); }
+    void Compare(const ResultDrawing &) override { calls.push_back("compare"); }
     void Export() override { calls.push_back("export"); }
     void Print() override { calls.push_back("print"); }
     void Options() override { calls.push_back("options"); }

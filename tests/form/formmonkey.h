@@ -87,20 +87,20 @@ public:
 
     void Attach(InputForm &form) { m_form = &form; }
 
-    void DrawPage(int page) override
+    void DrawPage(int page, const ResultDrawing &drawing) override
     {
-        InputForm &f = *m_form;
+        const InputForm &f = *m_form;
         m_page.Reset();
-        m_views.Draw(m_page, page, RunView{f.Tables(), f.Extremes(), f.Options(), f.Fields()}, f.Frame());
+        m_views.Draw(m_page, page, RunView{drawing.tables, f.Extremes(), f.Options(), f.Fields()}, drawing.frame);
     }
     void Refresh() override {}
     void OpenWizard() override {}
     void ConvertParameter() override {}
-    void Sample(int window) override
+    void Sample(int window, const ResultDrawing &drawing) override
     {
-        m_views.Sample(window, m_form->Calculation(), m_form->Fields(), m_dialogs, {});
+        m_views.Sample(window, drawing.calculation, m_form->Fields(), m_dialogs, {});
     }
-    void Compare() override { m_views.Compare(m_page, m_form->Tables(), m_form->Frame()); }
+    void Compare(const ResultDrawing &drawing) override { m_views.Compare(m_page, drawing.tables, drawing.frame); }
     void Export() override {}
     void Print() override {}
     void Options() override

@@ -81,9 +81,10 @@ struct HostileFixture : FormFixture {
     HostileFixture()
     {
         drawing.onDraw = [this](int window) {
-            InputForm &f = *form;
-            drawing.views.Draw(drawing.page, window, RunView{f.Tables(), f.Extremes(), f.Options(), f.Fields()},
-                               f.Frame());
+            const InputForm &f = *form;
+            const ResultDrawing &given = *drawing.drawing;
+            drawing.views.Draw(drawing.page, window,
+                               RunView{given.tables, f.Extremes(), f.Options(), f.Fields()}, given.frame);
         };
         form = std::make_unique<InputForm>(folder.Path(), dialogs, drawing);
         drawing.form = form.get();

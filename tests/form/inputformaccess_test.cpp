@@ -36,7 +36,7 @@ public:
     ScriptedWizardWindow wizardWindow;
     ParameterConverters converters;
 
-    void DrawPage(int) override {}
+    void DrawPage(int, const ResultDrawing &) override {}
     void Refresh() override {}
     void OpenWizard() override
     {
@@ -48,8 +48,8 @@ public:
         InputFormAccess access(*form);
         converters.ConvertParameter(access);
     }
-    void Sample(int) override {}
-    void Compare() override {}
+    void Sample(int, const ResultDrawing &) override {}
+    void Compare(const ResultDrawing &) override {}
     void Export() override {}
     void Print() override {}
     void Options() override {}

@@ -5,6 +5,7 @@
 
 #include "form/inputformaccess.h"
 #include "formfixture.h"
+#include "tolerance/severaldrivers.h"
 #include "tools/converters.h"
 
 namespace flarecal {
@@ -132,6 +133,46 @@ TEST(UseDriverTest, ADriverWithoutLeIsUsedWithLeZero)
     EXPECT_EQ(Trim(f.Text(field::LE)), "0.01");
     EXPECT_EQ(f.dialogs.LastMessage(), "The parameters of Sheet/10in do not give Le: LE is taken as 0.01, the least it "
                                        "can be, so the voice coil's inductance is left out of the response.");
+}
+
+// Two drivers in parallel: the seven fields of the one driver they make, the comment saying so,
+// one step of Undo for all of it; a refusal of the combination writes nothing.
+TEST(UseDriverTest, SeveralDriversAreTypedInAsTheOneTheyMake)
+{
+    FormFixture single;
+    EditSecondRecord(single);
+    ASSERT_TRUE(single.form->UseDriver(SheetDriver()));
+    FieldSet expected = single.form->Fields();
+    RuleState rules = single.form->Rules();
+    std::string error;
+    ASSERT_TRUE(tolerance::TypeSeveralDrivers(expected, rules, 2, Wiring::Parallel, error)) << error;
+
+    FormFixture f;
+    EditSecondRecord(f);
+    const auto before = DriverTexts(*f.form);
+    const std::string comment = f.form->Fields().Text(kCommentField);
+    const InputForm::SeveralDrivers two = [](FieldSet &fields, RuleState &r, std::string &why) {
+        return tolerance::TypeSeveralDrivers(fields, r, 2, Wiring::Parallel, why);
+    };
+    ASSERT_TRUE(f.form->UseDriver(SheetDriver(), two));
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(f.Text(field::SD + i), expected.Text(field::SD + i)) << i;
+    }
+    EXPECT_NE(f.Text(field::SD), single.Text(field::SD));
+    EXPECT_EQ(f.form->Fields().Text(kCommentField), expected.Text(kCommentField));
+    EXPECT_TRUE(f.form->Fields().Text(kCommentField).ends_with("(2 drivers in parallel)"));
+    f.form->Undo();
+    EXPECT_EQ(DriverTexts(*f.form), before);
+    EXPECT_EQ(f.form->Fields().Text(kCommentField), comment);
+
+    const InputForm::SeveralDrivers refuse = [](FieldSet &fields, RuleState &, std::string &why) {
+        fields.SetText(field::SD, "1");
+        why = "RE cannot be greater than 1000 (8 drivers in series)";
+        return false;
+    };
+    EXPECT_FALSE(f.form->UseDriver(SheetDriver(), refuse));
+    EXPECT_EQ(f.dialogs.LastMessage(), "RE cannot be greater than 1000 (8 drivers in series).");
+    EXPECT_EQ(DriverTexts(*f.form), before);
 }
 
 TEST(UseDriverTest, OnlyInEditMode)

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Overlay Record", "Overlay File", "Legend Position", "Save Image", "Export to File", "Copy Data", "Print Preview",
                   "Phase and Group Delay"}},
         PageCase{"Drivers", 10, "DRIVERS AND DESIGN SEARCH", 22, 19,
-                 {"Driver Library", "Use Driver", "Add Current Driver", "Driver Limits", "Optimize"}}),
+                 {"Driver Library", "Use Driver", "Add Current Driver", "Driver Limits", "Optimize", "Tolerances"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Whether `line` is on `page` and, if so, whether it is highlighted.

@@ -26,6 +26,7 @@
 #include "help/ui/frmhelp.h"
 #include "model/calculation.h"
 #include "optimize/ui/frmoptimize.h"
+#include "tolerance/ui/frmtolerance.h"
 #include "records/datadir.h"
 #include "records/record.h"
 #include "tools/defaultrecord.h"
@@ -191,11 +192,13 @@ void tst_AccessKeys::everyDialog()
                                    "Record 1 of 1: Default horn loudspeaker parameters", std::nullopt};
     FrmOptimize optimize(start, [](const FieldSet &, const std::vector<int> &, const std::string &) { return std::string(); });
     clashes << DialogClashes(QStringLiteral("Optimize"), optimize);
+    FrmTolerance tolerances({DefaultRecord(), RunOptions{}, "Record 1 of 1: Default horn loudspeaker parameters", {}});
+    clashes << DialogClashes(QStringLiteral("Tolerances"), tolerances);
 
     ScriptedDialogs dialogs;
     QTemporaryDir folder;
     DriverLibrary library(DriverLibrary::PathIn(folder.path().toStdString()));
-    DriverLibraryWindow drivers(library, dialogs, [](const Driver &) { return true; });
+    DriverLibraryWindow drivers(library, dialogs, [](const Driver &, const DriverCount &) { return true; });
     clashes << DialogClashes(QStringLiteral("Driver Library"), drivers);
     DriverEditor editor(QStringLiteral("Driver"), Driver{}, dialogs, [](const Driver &) { return std::string(); });
     clashes << DialogClashes(QStringLiteral("driver editor"), editor);

@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 
@@ -70,8 +72,10 @@ void tst_DriverWindows::searchAndUse()
     library.Import(*ParseDriversCsv(kCsv, error));
     ScriptedDialogs dialogs;
     std::string used;
-    DriverLibraryWindow window(library, dialogs, [&](const Driver &driver) {
+    DriverCount several;
+    DriverLibraryWindow window(library, dialogs, [&](const Driver &driver, const DriverCount &count) {
         used = driver.Name();
+        several = count;
         return true;
     });
     auto *table = window.findChild<QTableView *>(QStringLiteral("tblDrivers"));
@@ -79,8 +83,16 @@ void tst_DriverWindows::searchAndUse()
     QTest::keyClicks(window.findChild<QLineEdit *>(QStringLiteral("txtSearch")), QStringLiteral("kest"));
     QCOMPARE(table->model()->rowCount(), 1);
     QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("KS10-100"));
+    // Two of them in series: the wiring is chosen once there is more than one.
+    auto *wiring = window.findChild<QComboBox *>(QStringLiteral("cboWiring"));
+    QVERIFY(!wiring->isEnabled());
+    window.findChild<QSpinBox *>(QStringLiteral("spnDrivers"))->setValue(2);
+    QVERIFY(wiring->isEnabled());
+    wiring->setCurrentIndex(static_cast<int>(Wiring::Series));
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdUse")), Qt::LeftButton);
     QCOMPARE(used, std::string("Kestrel/KS10-100"));
+    QCOMPARE(several.count, 2);
+    QCOMPARE(static_cast<int>(several.wiring), static_cast<int>(Wiring::Series));
     QCOMPARE(window.result(), int(QDialog::Accepted));
 
     // Without a way to use a driver (outside edit mode) the button is not there.
@@ -356,7 +368,7 @@ void tst_DriverWindows::readOnlyLibraryIsUsedNotChanged()
         DriverLibrary library(file);
         ScriptedDialogs dialogs;
         std::string used;
-        DriverLibraryWindow window(library, dialogs, [&](const Driver &driver) {
+        DriverLibraryWindow window(library, dialogs, [&](const Driver &driver, const DriverCount &) {
             used = driver.Name();
             return true;
         });

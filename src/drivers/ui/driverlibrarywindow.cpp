@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QComboBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -121,6 +123,25 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     }
     button(QStringLiteral("E&xport..."), "cmdExport", &DriverLibraryWindow::Export);
     buttons->addStretch();
+    // Several drivers like the one chosen, typed in as the one driver they make.
+    auto *countLabel = new QLabel(QStringLiteral("Dri&vers:"), this);
+    m_driverCount = new QSpinBox(this);
+    m_driverCount->setObjectName(QStringLiteral("spnDrivers"));
+    m_driverCount->setRange(1, kMaxDrivers);
+    countLabel->setBuddy(m_driverCount);
+    auto *wiringLabel = new QLabel(QStringLiteral("&Wiring:"), this);
+    m_wiring = new QComboBox(this);
+    m_wiring->setObjectName(QStringLiteral("cboWiring"));
+    for (const char *name : kWiringNames) {
+        m_wiring->addItem(QString::fromLatin1(name));
+    }
+    wiringLabel->setBuddy(m_wiring);
+    m_wiring->setEnabled(false);
+    connect(m_driverCount, &QSpinBox::valueChanged, m_wiring, [this](int n) { m_wiring->setEnabled(n > 1); });
+    for (QWidget *w : std::initializer_list<QWidget *>{countLabel, m_driverCount, wiringLabel, m_wiring}) {
+        buttons->addWidget(w);
+        w->setVisible(static_cast<bool>(m_use));
+    }
     m_useButton = button(QStringLiteral("&Use Driver"), "cmdUse", &DriverLibraryWindow::UseSelected);
     m_useButton->setVisible(static_cast<bool>(m_use));
     m_useButton->setDefault(static_cast<bool>(m_use));
@@ -418,7 +439,8 @@ void DriverLibraryWindow::Export()
 void DriverLibraryWindow::UseSelected()
 {
     const auto driver = Selected();
-    if (m_use && driver && m_use(*driver)) {
+    const DriverCount count{m_driverCount->value(), static_cast<Wiring>(m_wiring->currentIndex())};
+    if (m_use && driver && m_use(*driver, count)) {
         accept();
     }
 }

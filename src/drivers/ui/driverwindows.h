@@ -18,9 +18,12 @@
 #include "drivers/library.h"
 #include "drivers/librarywriter.h"
 #include "drivers/limits.h"
+#include "drivers/multiple.h"
 #include "drivers/ui/driverlistmodel.h"
 
+class QComboBox;
 class QLabel;
+class QSpinBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -72,7 +75,9 @@ std::optional<Driver> AskDataSheet(Dialogs &dialogs, QWidget *parent);
 class DriverLibraryWindow : public QDialog {
     Q_OBJECT
 public:
-    using Use = std::function<bool(const Driver &driver)>;
+    /// Puts `count` drivers like `driver` into the record (one, or several as Dri&vers and
+    /// &Wiring say); true when it did.
+    using Use = std::function<bool(const Driver &driver, const DriverCount &count)>;
     DriverLibraryWindow(DriverLibrary &library, Dialogs &dialogs, Use use, QWidget *parent = nullptr);
     ~DriverLibraryWindow() override;
 
@@ -124,6 +129,8 @@ private:
     QPushButton *m_edit = nullptr;
     QPushButton *m_delete = nullptr;
     QPushButton *m_useButton = nullptr;
+    QSpinBox *m_driverCount = nullptr;
+    QComboBox *m_wiring = nullptr;
     QLabel *m_status = nullptr;
     QProgressBar *m_progress = nullptr;
     QPushButton *m_cancel = nullptr;
