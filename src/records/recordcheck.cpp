@@ -26,9 +26,9 @@ bool FlareLabelFits(std::size_t segment, std::string_view label)
                                      (segment == 0 && (label == "HYP:" || label == "TRA:")));
 }
 
-std::string RecordFileLengthProblem(std::uintmax_t bytes)
+std::string RecordFileLengthProblem(std::uintmax_t bytes, bool counted)
 {
-    if (bytes > static_cast<std::uintmax_t>(kMaxRecords) * kRecordSize) {
+    if (counted && bytes > static_cast<std::uintmax_t>(kMaxRecords) * kRecordSize) {
         return TooLong();
     }
     if (bytes % kRecordSize != 0) {
@@ -65,7 +65,7 @@ FileError NotARecordFile(const std::string &name, const std::string &why)
     return FileError(name + " is not a Flarecal record file: " + why + ".");
 }
 
-void CheckRecordFile(int fd, const std::filesystem::path &path, const std::filesystem::path &named)
+void CheckRecordFile(int fd, const std::filesystem::path &path, const std::filesystem::path &named, bool counted)
 {
     const std::string name = !named.empty() && named != path ? ShownPath(named) + " links to " + ShownPath(path) + ", which"
                                                              : ShownPath(path);
@@ -78,7 +78,7 @@ void CheckRecordFile(int fd, const std::filesystem::path &path, const std::files
     }
     // Known too long before a byte is read: a large file chosen by mistake is not loaded.
     const auto size = static_cast<std::uintmax_t>(status.st_size);
-    if (const std::string problem = RecordFileLengthProblem(size); !problem.empty()) {
+    if (const std::string problem = RecordFileLengthProblem(size, counted); !problem.empty()) {
         throw NotARecordFile(name, problem);
     }
     constexpr std::size_t kBlock = 256 * kRecordSize;

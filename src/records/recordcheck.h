@@ -26,7 +26,8 @@ std::string RecordFileProblem(std::string_view bytes);
 
 /// RecordFileProblem in parts, for a file read a block at a time: of its length alone, and of
 /// its record number `number` (from 1) alone.
-std::string RecordFileLengthProblem(std::uintmax_t bytes);
+/// `counted` false leaves out the count limit, for readers that number records past 16 bits.
+std::string RecordFileLengthProblem(std::uintmax_t bytes, bool counted = true);
 std::string RecordProblem(std::string_view record, std::size_t number);
 
 /// "NAME is not a Flarecal record file: WHY." as FileError.
@@ -35,8 +36,10 @@ FileError NotARecordFile(const std::string &name, const std::string &why);
 /// Throws NotARecordFile unless the file open at `fd` (at `path`) is a regular file whose
 /// bytes RecordFileProblem accepts. Read in blocks where it lies; its offset is not moved. When
 /// the user named it through a link `named`, the message names both ("LINK links to PATH, which
-/// is not a Flarecal record file: ...").
-void CheckRecordFile(int fd, const std::filesystem::path &path, const std::filesystem::path &named = {});
+/// is not a Flarecal record file: ..."). `counted` false leaves out the count limit
+/// (flarecal-cli reads and numbers any number of records).
+void CheckRecordFile(int fd, const std::filesystem::path &path, const std::filesystem::path &named = {},
+                     bool counted = true);
 
 /// Whether segment `segment` (0 to 3) can carry the flare label `label`: its own caption
 /// ("L12:" ...), "CON:" or "EXP:", and for segment 1 also "HYP:" and "TRA:".

@@ -62,7 +62,8 @@ TEST_F(CliStreams, ReadsOnlyTheRecordsItNeeds)
 {
     // The data folder's file of 1 GB whose first record is the default: record 1 comes at once,
     // and in an address space that reading the whole file could never fit in. Named with
-    // --data-file, the same file is refused at once for its length, as the desktop refuses it.
+    // --data-file, the same file is looked at first and refused at once for its length, which is
+    // no whole number of records.
     fs::create_directories(m_dir / "home");
     const fs::path big = m_dir / "home" / "FLARECAL.DAT";
     testing::WriteRecordFile(big, {{DefaultRecord(), ' '}});
@@ -73,7 +74,18 @@ TEST_F(CliStreams, ReadsOnlyTheRecordsItNeeds)
     EXPECT_NE(run.out.find("34\tComment:\tDefault horn loudspeaker parameters\n"), std::string::npos);
     const CliRun named = testing::RunCliWith("show --data-file " + testing::ShellQuote(big.string()), {}, limit);
     EXPECT_EQ(named.status, 1);
-    EXPECT_EQ(named.err, "flarecal-cli show: " + big.string() + " is not a Flarecal record file: it holds more than 32767 records.\n");
+    EXPECT_EQ(named.err, "flarecal-cli show: " + big.string() + " is not a Flarecal record file: its length, 1073741824 bytes, is no whole number of 365-byte records.\n");
+}
+
+// The window counts records in 16 bits; the command line reads and numbers a file past that.
+TEST_F(CliStreams, ANamedFileBeyondTheWindowsCountIsRead)
+{
+    const fs::path file = m_dir / "many.dat";
+    const std::vector<std::pair<FieldSet, char>> records(32768, {DefaultRecord(), ' '});
+    testing::WriteRecordFile(file, records);
+    const CliRun run = RunCli("show --record 32768 --data-file " + testing::ShellQuote(file.string()));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Default horn loudspeaker parameters"), std::string::npos);
 }
 
 // A file named with --data-file, or piped in, is looked at as the desktop program looks at a file

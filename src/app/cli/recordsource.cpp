@@ -53,9 +53,10 @@ RecordSource RecordSource::Open(const std::string &name)
         return source;
     }
     // A file the user names is looked at whole before a record of it is used, as the desktop
-    // program looks at a file it is asked to open.
+    // program looks at a file it is asked to open; without its count limit, since records are
+    // numbered here past the window's 16 bits.
     UniqueFd fd = OpenInputFile(name, kWhat);
-    CheckRecordFile(fd.Get(), name);
+    CheckRecordFile(fd.Get(), name, {}, false);
     return RecordSource(std::move(fd), name, name);
 }
 
@@ -101,8 +102,8 @@ std::optional<RecordBytes> RecordSource::Next()
     if (m_checkAsRead && !rest.empty()) {
         // A short last piece or one record too many is a fault of the length, as for a file.
         const std::uintmax_t read = static_cast<std::uintmax_t>(m_physical) * kRecordSize + rest.size();
-        const bool lengthFault = rest.size() < kRecordSize || m_physical >= kMaxRecords;
-        const std::string problem = lengthFault ? RecordFileLengthProblem(read)
+        const bool lengthFault = rest.size() < kRecordSize;
+        const std::string problem = lengthFault ? RecordFileLengthProblem(read, false)
                                                 : RecordProblem(rest, static_cast<std::size_t>(m_physical) + 1);
         if (!problem.empty()) {
             throw NotARecordFile("Standard input", problem);
