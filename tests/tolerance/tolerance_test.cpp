@@ -275,6 +275,22 @@ TEST(SeveralDrivers, SeriesAndIsobaricAndTheirLimits)
     EXPECT_FALSE(error.empty());
 }
 
+TEST(SeveralDrivers, TheirNoteIsTakenOffTheCommentAndNothingElse)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Horn A (2 drivers in parallel)", "Horn A"},
+        {"Horn A (8 drivers isobaric, in parallel)", "Horn A"},
+        {"3 drivers in series", ""},
+        {"Horn A", "Horn A"},
+        {"Horn A (9 drivers in parallel)", "Horn A (9 drivers in parallel)"},  // no count Use Driver writes
+        {"Horn A (2 drivers in parallel) rev 2", "Horn A (2 drivers in parallel) rev 2"},  // the user's own text
+        {"", ""},
+    };
+    for (const auto &[comment, left] : cases) {
+        EXPECT_EQ(WithoutDriversNote(comment), left) << comment;
+    }
+}
+
 TEST(SeveralDrivers, TypedInTheyGiveTheSplOfTheirFieldsAndSaySoInTheComment)
 {
     FieldSet fields = DefaultRecord();
