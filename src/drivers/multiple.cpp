@@ -57,9 +57,31 @@ std::optional<CombinedDriver> CombineDrivers(const FieldSet &fields, int count, 
         LE /= n;
         break;
     }
-    static constexpr std::array<const char *, 3> kWords = {"in parallel", "in series", "isobaric, in parallel"};
-    combined.description = std::to_string(count) + " drivers " + kWords[static_cast<std::size_t>(wiring)];
+    combined.description = DriversDescription(count, wiring);
     return combined;
+}
+
+std::string DriversDescription(int count, Wiring wiring)
+{
+    static constexpr std::array<const char *, 3> kWords = {"in parallel", "in series", "isobaric, in parallel"};
+    return std::to_string(count) + " drivers " + kWords[static_cast<std::size_t>(wiring)];
+}
+
+std::string WithoutDriversNote(std::string_view comment)
+{
+    const std::string_view text = Trim(comment);
+    for (int count = 2; count <= kMaxDrivers; ++count) {
+        for (const Wiring wiring : {Wiring::Parallel, Wiring::Series, Wiring::Isobaric}) {
+            const std::string description = DriversDescription(count, wiring);
+            if (text == description) {
+                return {};
+            }
+            if (const std::string note = " (" + description + ")"; text.ends_with(note)) {
+                return std::string(Trim(text.substr(0, text.size() - note.size())));
+            }
+        }
+    }
+    return std::string(comment);
 }
 
 }  // namespace flarecal

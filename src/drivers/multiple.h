@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/fieldset.h"
 
@@ -37,6 +38,14 @@ struct DriverCount {
 /// - isobaric, in parallel: SD kept, MMD, RMS times N, CMS, RE, LE divided by N, BL kept.
 /// Nothing, with `error` set, for a count outside 2 to 8 or a driver field that is not a number.
 std::optional<CombinedDriver> CombineDrivers(const FieldSet &fields, int count, Wiring wiring, std::string &error);
+
+/// "2 drivers in parallel", "3 drivers in series", "2 drivers isobaric, in parallel".
+std::string DriversDescription(int count, Wiring wiring);
+
+/// `comment` without the note a combination of several drivers left at its end ("... (2 drivers
+/// in parallel)", or the whole comment when it is only that): the note no longer holds once a
+/// driver's own fields are typed in again.
+std::string WithoutDriversNote(std::string_view comment);
 
 /// "parallel", "series" or "isobaric"; nothing for another word.
 std::optional<Wiring> WiringNamed(std::string_view name);

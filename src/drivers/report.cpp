@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "drivers/exchange.h"
+#include "drivers/multiple.h"
 #include "drivers/resolve.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
@@ -28,7 +29,7 @@ std::string Drivers(int count) { return std::to_string(count) + (count == 1 ? " 
 
 }  // namespace
 
-std::string DriverDetails(const Driver &driver)
+std::string DriverDetails(const Driver &driver, const DriverCount &count)
 {
     std::string text = DriverSheet(driver);
     const ResolvedDriver resolved = Resolve(driver);
@@ -66,6 +67,25 @@ std::string DriverDetails(const Driver &driver)
     for (std::size_t i = 0; i < fields->texts.size(); ++i) {
         text += std::string("\n  ") + kNames[i] + std::string(5 - std::string_view(kNames[i]).size(), ' ') +
                 (fields->texts[i].empty() ? "-" : std::string(Trim(fields->texts[i])));
+    }
+    text += "\n";
+    if (count.count < 2) {
+        return text;
+    }
+    // Use Driver types in the fields of the drivers together, so those are what the user must see.
+    FieldSet one;
+    for (std::size_t i = 0; i < fields->texts.size(); ++i) {
+        one.SetText(field::SD + static_cast<int>(i), fields->texts[i]);
+    }
+    const auto combined = CombineDrivers(one, count.count, count.wiring, error);
+    if (!combined) {
+        return text + "\n" + error + "\n";
+    }
+    text += "\nFields of " + combined->description + ":";
+    for (std::size_t i = 0; i < combined->values.size(); ++i) {
+        text += std::string("\n  ") + kNames[i] + std::string(5 - std::string_view(kNames[i]).size(), ' ') +
+                std::string(Trim(i == 1 ? Format(combined->values[i], Pattern::ExpSigned)
+                                        : FormatField(combined->values[i], Pattern::Fixed2)));
     }
     return text + "\n";
 }

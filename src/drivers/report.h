@@ -12,6 +12,7 @@
 
 #include "drivers/driver.h"
 #include "drivers/library.h"
+#include "drivers/multiple.h"
 
 namespace flarecal {
 
@@ -19,8 +20,9 @@ namespace flarecal {
 inline constexpr std::size_t kMaxDriverFileBytes = 16u << 20;
 
 /// The driver's data sheet, then the values derived from it with the default air, then the
-/// driver fields it gives (or why it gives none), each block after a blank line.
-std::string DriverDetails(const Driver &driver);
+/// driver fields it gives (or why it gives none), each block after a blank line; for `count` of
+/// 2 or more, then the fields those drivers make together, as Use Driver types them in.
+std::string DriverDetails(const Driver &driver, const DriverCount &count = {});
 
 /// "2 drivers imported into FILE (1 replaced)." (`into` empty: without "into FILE").
 std::string ImportReport(const ImportSummary &summary, std::string_view into = {});

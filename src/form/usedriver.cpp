@@ -3,6 +3,7 @@
 #include "model/fieldtext.h"
 
 
+#include "drivers/multiple.h"
 #include "drivers/recorddriver.h"
 #include "drivers/resolve.h"
 #include "tools/fieldcommit.h"
@@ -56,6 +57,8 @@ bool InputForm::UseDriver(const Driver &driver, const SeveralDrivers &several)
         for (std::size_t i = 0; i < checked.size(); ++i) {
             typed.SetText(DriverFields::kIndices[i], checked[i]);
         }
+        // The fields are one driver's again, so an earlier note of several drivers is dropped.
+        typed.SetText(kCommentField, WithoutDriversNote(typed.Text(kCommentField)));
         if (several) {
             RuleState rules = m_s.rules;
             std::string why;

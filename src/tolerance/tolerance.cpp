@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include "model/calculation.h"
 #include "model/checked.h"
 #include "model/fieldtext.h"
@@ -346,6 +348,16 @@ FieldSet CheckedDesign(const Request &request, RuleState &rules)
     if (request.samples < 1 || request.samples > 1000000) {
         throw std::invalid_argument("The number of samples goes from 1 to 1000000.");
     }
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0) {
+        const std::string problem = SamplesMemoryProblem(
+            request.samples, static_cast<std::size_t>(FrequencyGrid{}.count),
+            static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize));
+        if (!problem.empty()) {
+            throw std::invalid_argument(problem);
+        }
+    }
     FieldSet design = request.design;
     if (RunHornRules(design, rules) != RuleOutcome::Done || !rules.calculateEnabled) {
         throw std::invalid_argument("The design cannot be calculated: " + rules.heading + " " + rules.expression);
@@ -482,6 +494,20 @@ Result Analyse(const Request &request)
         result.yield = YieldOf(met, result.calculated);
     }
     return result;
+}
+
+std::string SamplesMemoryProblem(std::int64_t samples, std::size_t points, std::uint64_t memory)
+{
+    // Four curves of doubles, their four vectors and the sample's outcome.
+    const std::uint64_t perSample = 4 * points * sizeof(double) + 4 * sizeof(std::vector<double>) + 2;
+    const std::uint64_t budget = memory / 2;
+    if (samples < 1 || static_cast<std::uint64_t>(samples) * perSample <= budget) {
+        return {};
+    }
+    const auto gb = [](std::uint64_t bytes) { return FormatFixed(static_cast<double>(bytes) / 1e9, 1) + " GB"; };
+    return std::to_string(samples) + " samples need " + gb(static_cast<std::uint64_t>(samples) * perSample) +
+           " of memory for their curves, more than half of this machine's " + gb(memory) + ": run at most " +
+           std::to_string(budget / perSample) + " samples.";
 }
 
 namespace {

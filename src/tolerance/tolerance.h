@@ -119,6 +119,11 @@ struct Result {
 /// itself cannot be calculated, Cancelled when the request's cancel flag was set.
 Result Analyse(const Request &request);
 
+/// Why `samples` samples of `points` frequencies each do not fit in `memory` bytes (a run holds
+/// the four curves of every sample until its bands are taken from them, and may use half of the
+/// memory), as a sentence with the most that fit; empty when they fit.
+std::string SamplesMemoryProblem(std::int64_t samples, std::size_t points, std::uint64_t memory);
+
 /// The share `met` of `judged` with its 95 % Wilson score interval.
 Yield YieldOf(int met, int judged);
 

@@ -45,6 +45,26 @@ TEST(DriverDetailsTest, TheSheetThenWhatFollowsFromIt)
     EXPECT_NE(little.find("\n  SD   -\n"), std::string::npos) << little;
 }
 
+TEST(DriverDetailsTest, SeveralDriversShowTheFieldsUseDriverTypesIn)
+{
+    Driver driver;
+    driver.maker = "Acme";
+    driver.model = "W12";
+    for (const auto &[p, v] : {std::pair{Param::fs, "35"}, {Param::Qes, "0.32"}, {Param::Qms, "5.2"},
+                               {Param::Vas, "180"}, {Param::Sd, "855"}, {Param::Re, "5.6"}, {Param::Le, "1.6"}}) {
+        driver.SetValue(p, v);
+    }
+    EXPECT_EQ(DriverDetails(driver).find("Fields of"), std::string::npos);
+    const std::string series = DriverDetails(driver, {2, Wiring::Series});
+    EXPECT_TRUE(series.starts_with(DriverDetails(driver))) << series;
+    EXPECT_NE(series.find("\nFields of 2 drivers in series:\n  SD   1710.00\n"), std::string::npos) << series;
+    EXPECT_NE(series.find("\n  RE   11.20\n"), std::string::npos) << series;
+    const std::string parallel = DriverDetails(driver, {4, Wiring::Parallel});
+    EXPECT_NE(parallel.find("\nFields of 4 drivers in parallel:\n  SD   3420.00\n"), std::string::npos) << parallel;
+    EXPECT_NE(parallel.find("\n  RE   1.40\n"), std::string::npos) << parallel;
+    EXPECT_NE(parallel.find("\n  LE   0.40\n"), std::string::npos) << parallel;
+}
+
 TEST(ImportReportTest, CountsAndNamesTheLibrary)
 {
     EXPECT_EQ(ImportReport({1, 0}), "1 driver imported.");

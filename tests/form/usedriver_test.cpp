@@ -165,6 +165,21 @@ TEST(UseDriverTest, SeveralDriversAreTypedInAsTheOneTheyMake)
     EXPECT_EQ(DriverTexts(*f.form), before);
     EXPECT_EQ(f.form->Fields().Text(kCommentField), comment);
 
+    // Used again, the record holds the new combination's fields, and its comment says only that;
+    // one driver alone leaves no note of several.
+    const InputForm::SeveralDrivers four = [](FieldSet &fields, RuleState &r, std::string &why) {
+        return tolerance::TypeSeveralDrivers(fields, r, 4, Wiring::Series, why);
+    };
+    ASSERT_TRUE(f.form->UseDriver(SheetDriver(), two));
+    ASSERT_TRUE(f.form->UseDriver(SheetDriver(), four));
+    EXPECT_EQ(f.form->Fields().Text(kCommentField), std::string(Trim(comment)) + " (4 drivers in series)");
+    ASSERT_TRUE(f.form->UseDriver(SheetDriver()));
+    EXPECT_EQ(f.form->Fields().Text(kCommentField), std::string(Trim(comment)));
+    f.form->Undo();
+    f.form->Undo();
+    f.form->Undo();
+    EXPECT_EQ(DriverTexts(*f.form), before);
+
     const InputForm::SeveralDrivers refuse = [](FieldSet &fields, RuleState &, std::string &why) {
         fields.SetText(field::SD, "1");
         why = "RE cannot be greater than 1000 (8 drivers in series)";

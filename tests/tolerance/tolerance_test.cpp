@@ -275,6 +275,35 @@ TEST(SeveralDrivers, SeriesAndIsobaricAndTheirLimits)
     EXPECT_FALSE(error.empty());
 }
 
+// A million samples hold 17 GB of curves: more than a machine can give is refused before the run,
+// with the most that fit, rather than failing for memory after minutes of work.
+TEST(ToleranceMemory, SamplesThatDoNotFitAreRefusedWithTheMostThatDo)
+{
+    const std::uint64_t memory = 24'000'000'000;
+    EXPECT_EQ(SamplesMemoryProblem(1000, 532, memory), "");
+    EXPECT_EQ(SamplesMemoryProblem(700852, 532, memory), "");
+    EXPECT_EQ(SamplesMemoryProblem(1000000, 532, memory),
+              "1000000 samples need 17.1 GB of memory for their curves, more than half of this machine's 24.0 GB: "
+              "run at most 700852 samples.");
+    EXPECT_NE(SamplesMemoryProblem(700853, 532, memory), "");
+}
+
+TEST(SeveralDrivers, TheirNoteIsTakenOffTheCommentAndNothingElse)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Horn A (2 drivers in parallel)", "Horn A"},
+        {"Horn A (8 drivers isobaric, in parallel)", "Horn A"},
+        {"3 drivers in series", ""},
+        {"Horn A", "Horn A"},
+        {"Horn A (9 drivers in parallel)", "Horn A (9 drivers in parallel)"},  // no count Use Driver writes
+        {"Horn A (2 drivers in parallel) rev 2", "Horn A (2 drivers in parallel) rev 2"},  // the user's own text
+        {"", ""},
+    };
+    for (const auto &[comment, left] : cases) {
+        EXPECT_EQ(WithoutDriversNote(comment), left) << comment;
+    }
+}
+
 TEST(SeveralDrivers, TypedInTheyGiveTheSplOfTheirFieldsAndSaySoInTheComment)
 {
     FieldSet fields = DefaultRecord();

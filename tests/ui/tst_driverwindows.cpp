@@ -89,6 +89,9 @@ void tst_DriverWindows::searchAndUse()
     window.findChild<QSpinBox *>(QStringLiteral("spnDrivers"))->setValue(2);
     QVERIFY(wiring->isEnabled());
     wiring->setCurrentIndex(static_cast<int>(Wiring::Series));
+    // The details show the fields the two make together, which are what Use Driver types in.
+    const QString details = window.findChild<QPlainTextEdit *>(QStringLiteral("txtDetails"))->toPlainText();
+    QVERIFY2(details.contains(QStringLiteral("\nFields of 2 drivers in series:\n")), qPrintable(details));
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdUse")), Qt::LeftButton);
     QCOMPARE(used, std::string("Kestrel/KS10-100"));
     QCOMPARE(several.count, 2);

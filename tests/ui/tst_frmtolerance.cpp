@@ -119,7 +119,7 @@ void tst_FrmTolerance::cancelKeepsNothing()
     Finished finished;
     FrmTolerance window(StartOf(finished));
     window.show();
-    Child<QLineEdit>(window, "txtSamples")->setText(QStringLiteral("1000000"));
+    Child<QLineEdit>(window, "txtSamples")->setText(QStringLiteral("100000"));
     QTest::mouseClick(Child<QPushButton>(window, "cmdStart"), Qt::LeftButton);
     QVERIFY(window.Running());
     QTRY_VERIFY(Status(window).startsWith(QStringLiteral("Calculated ")));

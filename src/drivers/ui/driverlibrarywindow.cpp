@@ -137,7 +137,11 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     }
     wiringLabel->setBuddy(m_wiring);
     m_wiring->setEnabled(false);
-    connect(m_driverCount, &QSpinBox::valueChanged, m_wiring, [this](int n) { m_wiring->setEnabled(n > 1); });
+    connect(m_driverCount, &QSpinBox::valueChanged, m_wiring, [this](int n) {
+        m_wiring->setEnabled(n > 1);
+        ShowSelected();
+    });
+    connect(m_wiring, &QComboBox::currentIndexChanged, this, [this] { ShowSelected(); });
     for (QWidget *w : std::initializer_list<QWidget *>{countLabel, m_driverCount, wiringLabel, m_wiring}) {
         buttons->addWidget(w);
         w->setVisible(static_cast<bool>(m_use));
@@ -331,7 +335,8 @@ void DriverLibraryWindow::ShowSelected()
     m_edit->setEnabled(driver.has_value() && !m_library.ReadOnly());
     m_delete->setEnabled(driver.has_value() && !m_library.ReadOnly());
     m_useButton->setEnabled(driver.has_value());
-    m_details->setPlainText(driver ? Utf8(DriverDetails(*driver))
+    const DriverCount count{m_use ? m_driverCount->value() : 1, static_cast<Wiring>(m_wiring->currentIndex())};
+    m_details->setPlainText(driver ? Utf8(DriverDetails(*driver, count))
                                    : m_sorted->rowCount() == 0 ? QStringLiteral("No driver yet: Add, Import or Paste Data Sheet.")
                                                      : QString());
 }
