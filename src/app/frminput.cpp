@@ -190,7 +190,7 @@ void FrmInput::BuildMenus()
         m_mnuTools[static_cast<std::size_t>(t)] = action;
     }
     AddOptimizeCommand(
-        *tools, *this, m_form, [this](const std::function<void(InputForm &)> &event) { Forward(event); },
+        *tools, *this, m_form, [this](const std::function<void(InputForm &)> &event) { Forward(event); }, m_views,
         [this](const FieldSet &fields) { return m_drivers ? m_drivers->XmaxFor(fields) : std::nullopt; });
     AddToleranceCommand(
         *tools, *this, m_form, [this](const std::function<void(InputForm &)> &event) { Forward(event); }, m_views,

@@ -11,6 +11,9 @@
 #include "form/inputform.h"
 #include "optimize/setup.h"
 #include "optimize/ui/frmoptimize.h"
+#include "records/datadir.h"
+#include "records/runchoice.h"
+#include "results/resultviews.h"
 #include "window/ui/qtsupport.h"
 
 namespace flarecal {
@@ -21,14 +24,14 @@ const QString kOptimizeSetupsKey = QStringLiteral("optimize/setups");
 
 }  // namespace
 
-void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForward forward,
+void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForward forward, const ResultViews &views,
                         std::function<std::optional<double>(const FieldSet &)> xmaxOf)
 {
     tools.addSeparator();
     QAction *action = tools.addAction(QStringLiteral("Optimi&ze..."));
     action->setObjectName(QStringLiteral("mnuToolsOptimize"));
     auto open = std::make_shared<QPointer<FrmOptimize>>();
-    QObject::connect(action, &QAction::triggered, &window, [&window, &form, forward, open, xmaxOf] {
+    QObject::connect(action, &QAction::triggered, &window, [&window, &form, forward, open, &views, xmaxOf] {
         if (!open->isNull()) {
             (*open)->raise();
             (*open)->activateWindow();
@@ -47,7 +50,9 @@ void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForw
         }
         const int index = form.DisplayIndex();
         const std::string comment = form.Fields().Text(kCommentField);
-        FrmOptimize::Start start{form.Fields(), form.Grid(), RunOptions{},
+        const RunOptions run = StartingRunOptions(form.Fields(), views.ShownOptionsFor(form.Fields()),
+                                                  form.DataFolder() / std::string(kSettingsFileName));
+        FrmOptimize::Start start{form.Fields(), form.Grid(), run,
                                  StartCaption(index, form.LiveCount(), comment),
                                  xmaxOf ? xmaxOf(form.Fields()) : std::nullopt, std::nullopt, {}, {}};
         // The set-up is kept per record file, for the next opening and the next run.

@@ -9,6 +9,7 @@
 #include "form/inputform.h"
 #include "records/datadir.h"
 #include "results/resultviews.h"
+#include "records/runchoice.h"
 #include "tolerance/setup.h"
 #include "tolerance/ui/frmtolerance.h"
 
@@ -43,7 +44,7 @@ void AddToleranceCommand(QMenu &tools, QWidget &window, InputForm &form, FormFor
             forward([](InputForm &f) { f.MessageDialogs().Error(tolerance::RefusedDesignText(f.Rules())); });
             return;
         }
-        const RunOptions run = tolerance::ToleranceRunOptions(form.Fields(), views.ShownOptionsFor(form.Fields()),
+        const RunOptions run = StartingRunOptions(form.Fields(), views.ShownOptionsFor(form.Fields()),
                                                               form.DataFolder() / std::string(kSettingsFileName));
         FrmTolerance::Start start{form.Fields(), run,
                                   form.CounterText() + ": " + form.Fields().Text(kCommentField),

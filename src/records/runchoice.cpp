@@ -179,4 +179,17 @@ std::string RunChoicePolicy(const RunSettings &settings, const GivenRunChoices &
                               Why(wavefront.origin, settings.file, false) + ")");
 }
 
+RunOptions StartingRunOptions(const FieldSet &fields, const std::optional<RunOptions> &shown,
+                              const std::filesystem::path &settingsFile)
+{
+    if (shown) {
+        return *shown;
+    }
+    try {
+        return SettleRunChoice(fields, ReadRunSettings(settingsFile)).Options();
+    } catch (const std::exception &) {
+        return {};  // a settings file that cannot be read, or a design the tool then refuses itself
+    }
+}
+
 }  // namespace flarecal

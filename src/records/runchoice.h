@@ -83,6 +83,13 @@ bool TakesWavefront(const FieldSet &fields);
 /// CalculationError when the fields that decide (ANG, VRC, LRC, VTC, ATC) are no numbers.
 RunChoice SettleRunChoice(const FieldSet &fields, const RunSettings &settings, const GivenRunChoices &given = {});
 
+/// The run options a tool that works on `fields` (Tolerances, Optimize) starts from: `shown`,
+/// those of its result pages, when they show it; else those a calculation would take by the
+/// settings file `settingsFile`, with the questions' default answers where it says to ask. A
+/// settings file that cannot be read gives the plain options.
+RunOptions StartingRunOptions(const FieldSet &fields, const std::optional<RunOptions> &shown,
+                              const std::filesystem::path &settingsFile);
+
 /// How runs of any design are settled by `settings` and `given`, as one sentence, for a command
 /// that calculates many designs: "Chamber resonances masked where a design has them (...); ...".
 /// Throws FileError as SettleRunChoice does.

@@ -187,19 +187,6 @@ std::optional<Result> RunAnalysis(const Request &request, std::string &failure)
     return std::nullopt;
 }
 
-RunOptions ToleranceRunOptions(const FieldSet &fields, const std::optional<RunOptions> &shown,
-                               const std::filesystem::path &settingsFile)
-{
-    if (shown) {
-        return *shown;
-    }
-    try {
-        return SettleRunChoice(fields, ReadRunSettings(settingsFile)).Options();
-    } catch (const std::exception &) {
-        return {};  // a settings file that cannot be read, or a design Analyse then refuses itself
-    }
-}
-
 std::string RunOptionsText(const RunOptions &run)
 {
     return (run.wavefront.empty() ? std::string("Resonances ") : run.wavefront + " wavefront, resonances ") +

@@ -57,11 +57,6 @@ bool ReadSetup(const TypedSetup &setup, const FieldSet &design, Request &request
 /// Cancelled when it was cancelled.
 std::optional<Result> RunAnalysis(const Request &request, std::string &failure);
 
-/// The run options an analysis of `fields` takes: `shown`, those of its result pages, when they
-/// show it; else those a calculation would take by the settings file `settingsFile`, with the
-/// questions' default answers where it says to ask (SettleRunChoice).
-RunOptions ToleranceRunOptions(const FieldSet &fields, const std::optional<RunOptions> &shown,
-                               const std::filesystem::path &settingsFile);
 /// The run options in words: "Plane wavefront, resonances masked."
 std::string RunOptionsText(const RunOptions &run);
 

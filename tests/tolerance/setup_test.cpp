@@ -1,6 +1,7 @@
 // The Tolerances window's set-up read into a request, and what the window shows and writes of
 // a result.
 
+#include "records/runchoice.h"
 #include "tolerance/setup.h"
 
 #include <gtest/gtest.h>
@@ -123,9 +124,9 @@ TEST(ToleranceSetup, RunOptionsAreThoseOfThePagesShownElseThoseACalculationWould
     const FieldSet design = DefaultRecord();  // a chamber that resonates, no hyperbolic-exponential horn
     const std::filesystem::path none = "/nonexistent/FLARECAL.INI";
     const RunOptions shown{"", false, 4};
-    EXPECT_FALSE(ToleranceRunOptions(design, shown, none).masking);
+    EXPECT_FALSE(StartingRunOptions(design, shown, none).masking);
     // No settings file: the masking question's default answer.
-    const RunOptions settled = ToleranceRunOptions(design, std::nullopt, none);
+    const RunOptions settled = StartingRunOptions(design, std::nullopt, none);
     EXPECT_TRUE(settled.masking);
     EXPECT_EQ(settled.wavefront, "");
     EXPECT_EQ(RunOptionsText(settled), "Resonances masked.");

@@ -73,6 +73,7 @@ private slots:
     void clipboardKeysFollowTheShortcutTable();
     void noKeyBelongsToTwoCommands();
     void optimizeKeepsItsSetUpPerRecordFile();
+    void optimizeStartsWithTheMaskingCalculateTakes();
 
 private:
     void Open();
@@ -319,6 +320,23 @@ void tst_DesktopCommands::noKeyBelongsToTwoCommands()
 
 // The Optimize window forgot its set-up when it was opened again: it is kept per record file,
 // while the program runs and in the preferences.
+// The window opened unmasked while Calculate, asking, takes masking by default: a search ran on
+// another response than the pages showed.
+void tst_DesktopCommands::optimizeStartsWithTheMaskingCalculateTakes()
+{
+    Action("mnuToolsOptimize")->trigger();
+    QCheckBox *masking = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("frmOptimize") && widget->isVisible()) {
+            masking = widget->findChild<QCheckBox *>(QStringLiteral("chkMasking"));
+            QVERIFY(masking != nullptr);
+            QVERIFY(masking->isChecked());
+            widget->close();
+        }
+    }
+    QVERIFY(masking != nullptr);
+}
+
 void tst_DesktopCommands::optimizeKeepsItsSetUpPerRecordFile()
 {
     const auto openOptimize = [this]() -> QWidget * {
