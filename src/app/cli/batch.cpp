@@ -163,6 +163,123 @@ std::optional<Shard> ParseShard(const std::string &text)
     return Shard{*index - 1, *count};
 }
 
+// What batch is told besides the files: which share of the records, on how many threads.
+struct BatchSettings {
+    Shard shard;
+    unsigned threads = 1;
+};
+
+std::optional<BatchSettings> ReadBatchSettings(const Args &args, std::string &error)
+{
+    BatchSettings settings;
+    settings.threads = static_cast<unsigned>(AvailableCores());
+    if (const auto text = args.Get("shard")) {
+        const auto parsed = ParseShard(*text);
+        if (!parsed) {
+            error = "--shard takes I/N with 1 <= I <= N, not '" + *text + "'";
+            return std::nullopt;
+        }
+        settings.shard = *parsed;
+    }
+    if (const auto text = args.Get("threads")) {
+        const auto value = ParseWhole(*text, 1, 1024);
+        if (!value) {
+            error = "--threads takes a number from 1 to 1024, not '" + *text + "'";
+            return std::nullopt;
+        }
+        settings.threads = static_cast<unsigned>(*value);
+    }
+    if (std::count(args.positional.begin(), args.positional.end(), "-") > 1) {
+        error = "standard input (-) can be read only once";
+        return std::nullopt;
+    }
+    return settings;
+}
+
+// Every input is opened before anything is written, so that a file that cannot be read is told
+// before any line. Throws FileError.
+std::vector<RecordSource> OpenSources(const std::vector<std::string> &names)
+{
+    std::vector<RecordSource> sources;
+    for (const std::string &name : names) {
+        sources.push_back(RecordSource::Open(name));
+    }
+    if (names.empty()) {
+        if (auto folder = RecordSource::OpenDataFolder()) {
+            sources.push_back(std::move(*folder));
+        }
+    }
+    return sources;
+}
+
+// The records given to it, calculated a chunk at a time and written in order, and what they
+// make the exit status.
+class BatchWriter {
+public:
+    BatchWriter(const RunChoices &choices, unsigned threads, Output &output)
+        : m_choices(choices), m_threads(threads), m_output(output)
+    {
+    }
+
+    bool Add(Item item, std::string &error)
+    {
+        m_chunk.push_back(std::move(item));
+        return m_chunk.size() < kChunk || Flush(error);
+    }
+
+    bool Flush(std::string &error)
+    {
+        std::vector<int> statuses;
+        for (const std::string &line : Lines(m_chunk, m_choices, m_threads, statuses)) {
+            if (!m_output.Write(line, error)) {
+                return false;
+            }
+        }
+        for (const int status : statuses) {
+            m_failed = m_failed || status == kCalculationFailed;
+            m_blocked = m_blocked || status == kDesignBlocked;
+        }
+        m_chunk.clear();
+        return true;
+    }
+
+    int Status() const { return m_failed ? kCalculationFailed : m_blocked ? kDesignBlocked : kOk; }
+
+private:
+    const RunChoices &m_choices;
+    unsigned m_threads;
+    Output &m_output;
+    std::vector<Item> m_chunk;
+    bool m_failed = false;   // a record's calculation failed, or its rules met a fault
+    bool m_blocked = false;  // the rules refused a record
+};
+
+// Gives `writer` this shard's live records of `sources`, numbered within their files. Throws
+// FileError.
+bool FeedRecords(std::vector<RecordSource> &sources, const Shard &shard, BatchWriter &writer, std::string &error)
+{
+    if (sources.empty() && shard.index == 0) {
+        return writer.Add(Item{}, error);  // the built-in default record alone
+    }
+    long ordinal = 0;  // live records over all files, for the shard
+    for (RecordSource &source : sources) {
+        int live = 0;
+        while (const auto record = source.Next()) {
+            if (!IsLive(*record)) {
+                continue;
+            }
+            ++live;
+            if (ordinal++ % shard.count != shard.index) {
+                continue;
+            }
+            if (!writer.Add(Item{&source.Name(), live, *record}, error)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunBatch(const std::vector<std::string> &words)
@@ -173,105 +290,31 @@ int RunBatch(const std::vector<std::string> &words)
     if (!args) {
         return UsageError("batch", error);
     }
-    Shard shard;
-    if (const auto text = args->Get("shard")) {
-        const auto parsed = ParseShard(*text);
-        if (!parsed) {
-            return Fail("--shard takes I/N with 1 <= I <= N, not '" + *text + "'");
-        }
-        shard = *parsed;
-    }
-    auto threads = static_cast<unsigned>(AvailableCores());
-    if (const auto text = args->Get("threads")) {
-        const auto value = ParseWhole(*text, 1, 1024);
-        if (!value) {
-            return Fail("--threads takes a number from 1 to 1024, not '" + *text + "'");
-        }
-        threads = static_cast<unsigned>(*value);
+    const auto settings = ReadBatchSettings(*args, error);
+    if (!settings) {
+        return Fail(error);
     }
     const auto choices = ParseRunChoices(*args, error);
     if (!choices) {
         return Fail(error);
     }
-    if (std::count(args->positional.begin(), args->positional.end(), "-") > 1) {
-        return Fail("standard input (-) can be read only once");
-    }
-
-    // Every input is opened before anything is written, so that a file that cannot be read is
-    // told before any line.
-    std::vector<RecordSource> sources;
     try {
-        for (const std::string &name : args->positional) {
-            sources.push_back(RecordSource::Open(name));
+        std::vector<RecordSource> sources = OpenSources(args->positional);
+        auto output = Output::Open(args->Get("out"), error);
+        if (!output) {
+            return Fail(error);
         }
-        if (args->positional.empty()) {
-            if (auto folder = RecordSource::OpenDataFolder()) {
-                sources.push_back(std::move(*folder));
-            }
-        }
-    } catch (const FileError &e) {
-        return Fail(e.what());
-    }
-    auto output = Output::Open(args->Get("out"), error);
-    if (!output) {
-        return Fail(error);
-    }
-    if (!choices->given.masking || !choices->given.wavefront) {
-        try {
+        if (!choices->given.masking || !choices->given.wavefront) {
             Tell("batch", RunChoicePolicy(choices->settings, choices->given), kOk);
-        } catch (const FileError &e) {
-            return Fail(e.what());
         }
-    }
-
-    long ordinal = 0;  // live records over all files, for the shard
-    std::vector<Item> chunk;
-    bool failed = false;   // a record's calculation failed, or its rules met a fault
-    bool blocked = false;  // the rules refused a record
-    const auto flush = [&] {
-        std::vector<int> statuses;
-        for (const std::string &line : Lines(chunk, *choices, threads, statuses)) {
-            if (!output->Write(line, error)) {
-                return false;
-            }
+        BatchWriter writer(*choices, settings->threads, *output);
+        if (!FeedRecords(sources, settings->shard, writer, error) || !writer.Flush(error) || !output->Commit(error)) {
+            return Fail(error);
         }
-        for (const int status : statuses) {
-            failed = failed || status == kCalculationFailed;
-            blocked = blocked || status == kDesignBlocked;
-        }
-        chunk.clear();
-        return true;
-    };
-    try {
-        if (sources.empty() && shard.index == 0) {
-            chunk.push_back(Item{});  // the built-in default record alone
-        }
-        for (RecordSource &source : sources) {
-            int live = 0;
-            while (const auto record = source.Next()) {
-                if (!IsLive(*record)) {
-                    continue;
-                }
-                ++live;
-                if (ordinal++ % shard.count != shard.index) {
-                    continue;
-                }
-                chunk.push_back(Item{&source.Name(), live, *record});
-                if (chunk.size() == kChunk && !flush()) {
-                    return Fail(error);
-                }
-            }
-        }
+        return args->Has("keep-going") ? kOk : writer.Status();
     } catch (const FileError &e) {
         return Fail(e.what());
     }
-    if (!flush() || !output->Commit(error)) {
-        return Fail(error);
-    }
-    if (args->Has("keep-going")) {
-        return kOk;
-    }
-    return failed ? kCalculationFailed : blocked ? kDesignBlocked : kOk;
 }
 
 }  // namespace flarecal::cli
