@@ -1,13 +1,16 @@
 // The Driver Library window with a long list: each keystroke of a search timed from the key to
 // the list repainted (offscreen), with the library's order and sorted by a column of numbers;
-// then Add of 1,000 drivers one by one and Import of 1,000 at once, each timed as the one turn
-// of the event loop it takes in the window (the store, the new query and the repaint), which
-// is the longest the window stops answering. Prints medians and maxima in milliseconds.
+// then Add, Edit and Delete of WRITES drivers one by one and Import of 1,000 at once, each
+// through the window's writer, timed as the longest stall of the window's event loop while it
+// is written and shown (and the time until the list shows it). Prints medians and maxima in
+// milliseconds.
 //
-//   driverlibrary_timing [drivers]     (default 10000; QT_QPA_PLATFORM=offscreen)
+//   driverlibrary_timing [drivers] [writes]   (default 10000 and 1000; QT_QPA_PLATFORM=offscreen)
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -20,7 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "drivers/exchange.h"
 #include "drivers/library.h"
+#include "drivers/librarywriter.h"
 #include "drivers/ui/driverwindows.h"
 #include "window/dialogs.h"
 #include "../tests/support/scripteddialogs.h"
@@ -120,28 +125,64 @@ int main(int argc, char **argv)
     typeAndClear(QStringLiteral("maker 4")).Print("search keystrokes, sorted by Vas");
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 
-    // The turn of a store is the library's write (its commit waits for the disk) and then the
-    // window's new reading of the library; the two are timed apart, as the disk is shared.
-    Figures adds, addWrites, addShows;
-    for (const Driver &driver : MadeUp(count, 1000)) {
-        QElapsedTimer clock;
-        clock.start();
-        library.Add(driver);
-        const double write = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        const double show = Turn([&] { window.Reload(); });
-        addWrites.ms.push_back(write);
-        addShows.ms.push_back(show);
-        adds.ms.push_back(write + show);
+    // Add, Edit and Delete one driver at a time and Import 1,000 at once, each through the
+    // window's writer as the buttons do, each waited for in the event loop. A timer ticking
+    // every millisecond measures the longest the loop stood still: that is how long the window
+    // did not answer (the writer's own time, the disk's commit, is on its thread).
+    const int writes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
+    const auto stalls = [&](const std::vector<LibraryChange> &changes, const char *what) {
+        Figures stall, wall;
+        QElapsedTimer sinceTick;
+        double longest = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+        });
+        for (const LibraryChange &change : changes) {
+            QEventLoop loop;
+            QObject::connect(&window, &DriverLibraryWindow::written, &loop, &QEventLoop::quit);
+            longest = 0;
+            QElapsedTimer clock;
+            clock.start();
+            sinceTick.start();
+            ticker.start();
+            window.Write(change);
+            loop.exec();
+            ticker.stop();
+            longest = std::max(longest, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+            stall.ms.push_back(longest);
+            wall.ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
+        char label[96];
+        std::snprintf(label, sizeof label, "%s: longest stall", what);
+        stall.Print(label);
+        std::snprintf(label, sizeof label, "%s: until the list shows it", what);
+        wall.Print(label);
+    };
+    std::vector<LibraryChange> adds, edits, deletes;
+    for (const Driver &driver : MadeUp(count, writes)) {
+        adds.push_back(LibraryChange::Adding(driver));
     }
-    adds.Print("Add of 1,000 drivers, one turn each");
-    addWrites.Print("  of which the library's write");
-    addShows.Print("  of which the window's refresh");
-    QElapsedTimer clock;
-    clock.start();
-    library.Import(MadeUp(count + 1000, 1000));
-    const double write = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    const double show = Turn([&] { window.Reload(); });
-    std::printf("%-52s %7.2f ms: the library's write %.2f ms, the window's refresh %.2f ms\n",
-                "Import of 1,000 drivers, one turn", write + show, write, show);
+    stalls(adds, "Add, one driver each");
+    const std::vector<Driver> now = library.List();
+    for (int i = 0; i < writes && i < static_cast<int>(now.size()); ++i) {
+        Driver changed = now[static_cast<std::size_t>(i) * now.size() / static_cast<std::size_t>(writes)];
+        changed.notes = "edited";
+        edits.push_back(LibraryChange::Updating(changed));
+        deletes.push_back(LibraryChange::Removing(changed));
+    }
+    stalls(edits, "Edit, one driver each");
+    stalls(deletes, "Delete, one driver each");
+    // Import reads and parses its file on the window's thread before the writer has it.
+    const std::string csv = DriversCsv(MadeUp(count + writes, 1000));
+    QElapsedTimer parsing;
+    parsing.start();
+    ImportError error;
+    const auto parsed = ParseDrivers(csv, error);
+    std::printf("%-52s %7.2f ms\n", "Import of 1,000 drivers: parsing the CSV", static_cast<double>(parsing.nsecsElapsed()) / 1e6);
+    stalls({LibraryChange::Importing(*parsed)}, "Import of 1,000 drivers");
     return 0;
 }

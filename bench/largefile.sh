@@ -5,9 +5,9 @@
 #
 #   bench/largefile.sh [SIZE]        SIZE as for truncate(1), default 2G
 #
-# The record file is sparse (zero bytes: every record counts as live), so it takes no room on
-# disk; the compaction writes a real copy of it beside it, which needs SIZE of free space for a
-# moment. Everything is made in a temporary folder and removed afterwards. It measures:
+# The record file is sparse (zero bytes: every record counts as live, but for record 2, marked
+# deleted so that the exit has something to compact), so it takes no room on disk; the
+# compaction writes a real copy of it beside it, which needs SIZE of free space for a moment. Everything is made in a temporary folder and removed afterwards. It measures:
 #   1. the input form without a window (bench/largefile_drive.cpp): start-up, browsing (Next
 #      a thousand times, End, Previous a hundred times, Home) and the exit with its compaction;
 #   2. the desktop program flarecal itself (offscreen, FLARECAL_EXIT_AFTER_START=1): start-up
@@ -53,25 +53,26 @@ measure() {
     fi
 }
 
-# fresh FOLDER [LINKED]: an empty data folder whose FLARECAL.DAT is a sparse file of SIZE, or
-# with LINKED a link to one in another folder.
+# fresh FOLDER [LINKED]: an empty data folder whose FLARECAL.DAT is a sparse file of SIZE with
+# record 2 deleted, or with LINKED a link to one in another folder.
 fresh() {
     rm -rf "$work/data" "$work/disk" "$work/config"
     mkdir -p "$work/data" "$work/disk" "$work/config"
+    local file=$work/data/FLARECAL.DAT
     if [[ ${1:-} == linked ]]; then
-        truncate -s "$size" "$work/disk/designs.dat"
+        file=$work/disk/designs.dat
         ln -s ../disk/designs.dat "$work/data/FLARECAL.DAT"
-    else
-        truncate -s "$size" "$work/data/FLARECAL.DAT"
     fi
+    truncate -s "$size" "$file"
+    printf X | dd of="$file" bs=1 seek=$((365 + 364)) conv=notrunc status=none  # its delete flag
 }
 
 check_compacted() {
     local bytes records
     bytes=$(stat -L -c %s "$work/data/FLARECAL.DAT")
-    records=$(( ($(numfmt --from=iec "$size") + 182) / 365 ))
+    records=$(( ($(numfmt --from=iec "$size") + 182) / 365 - 1 ))
     if ((bytes != records * 365)); then
-        echo "largefile.sh: the compacted file holds $bytes bytes, not $records records" >&2
+        echo "largefile.sh: the compacted file holds $bytes bytes, not the $records live records" >&2
         failed=1
     fi
 }

@@ -151,6 +151,7 @@ FrmInput::~FrmInput()
 bool FrmInput::Start()
 {
     m_form.SetSweepThreads(SweepThreadsPreference());
+    m_form.SetHardLinkChoice(KeepHardLinksPreference() ? HardLinkChoice::Keep : HardLinkChoice::Break);
     const bool started = m_form.Start();
     if (started) {
         m_drivers->OpenLibrary(m_form.DataFolder());
@@ -545,7 +546,10 @@ void FrmInput::Options()
         OptionsDialog dialog(m_form.DataFolder() / kSettingsFileName, *this, this);
         dialog.SetCalculationThreads(SweepThreadsPreference());
         dialog.SetDesktopShortcuts(DesktopCommands::DesktopShortcutsChosen());
+        dialog.SetKeepHardLinks(KeepHardLinksPreference());
         if (dialog.exec() == QDialog::Accepted) {
+            Preferences::SetValue(kKeepHardLinksKey, dialog.KeepHardLinks());
+            m_form.SetHardLinkChoice(dialog.KeepHardLinks() ? HardLinkChoice::Keep : HardLinkChoice::Break);
             Preferences::SetValue(kSweepThreadsKey, dialog.CalculationThreads());
             m_form.SetSweepThreads(dialog.CalculationThreads());
             DesktopCommands::ChooseDesktopShortcuts(dialog.DesktopShortcuts());

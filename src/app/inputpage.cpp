@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QKeyEvent>
@@ -39,6 +40,7 @@ constexpr int kButtonTop = 5955;
 constexpr int kButtonWidth = 1050;
 constexpr int kButtonHeight = 375;
 constexpr int kCounterWidth = 1800;
+constexpr int kMinimumGap = 45;
 constexpr int kStatusHeight = 330;
 
 const QColor kDisabledText(80, 80, 80);
@@ -471,12 +473,21 @@ void InputPage::BuildCommandRow()
     constexpr std::array<Command, kButtons.size()> commands = {&InputForm::Previous, &InputForm::Next,
                                                                &InputForm::Edit,     &InputForm::Add,
                                                                &InputForm::Delete,   &InputForm::Calculate};
+    // The counter is as wide as "Record N of M" of seven-digit counts in its font (a file of a
+    // few GB), taken from the gaps and then from the buttons; longer counts shrink its font.
     const int gaps = static_cast<int>(kButtons.size());
-    const int gap = (kGridRight - kGridLeft - gaps * kButtonWidth - kCounterWidth) / gaps / 15 * 15;
+    const int counterWidth =
+        std::max(kCounterWidth, m_metrics.TwipsX(fontMetrics().horizontalAdvance(QStringLiteral("Record 8888888 of 8888888")) + 12));
+    int gap = (kGridRight - kGridLeft - gaps * kButtonWidth - counterWidth) / gaps / 15 * 15;
+    int buttonWidth = kButtonWidth;
+    if (gap < kMinimumGap) {
+        gap = kMinimumGap;
+        buttonWidth = (kGridRight - kGridLeft - gaps * gap - counterWidth) / gaps / 15 * 15;
+    }
     int left = kGridLeft;
     for (std::size_t b = 0; b < kButtons.size(); ++b) {
         if (kButtons[b] == FocusTarget::CmdCalculate) {
-            const int calculateLeft = kGridRight - kButtonWidth;
+            const int calculateLeft = kGridRight - buttonWidth;
             const TwipRect counter{left, kButtonTop, calculateLeft - gap - left, kButtonHeight};
             m_pnlCounter = NewLabel(QStringLiteral("pnlCounter"), counter, Qt::AlignCenter,
                                     [](InputForm &form) { form.MouseOverCounter(); });
@@ -485,12 +496,12 @@ void InputPage::BuildCommandRow()
         }
         auto *button = new CommandButton(kButtons[b], m_events, QLatin1String(kButtonCaptions[b]), this);
         button->noteAsked = [this] { NoteAsked(); };
-        Place(button, QLatin1String(kButtonNames[b]), {left, kButtonTop, kButtonWidth, kButtonHeight});
+        Place(button, QLatin1String(kButtonNames[b]), {left, kButtonTop, buttonWidth, kButtonHeight});
         const Command command = commands[b];
         connect(button, &QPushButton::clicked, this,
                 [this, command] { m_events.Forward([command](InputForm &form) { (form.*command)(); }); });
         m_cmd[b] = button;
-        left += kButtonWidth + gap;
+        left += buttonWidth + gap;
     }
 }
 
@@ -560,7 +571,17 @@ void InputPage::Mirror(const InputForm &form)
     for (std::size_t b = 0; b < kButtons.size(); ++b) {
         m_cmd[b]->setEnabled(form.ButtonEnabled(kButtons[b]));
     }
-    m_pnlCounter->setText(ToQString(form.CounterText()));
+    if (const QString counter = ToQString(form.CounterText()); counter != m_pnlCounter->text()) {
+        m_pnlCounter->setText(counter);
+        // Beyond seven-digit counts the font shrinks until the text fits the panel.
+        QFont font = this->font();
+        const int room = m_pnlCounter->contentsRect().width() - 6;
+        const int needed = QFontMetrics(font).horizontalAdvance(counter);
+        if (needed > room && room > 0 && font.pointSizeF() > 0) {
+            font.setPointSizeF(font.pointSizeF() * room / needed);
+        }
+        m_pnlCounter->setFont(font);
+    }
 
     const StatusPanel &status = form.Status();
     if (std::exchange(m_clearNote, false)) {

@@ -49,7 +49,7 @@ void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForw
         const std::string comment = form.Fields().Text(kCommentField);
         FrmOptimize::Start start{form.Fields(), form.Grid(), RunOptions{},
                                  StartCaption(index, form.LiveCount(), comment),
-                                 xmaxOf ? xmaxOf(form.Fields()) : std::nullopt};
+                                 xmaxOf ? xmaxOf(form.Fields()) : std::nullopt, std::nullopt, {}, {}};
         // The set-up is kept per record file, for the next opening and the next run.
         const QString file = QString::fromStdString(form.RecordFilePath().string());
         if (const QVariant kept = Preferences::Value(kOptimizeSetupsKey).toMap().value(file); kept.isValid()) {

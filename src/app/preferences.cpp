@@ -31,4 +31,6 @@ int SweepThreadsPreference()
     return ok ? std::max(threads, 0) : 0;
 }
 
+bool KeepHardLinksPreference() { return Preferences::Value(kKeepHardLinksKey, true).toBool(); }
+
 }  // namespace flarecal

@@ -26,4 +26,9 @@ inline const QString kSweepThreadsKey = QStringLiteral("calculation/threads");
 /// The stored thread count, 0 when none is stored or it is not a count.
 int SweepThreadsPreference();
 
+/// Whether a record file with other hard links is left uncompacted (true, the default) or
+/// compacted anyway, which parts it from its other names.
+inline const QString kKeepHardLinksKey = QStringLiteral("records/keepHardLinks");
+bool KeepHardLinksPreference();
+
 }  // namespace flarecal

@@ -457,41 +457,67 @@ std::optional<std::vector<Driver>> ParseDrivers(std::string_view text, ImportErr
     return std::vector<Driver>{std::move(*driver)};
 }
 
-std::string DriversCsv(const std::vector<Driver> &drivers)
+DriverListWriter::DriverListWriter(Format format, Sink sink) : m_format(format), m_sink(std::move(sink))
 {
-    std::string out = "maker,model";
+    if (m_format == Format::Json) {
+        m_sink("{\n  \"drivers\": [");
+        return;
+    }
+    std::string heading = "maker,model";
     for (const ParamInfo &info : Params()) {
-        out += "," + CsvField(HeaderOf(info.param));
+        heading += "," + CsvField(HeaderOf(info.param));
     }
-    out += ",notes\n";
-    for (const Driver &driver : drivers) {
-        out += CsvField(driver.maker) + "," + CsvField(driver.model);
+    m_sink(heading + ",notes\n");
+}
+
+void DriverListWriter::Add(const Driver &driver)
+{
+    m_text.clear();
+    if (m_format == Format::Csv) {
+        m_text += CsvField(driver.maker) + "," + CsvField(driver.model);
         for (const std::string &value : driver.values) {
-            out += "," + value;
+            m_text += "," + value;
         }
-        out += "," + CsvField(driver.notes) + "\n";
+        m_text += "," + CsvField(driver.notes) + "\n";
+    } else {
+        // Written by hand so that every value keeps its digits: a JSON number is the text as kept.
+        m_text += m_count == 0 ? "\n" : ",\n";
+        m_text += "    {\"maker\": " + json::Quote(driver.maker) + ", \"model\": " + json::Quote(driver.model);
+        for (const ParamInfo &info : Params()) {
+            if (!driver.Value(info.param).empty()) {
+                m_text += ", \"" + std::string(info.name) + "\": " + driver.Value(info.param);
+            }
+        }
+        m_text += ", \"notes\": " + json::Quote(driver.notes) + "}";
     }
+    ++m_count;
+    m_sink(m_text);
+}
+
+void DriverListWriter::End()
+{
+    if (m_format == Format::Json) {
+        m_sink(m_count == 0 ? "]\n}\n" : "\n  ]\n}\n");
+    }
+}
+
+namespace {
+
+std::string Whole(DriverListWriter::Format format, const std::vector<Driver> &drivers)
+{
+    std::string out;
+    DriverListWriter writer(format, [&out](std::string_view text) { out += text; });
+    for (const Driver &driver : drivers) {
+        writer.Add(driver);
+    }
+    writer.End();
     return out;
 }
 
-std::string DriversJson(const std::vector<Driver> &drivers)
-{
-    // Written by hand so that every value keeps its digits: a JSON number is the text as kept.
-    const auto quoted = [](const std::string &text) { return json::Quote(text); };
-    std::string out = "{\n  \"drivers\": [";
-    for (std::size_t d = 0; d < drivers.size(); ++d) {
-        const Driver &driver = drivers[d];
-        out += d == 0 ? "\n" : ",\n";
-        out += "    {\"maker\": " + quoted(driver.maker) + ", \"model\": " + quoted(driver.model);
-        for (const ParamInfo &info : Params()) {
-            if (!driver.Value(info.param).empty()) {
-                out += ", \"" + std::string(info.name) + "\": " + driver.Value(info.param);
-            }
-        }
-        out += ", \"notes\": " + quoted(driver.notes) + "}";
-    }
-    out += drivers.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    return out;
-}
+}  // namespace
+
+std::string DriversCsv(const std::vector<Driver> &drivers) { return Whole(DriverListWriter::Format::Csv, drivers); }
+
+std::string DriversJson(const std::vector<Driver> &drivers) { return Whole(DriverListWriter::Format::Json, drivers); }
 
 }  // namespace flarecal

@@ -3,6 +3,7 @@
 // drivers (CSV and JSON). Reading checks everything before anything is used, and a fault names
 // the line it is on.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,23 @@ std::string DriversCsv(const std::vector<Driver> &drivers);
 
 /// The JSON that ParseDriversJson reads back to the same drivers.
 std::string DriversJson(const std::vector<Driver> &drivers);
+
+/// DriversCsv or DriversJson written a driver at a time, for lists too long to hold: each text
+/// goes to `sink` as it is made; End closes the list (the JSON's brackets).
+class DriverListWriter {
+public:
+    enum class Format { Csv, Json };
+    using Sink = std::function<void(std::string_view text)>;
+    DriverListWriter(Format format, Sink sink);
+    void Add(const Driver &driver);
+    void End();
+
+private:
+    Format m_format;
+    Sink m_sink;
+    std::size_t m_count = 0;
+    std::string m_text;  // the one driver's text, its room kept from one to the next
+};
 
 /// A driver as a data sheet that ParseDataSheet reads back: one "Name value unit" line each.
 std::string DriverSheet(const Driver &driver);

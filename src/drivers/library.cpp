@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -308,15 +310,20 @@ void DriverLibrary::Migrate()
 
 std::vector<Driver> DriverLibrary::List(std::string_view search) const
 {
-    Statement statement(*m_db, SelectDriver() + " ORDER BY maker, model");
     std::vector<Driver> drivers;
+    ForEach(search, [&drivers](Driver &driver) { drivers.push_back(std::move(driver)); });
+    return drivers;
+}
+
+void DriverLibrary::ForEach(std::string_view search, const std::function<void(Driver &driver)> &visit) const
+{
+    Statement statement(*m_db, SelectDriver() + " ORDER BY maker, model");
     while (statement.Step()) {
         Driver driver = ReadDriver(statement);
         if (DriverMatches(driver, search)) {
-            drivers.push_back(std::move(driver));
+            visit(driver);
         }
     }
-    return drivers;
 }
 
 std::optional<Driver> DriverLibrary::Get(std::int64_t id) const
@@ -373,6 +380,22 @@ std::int64_t DriverLibrary::Add(const Driver &driver)
     }
 }
 
+std::string DriverLibrary::Refusal(const Driver &driver, bool add) const
+{
+    try {
+        CheckWritable();
+        CheckDriver(driver);
+        if (const auto other = Find(driver.maker, driver.model); other && (add || other->id != driver.id)) {
+            return "The library already holds " + driver.Name() + ".";
+        }
+    } catch (const LibraryError &e) {
+        return e.what();
+    } catch (const SqliteError &) {
+        // Not known now: the write will tell.
+    }
+    return {};
+}
+
 void DriverLibrary::Update(const Driver &driver)
 {
     CheckWritable();
@@ -412,16 +435,27 @@ void DriverLibrary::Remove(std::int64_t id)
     }
 }
 
-ImportSummary DriverLibrary::Import(const std::vector<Driver> &drivers, const std::function<void(int)> &progress)
+ImportSummary DriverLibrary::Import(const std::vector<Driver> &drivers, const std::function<bool(int)> &progress,
+                                    const std::function<bool(int)> &checked)
 {
     CheckWritable();
-    for (std::size_t i = 0; i < drivers.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (EqualCaseless(drivers[i].maker, drivers[j].maker) && EqualCaseless(drivers[i].model, drivers[j].model)) {
-                throw LibraryError(drivers[i].Name() + " is there twice in what is imported.");
-            }
+    // Maker and model folded as EqualCaseless compares them: a set, not a pass per driver, so that
+    // a list of many thousand drivers is checked in a moment.
+    const auto folded = [](std::string text) {
+        for (char &c : text) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
-        CheckDriver(drivers[i]);
+        return text;
+    };
+    std::set<std::pair<std::string, std::string>> names;
+    for (const Driver &driver : drivers) {
+        if (!names.emplace(folded(driver.maker), folded(driver.model)).second) {
+            throw LibraryError(driver.Name() + " is there twice in what is imported.");
+        }
+        CheckDriver(driver);
+        if (checked && !checked(static_cast<int>(names.size()))) {
+            return ImportSummary{.cancelled = true};
+        }
     }
     ImportSummary summary;
     try {
@@ -444,8 +478,8 @@ ImportSummary DriverLibrary::Import(const std::vector<Driver> &drivers, const st
             BindDriver(upsert, driver, 1);
             upsert.Run();
             ++(there ? summary.replaced : summary.added);
-            if (progress) {
-                progress(++written);
+            if (progress && !progress(++written)) {
+                return ImportSummary{.cancelled = true};  // the transaction rolls back
             }
         }
         transaction.Commit();

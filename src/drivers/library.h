@@ -47,6 +47,7 @@ struct DriverLimits {
 struct ImportSummary {
     int added = 0;
     int replaced = 0;  ///< drivers of the same maker and model that were there before
+    bool cancelled = false;  ///< stopped by its progress: nothing imported
 };
 
 /// Whether `driver` is found by the search `search`: its maker or model (or "maker model", or
@@ -83,6 +84,9 @@ public:
 
     /// The drivers that DriverMatches finds for `search`, ordered by maker and model.
     std::vector<Driver> List(std::string_view search = {}) const;
+    /// Calls `visit` with each of them in turn, as it is read (it may take the driver): a list
+    /// of any length in the memory of one driver.
+    void ForEach(std::string_view search, const std::function<void(Driver &driver)> &visit) const;
     std::optional<Driver> Get(std::int64_t id) const;
     /// The driver of `maker` and `model`, compared without regard to case.
     std::optional<Driver> Find(std::string_view maker, std::string_view model) const;
@@ -94,12 +98,18 @@ public:
     std::int64_t Add(const Driver &driver);
     /// Replaces the driver of `driver.id`, as Add checks it.
     void Update(const Driver &driver);
+    /// Why Add (`add`) or Update would refuse `driver` now, or empty: what can be told before
+    /// the write, which checks again.
+    std::string Refusal(const Driver &driver, bool add) const;
     void Remove(std::int64_t id);
 
     /// Adds `drivers` in one transaction, replacing those of the same maker and model; after a
     /// fault in any of them nothing is imported. `progress` is called after each driver is
-    /// written (with the number written so far), before the transaction commits.
-    ImportSummary Import(const std::vector<Driver> &drivers, const std::function<void(int)> &progress = {});
+    /// written (with the number written so far), before the transaction commits, and `checked`
+    /// after each driver is checked, before any is written; when either returns false nothing is
+    /// imported (the transaction is rolled back) and the summary says `cancelled`.
+    ImportSummary Import(const std::vector<Driver> &drivers, const std::function<bool(int)> &progress = {},
+                         const std::function<bool(int)> &checked = {});
 
     /// Xmax and Pe of a record whose driver fields are `fields` and whose air is `air`: those of
     /// the library's driver that gives exactly these field texts, or those remembered for the

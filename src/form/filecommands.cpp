@@ -67,12 +67,20 @@ std::string UncompactedExitQuestion(int deleted)
            " in the record file until Flarecal next ends.";
 }
 
-std::string CompactRecordFile(RecordFile &file, const StepHook &hook)
+std::string CompactRecordFile(RecordFile &file, HardLinkChoice links, std::string &notice, const StepHook &hook)
 {
     const std::string name = "The record file " + ShownPath(file.Path());
+    notice.clear();
     try {
-        if (file.LiveCount() == file.Count()) {
+        const int deleted = file.Count() - file.LiveCount();
+        if (deleted == 0) {
             return {};  // nothing to take out: nothing is written
+        }
+        if (const int others = file.OtherLinks(); others > 0) {
+            notice = HardLinkNotice(file.Path(), others, deleted, links == HardLinkChoice::Keep);
+            if (links == HardLinkChoice::Keep) {
+                return {};
+            }
         }
         // Compacting writes the file anew beside the old one: a folder that can't be written
         // to is the reason, whatever the file itself allows.
@@ -83,13 +91,31 @@ std::string CompactRecordFile(RecordFile &file, const StepHook &hook)
         }
         file.Compact(hook);
     } catch (const FileError &error) {
+        notice.clear();
         return error.what();
     } catch (const std::bad_alloc &) {
+        notice.clear();
         return name + " cannot be compacted: there is not enough memory.";
     } catch (const std::exception &error) {
+        notice.clear();
         return name + " cannot be compacted: " + error.what() + ".";
     }
     return {};
+}
+
+std::string HardLinkNotice(const std::filesystem::path &file, int others, int deleted, bool kept)
+{
+    const std::string links = others == 1 ? "another hard link" : std::to_string(others) + " other hard links";
+    const std::string records = deleted == 1 ? "Its deleted record stays" : "Its " + std::to_string(deleted) + " deleted records stay";
+    if (kept) {
+        return "The record file " + ShownPath(file) + " has " + links +
+               " (a name of the same file elsewhere), so it has not been compacted: compacting writes the file "
+               "anew under this name only, and the other would go on showing it as it was. " +
+               records + " in it. Tools > Options can choose to compact it anyway.";
+    }
+    return "The record file " + ShownPath(file) + " has been compacted under this name only. It had " + links +
+           ": " + (others == 1 ? "that name still shows" : "those names still show") +
+           " the file as it was before, with its deleted records, and no longer the records Flarecal writes.";
 }
 
 // ---- Start and end ------------------------------------------------------------------------------
@@ -168,7 +194,11 @@ bool FileCommands::Close(const StepHook &hook)
     // Whatever stops the compaction, the file is still whole: it is said why, and the user
     // chooses between staying (and trying again later) and leaving the file uncompacted.
     const int deleted = m_file->Count() - m_file->LiveCount();
-    std::string failure = CompactRecordFile(*m_file, hook);
+    std::string notice;
+    std::string failure = CompactRecordFile(*m_file, m_links, notice, hook);
+    if (!notice.empty()) {
+        m_core.dialogs.Message({notice, "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
+    }
     if (!failure.empty()) {
         failure += "  No record was lost.";
         if (m_file->IsOpen()) {
@@ -293,11 +323,17 @@ void FileCommands::LeaveFile()
     } catch (const FileError &error) {
         failure = error.what();
     }
+    std::string notice;
     if (failure.empty()) {
-        failure = CompactRecordFile(*m_file);
+        failure = CompactRecordFile(*m_file, m_links, notice);
+    }
+    if (!notice.empty()) {
+        m_core.dialogs.Message({notice, "Flarecal", Icon::Information, Buttons::Ok, Answer::Ok});
     }
     if (failure.empty()) {
-        m_s.undo.history.Compacted(live);
+        if (!m_file->IsOpen()) {
+            m_s.undo.history.Compacted(live);  // the records were renumbered
+        }
     } else {
         // The file keeps its deleted records until it is compacted another time.
         m_core.dialogs.Error(failure + "  No record was lost.");

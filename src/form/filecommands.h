@@ -18,6 +18,11 @@ class FocusChain;
 class RecordBrowser;
 class UndoCommands;
 
+/// What the compaction does with a record file that has other hard links: its compacted copy
+/// takes the place of the name it was opened by alone, and the other names go on showing the
+/// file as it was. Keep (the default) leaves such a file uncompacted; Break compacts it anyway.
+enum class HardLinkChoice { Keep, Break };
+
 class FileCommands {
 public:
     FileCommands(FormCore &core, FocusChain &focus, FieldEntry &entry, RecordBrowser &browser, UndoCommands &undo);
@@ -41,6 +46,9 @@ public:
     std::string WindowTitle() const;
     RecentFiles &Recent() { return m_recent; }
     const RecentFiles &Recent() const { return m_recent; }
+
+    /// What the compactions do with a file that has other hard links (Tools > Options).
+    void SetHardLinkChoice(HardLinkChoice choice) { m_links = choice; }
 
     /// File > Open: the entry is committed and the save prompt asked, as before a record command;
     /// then the existing record file `file` is opened (an empty one when the user agrees to make
@@ -89,11 +97,17 @@ private:
     std::filesystem::path m_startFile;
     bool m_dataFolderFile = true;
     RecentFiles m_recent;
+    HardLinkChoice m_links = HardLinkChoice::Keep;
 };
 
 /// The deleted records of `file` go: the live ones, in order, replace it, and it is closed. A
-/// file without deleted records is left as it is, open. Returns why the compaction could not be
-/// done, in the user's terms, or an empty text.
-std::string CompactRecordFile(RecordFile &file, const StepHook &hook = {});
+/// file without deleted records is left as it is, open, and so is one with other hard links
+/// when `links` is Keep. Returns why the compaction could not be done, in the user's terms, or
+/// an empty text; `notice` tells of the hard links, kept or broken, or is emptied.
+std::string CompactRecordFile(RecordFile &file, HardLinkChoice links, std::string &notice, const StepHook &hook = {});
+
+/// The notice of a record file `file` with `others` other hard links and `deleted` deleted
+/// records: not compacted (`kept`), or compacted under this name only.
+std::string HardLinkNotice(const std::filesystem::path &file, int others, int deleted, bool kept);
 
 }  // namespace flarecal

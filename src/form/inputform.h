@@ -142,6 +142,8 @@ public:
     const FrequencyGrid &Grid() const { return m_calc.Grid(); }
     /// Threads a calculation sweeps on: 0 every core (the default), 1 the host's sweep thread alone.
     void SetSweepThreads(int threads) { m_calc.SetSweepThreads(threads); }
+    /// Whether the compactions leave a record file with other hard links as it is (Tools > Options).
+    void SetHardLinkChoice(HardLinkChoice choice) { m_files.SetHardLinkChoice(choice); }
     int SweepThreads() const { return m_calc.SweepThreads(); }
     const ResultTables &Tables() const { return m_calc.Tables(); }
     const ChartExtremes &Extremes() const { return m_calc.Extremes(); }

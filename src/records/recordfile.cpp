@@ -290,6 +290,15 @@ int RecordFile::Count() const
     return CountRecords(fileio::Size(Descriptor(), kWhat, m_realPath));
 }
 
+int RecordFile::OtherLinks() const
+{
+    struct stat status {};
+    if (::fstat(Descriptor(), &status) != 0) {
+        throw FileFailure(kWhat, m_realPath, "read", errno);
+    }
+    return status.st_nlink > 1 ? static_cast<int>(status.st_nlink - 1) : 0;
+}
+
 int RecordFile::LiveCount() const
 {
     int live = 0;

@@ -130,6 +130,10 @@ public:
     /// Live records in the file, counted in one pass in blocks.
     int LiveCount() const;
 
+    /// Names the file has besides the one it was opened by (hard links, in this folder or
+    /// another on the same disk). The compaction puts its copy in place of this name alone.
+    int OtherLinks() const;
+
     /// Calls `visit` with every record from the first, read in blocks.
     void ForEachRecord(const std::function<void(const RecordBytes &)> &visit) const;
 

@@ -19,28 +19,6 @@ namespace {
 
 constexpr std::string_view kWhat = "record file";
 
-// The file open at `fd` must be a regular file whose bytes make a record file; throws otherwise,
-// naming the link `named` too when the user named one.
-void CheckOpenFile(int fd, const std::filesystem::path &path, const std::filesystem::path &named)
-{
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        throw FileFailure(kWhat, path, "read", errno);
-    }
-    std::string problem;
-    if (!S_ISREG(status.st_mode)) {
-        problem = "it is no regular file";
-    } else if (static_cast<std::uintmax_t>(status.st_size) > static_cast<std::uintmax_t>(kMaxRecords) * kRecordSize) {
-        problem = "it holds more than " + std::to_string(kMaxRecords) + " records";
-    } else {
-        problem = RecordFileProblem(fileio::ReadAt(fd, 0, static_cast<std::size_t>(status.st_size), kWhat, path));
-    }
-    if (!problem.empty()) {
-        throw FileError((named != path ? ShownPath(named) + " links to " + ShownPath(path) + ", which" : ShownPath(path)) +
-                        " is not a Flarecal record file: " + problem + ".");
-    }
-}
-
 }  // namespace
 
 RecordFile RecordFile::OpenChecked(const std::filesystem::path &file, bool create)
@@ -50,7 +28,7 @@ RecordFile RecordFile::OpenChecked(const std::filesystem::path &file, bool creat
         // Looked at before anything is locked, recovered or written: a picture or a text chosen
         // by mistake is refused as it is.
         const UniqueFd look = fileio::Open(resolved.real, O_RDONLY, kWhat);
-        CheckOpenFile(look.Get(), resolved.real, file);
+        CheckRecordFile(look.Get(), resolved.real, file);
     } else if (!create && !(fileio::Exists(TempPathFor(resolved.real)) && IsRecordCopy(TempPathFor(resolved.real)))) {
         // Opening a file that is not there opens it, and so says why; nothing is created.
         fileio::Open(resolved.real, O_RDONLY, kWhat);

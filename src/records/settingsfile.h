@@ -76,6 +76,12 @@ struct OptionGroup {
     std::span<const std::string_view> captions;  ///< with their blanks; & marks the access key
 };
 
+/// What the Options dialog's "Keep hard links" check box does, as its tip says it.
+inline constexpr std::string_view kKeepHardLinksTip =
+    "A record file that has another name for the same file (a hard link) is not compacted when Flarecal ends\n"
+    "or opens another file, so that every name keeps showing its records; Flarecal says so. Unchecked, it is\n"
+    "compacted under its own name, and the other names keep the file as it was.";
+
 inline constexpr std::string_view kOptionsCaption = "Options";
 inline constexpr std::string_view kOptionsOk = "OK";
 inline constexpr std::string_view kOptionsCancel = "Cancel";

@@ -108,7 +108,7 @@ void WriteFrd(std::ostream &out, const ExchangeRun &run)
     const Curve spl = SplCurve(run.tables);
     if (!spl.hasPhase) {
         WriteCurveFile(out, Heading(run, "SPL response at 1 m", kNoMinimumPhase, "Freq (Hz)\tSPL (dB)"),
-                       {Texts(run.tables, ResultTables::Frequency), Texts(run.tables, ResultTables::Spl)});
+                       {Texts(run.tables, ResultTables::Frequency), Texts(run.tables, ResultTables::Spl), {}});
         return;
     }
     WriteCurveFile(out,

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cli/cliharness.h"
+#include "records/record.h"
 #include "tools/defaultrecord.h"
 
 namespace flarecal {
@@ -59,14 +60,81 @@ TEST_F(CliStreams, RefusesToReadWhatIsNotAFile)
 
 TEST_F(CliStreams, ReadsOnlyTheRecordsItNeeds)
 {
-    // A 1 GB file whose first record is the default: record 1 comes at once, and in an address
-    // space that reading the whole file could never fit in.
-    testing::WriteRecordFile(m_dir / "big.dat", {{DefaultRecord(), ' '}});
-    fs::resize_file(m_dir / "big.dat", 1u << 30);
+    // The data folder's file of 1 GB whose first record is the default: record 1 comes at once,
+    // and in an address space that reading the whole file could never fit in. Named with
+    // --data-file, the same file is looked at first and refused at once for its length, which is
+    // no whole number of records.
+    fs::create_directories(m_dir / "home");
+    const fs::path big = m_dir / "home" / "FLARECAL.DAT";
+    testing::WriteRecordFile(big, {{DefaultRecord(), ' '}});
+    fs::resize_file(big, 1u << 30);
     const std::string limit = kAddressSanitizer ? "" : "ulimit -v 400000; ";
-    const CliRun run = testing::RunCliWith("show --data-file " + testing::ShellQuote(Path("big.dat")), {}, limit);
+    const CliRun run = testing::RunCliWith("show", m_dir / "home", limit);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("34\tComment:\tDefault horn loudspeaker parameters\n"), std::string::npos);
+    const CliRun named = testing::RunCliWith("show --data-file " + testing::ShellQuote(big.string()), {}, limit);
+    EXPECT_EQ(named.status, 1);
+    EXPECT_EQ(named.err, "flarecal-cli show: " + big.string() + " is not a Flarecal record file: its length, 1073741824 bytes, is no whole number of 365-byte records.\n");
+}
+
+// The window counts records in 16 bits; the command line reads and numbers a file past that.
+TEST_F(CliStreams, ANamedFileBeyondTheWindowsCountIsRead)
+{
+    const fs::path file = m_dir / "many.dat";
+    const std::vector<std::pair<FieldSet, char>> records(32768, {DefaultRecord(), ' '});
+    testing::WriteRecordFile(file, records);
+    const CliRun run = RunCli("show --record 32768 --data-file " + testing::ShellQuote(file.string()));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Default horn loudspeaker parameters"), std::string::npos);
+}
+
+// A file named with --data-file, or piped in, is looked at as the desktop program looks at a file
+// it opens, and refused with the reason rather than read as records ("Invalid entry").
+TEST_F(CliStreams, RefusesWhatIsNoRecordFileAndSaysWhy)
+{
+    testing::WriteRecordFile(m_dir / "good.dat", {{DefaultRecord(), ' '}, {DefaultRecord(), ' '}});
+    const std::string good = ReadFile(m_dir / "good.dat");
+    std::string badSecond = good;
+    badSecond[2 * kRecordSize - 1] = 'Q';  // record 2's delete flag
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {"notes.txt", "Horn ideas\nlonger throat\n", "its length, 25 bytes, is no whole number of 365-byte records"},
+        {"picture.png", "\x89PNG" + std::string(kRecordSize - 4, '\0'), "record 1 is no parameter record"},
+        {"second.dat", badSecond, "record 2 is no parameter record"},  // refused although record 1 is asked for
+        {"short.dat", good + "tail", "its length, 734 bytes, is no whole number of 365-byte records"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_dir / c.name;
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        for (const char *command : {"show", "calc"}) {
+            const CliRun run = RunCli(std::string(command) + " --record 1 --data-file " + testing::ShellQuote(file.string()));
+            EXPECT_EQ(run.status, 1) << command;
+            EXPECT_EQ(run.err, "flarecal-cli " + std::string(command) + ": " + file.string() +
+                                   " is not a Flarecal record file: " + c.why + ".\n");
+            EXPECT_EQ(run.out, "");
+        }
+        EXPECT_EQ(ReadFile(file), c.bytes) << "left as it was";
+    }
+    // Piped in, a record at a time: each as it comes, and the length at the end.
+    const struct {
+        std::string bytes;
+        std::string err;
+    } piped[] = {
+        {"\x89PNG" + std::string(kRecordSize - 4, '\0'), "Standard input is not a Flarecal record file: record 1 is no parameter record."},
+        {good + "tail", "Standard input is not a Flarecal record file: its length, 734 bytes, is no whole number of 365-byte records."},
+    };
+    for (const auto &p : piped) {
+        std::ofstream(m_dir / "in", std::ios::binary | std::ios::trunc) << p.bytes;
+        const CliRun run = testing::RunCliWith("batch -", {}, "cat " + testing::ShellQuote(Path("in")) + " | ");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(p.err), std::string::npos) << run.err;
+    }
+    const CliRun fine = RunCli("show --record 2 --data-file " + testing::ShellQuote(Path("good.dat")));
+    EXPECT_EQ(fine.status, 0) << fine.err;
 }
 
 TEST_F(CliStreams, WritesDevicesAndPipesInPlace)

@@ -102,6 +102,19 @@ TEST(DriverLibraryTest, AnImportWithOneBadDriverImportsNothing)
         EXPECT_EQ(std::string(e.what()), "The parameters of Acme/B contradict each other:\nfs 37.8 Hz disagrees with "
                                          "Mms 198.151 g and Cms 0.12 mm/N, which give fs 32.64 Hz.");
     }
+    // The same maker and model twice, without regard to case, among many.
+    std::vector<Driver> batch;
+    for (int i = 0; i < 2000; ++i) {
+        batch.push_back(Woofer("N" + std::to_string(i)));
+    }
+    batch.push_back(Woofer("n1500"));
+    batch.back().maker = "ACME";
+    try {
+        library.Import(batch);
+        FAIL() << "the driver given twice was imported";
+    } catch (const LibraryError &e) {
+        EXPECT_EQ(std::string(e.what()), "ACME/n1500 is there twice in what is imported.");
+    }
     EXPECT_TRUE(library.List().empty());
 }
 
@@ -367,6 +380,7 @@ TEST(DriverLibraryTest, KillDuringImportLeavesAllOrNothing)
                     ready.Send('k');
                     ::pause();  // killed here, with the transaction open
                 }
+                return true;
             });
             ready.Send('d');
             return 0;

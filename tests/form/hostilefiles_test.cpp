@@ -15,6 +15,7 @@
 
 #include "support/childprocess.h"
 #include "formfixture.h"
+#include "form/filecommands.h"
 #include "records/datadir.h"
 #include "records/recordfile.h"
 #include "records/settingsfile.h"
@@ -655,6 +656,45 @@ TEST(FailedExit, AnyFailureOfTheCompactionIsToldAndRefusesTheClose)
         EXPECT_EQ(f.form->CounterText(), "Record 2 of 2");
         EXPECT_TRUE(f.form->Close());
         EXPECT_EQ(LiveAfterFirst(f.FileBytes()), std::vector{RecordWithComment("A")});
+    }
+}
+
+// A record file with another hard link (a name of the same file elsewhere): the compaction, which
+// writes the file anew under one name, parted the two silently. Kept (the default), the file is
+// left uncompacted and that is told; on the user's choice it is compacted and the notice says the
+// other name keeps the file as it was.
+TEST(FailedExit, HardLinksAreKeptOrPartedAndTold)
+{
+    for (const HardLinkChoice choice : {HardLinkChoice::Keep, HardLinkChoice::Break}) {
+        const bool keep = choice == HardLinkChoice::Keep;
+        SCOPED_TRACE(keep ? "Keep" : "Break");
+        FormFixture f;
+        f.StartWith({RecordWithComment("old"), RecordWithComment("A"), RecordWithComment("B", 'X')});
+        const std::filesystem::path other = f.folder / "backup-name.dat";
+        std::filesystem::create_hard_link(f.RecordFile(), other);
+        if (!keep) {
+            f.form->SetHardLinkChoice(choice);
+        }
+        const std::string before = f.FileBytes();
+        f.dialogs.AnswerMessage(Answer::Yes);
+        ASSERT_TRUE(f.form->QueryClose());
+        EXPECT_TRUE(f.form->Close());
+        const MessageRequest &told = f.dialogs.AskedList().back().message;
+        EXPECT_EQ(told.text, HardLinkNotice(f.RecordFile(), 1, 1, keep));
+        EXPECT_EQ(told.buttons, Buttons::Ok);
+        if (keep) {
+            EXPECT_EQ(told.text, "The record file " + f.RecordFile().string() +
+                                     " has another hard link (a name of the same file elsewhere), so it has not been "
+                                     "compacted: compacting writes the file anew under this name only, and the other "
+                                     "would go on showing it as it was. Its deleted record stays in it. Tools > Options "
+                                     "can choose to compact it anyway.");
+            EXPECT_EQ(f.FileBytes(), before);
+            EXPECT_TRUE(std::filesystem::equivalent(other, f.RecordFile()));
+        } else {
+            EXPECT_EQ(LiveAfterFirst(f.FileBytes()), std::vector{RecordWithComment("A")});
+            EXPECT_EQ(ReadBytes(other), before);
+            EXPECT_FALSE(std::filesystem::equivalent(other, f.RecordFile()));
+        }
     }
 }
 

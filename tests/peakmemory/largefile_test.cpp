@@ -2,7 +2,9 @@
 // compaction read them in blocks, so the memory they take stays a few blocks' worth whatever
 // the size of the file. (Regression: a 2 GB file opened, but the compaction at the exit read
 // it whole and the program ended with std::bad_alloc; the recovery read FLARECAL.BAK and
-// FLARECAL.DAT whole the same way.) The files are sparse: they take no room on disk.
+// FLARECAL.DAT whole the same way.) The files are sparse: they take no room on disk. A driver
+// library's list is written out a driver at a time in the same way (regression: flarecal-cli
+// drivers list held every driver of the library at once, 715 MB for a million).
 //
 // This test program counts the bytes that operator new hands out, to measure the peak. It is an
 // executable of its own so that the other records tests keep the sanitizers' new/delete checks.
@@ -15,6 +17,8 @@
 #include <new>
 #include <string>
 
+#include "drivers/exchange.h"
+#include "drivers/library.h"
 #include "records/datadir.h"
 #include "records/recordfile.h"
 #include "support/tempfolder.h"
@@ -138,6 +142,39 @@ TEST(LargeRecordFile, IsRecoveredInBoundedMemory)
         EXPECT_EQ(recovered, c.recovery);
         EXPECT_EQ(std::filesystem::file_size(folder / kRecordFileName), c.records * kRecordSize);
         EXPECT_FALSE(std::filesystem::exists(folder / kBackupFileName));
+    }
+}
+
+TEST(LargeDriverLibrary, IsListedInBoundedMemory)
+{
+    TempFolder folder;
+    const auto file = DriverLibrary::PathIn(folder.Path());
+    DriverLibrary library(file);
+    std::vector<Driver> drivers(5000);
+    for (std::size_t i = 0; i < drivers.size(); ++i) {
+        drivers[i].maker = "Maker " + std::to_string(i % 97);
+        drivers[i].model = "M" + std::to_string(i);
+        drivers[i].SetValue(Param::fs, "37.8");
+        drivers[i].SetValue(Param::Qts, "0.48");
+        drivers[i].notes = std::string(40, 'n');
+    }
+    library.Import(drivers);
+    drivers.clear();
+    drivers.shrink_to_fit();
+    for (const auto format : {DriverListWriter::Format::Csv, DriverListWriter::Format::Json}) {
+        std::size_t bytes = 0;
+        std::size_t count = 0;
+        const long long peak = PeakOf([&] {
+            DriverListWriter writer(format, [&bytes](std::string_view text) { bytes += text.size(); });
+            library.ForEach("", [&](const Driver &driver) {
+                writer.Add(driver);
+                ++count;
+            });
+            writer.End();
+        });
+        EXPECT_EQ(count, 5000u);
+        EXPECT_GT(bytes, 5000u * 60);
+        EXPECT_LT(peak, 64 * 1024) << "the list held at once";
     }
 }
 

@@ -189,7 +189,7 @@ void tst_AccessKeys::everyDialog()
 {
     QStringList clashes;
     const FrmOptimize::Start start{DefaultRecord(), FrequencyGrid{}, RunOptions{},
-                                   "Record 1 of 1: Default horn loudspeaker parameters", std::nullopt};
+                                   "Record 1 of 1: Default horn loudspeaker parameters", std::nullopt, std::nullopt, {}, {}};
     FrmOptimize optimize(start, [](const FieldSet &, const std::vector<int> &, const std::string &) { return std::string(); });
     clashes << DialogClashes(QStringLiteral("Optimize"), optimize);
     FrmTolerance tolerances({DefaultRecord(), RunOptions{}, "Record 1 of 1: Default horn loudspeaker parameters", {}});

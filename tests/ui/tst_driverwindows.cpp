@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTableWidget>
@@ -55,6 +57,9 @@ private slots:
     void editorRefusesAndStores();
     void limitsRecomputeForWhatIsTyped();
     void damagedLibraryAtStartUp();
+    void writesWaitNotTheWindow();
+    void failedWriteIsToldAndTheListShowsTheFile();
+    void importShowsProgressAndCancels();
     void readOnlyLibraryIsUsedNotChanged();
     void lockedLibraryAtStartUpIsTriedAgain();
 };
@@ -224,6 +229,122 @@ void tst_DriverWindows::damagedLibraryAtStartUp()
     window.findChild<QAction *>(QStringLiteral("mnuToolsDriverLibrary"))->trigger();
     QTRY_COMPARE(boxes.size(), 3);
     QCOMPARE(boxes[2], QStringLiteral("frmDrivers"));
+}
+
+namespace {
+
+QStringList Makers(const QTableView *table)
+{
+    QStringList texts;
+    for (int r = 0; r < table->model()->rowCount(); ++r) {
+        texts << table->model()->index(r, 0).data().toString();
+    }
+    return texts;
+}
+
+}  // namespace
+
+// A write goes to the library's writer: the window goes on at once, says what is being written,
+// and shows the list of the file when it is done. Closing meanwhile waits for the write.
+void tst_DriverWindows::writesWaitNotTheWindow()
+{
+    QTemporaryDir folder;
+    DriverLibrary library(DriverLibrary::PathIn(folder.path().toStdString()));
+    ImportError error;
+    library.Import(*ParseDriversCsv(kCsv, error));
+    ScriptedDialogs dialogs;
+    DriverLibraryWindow window(library, dialogs, {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *table = window.findChild<QTableView *>(QStringLiteral("tblDrivers"));
+    auto *status = window.findChild<QLabel *>(QStringLiteral("lblWriting"));
+    QVERIFY(!status->isVisible());
+    table->selectRow(1);  // Kestrel
+    dialogs.AnswerMessage(Answer::Yes);
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton);
+    QVERIFY(window.Writing());
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->text(), QStringLiteral("Deleting Kestrel/KS10-100..."));
+    QCOMPARE(Makers(table).size(), 3);  // until the file has it
+
+    QSignalSpy written(&window, &DriverLibraryWindow::written);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(window.isVisible());
+    QVERIFY(status->text().endsWith(QStringLiteral("The window closes when the library has stored it.")));
+    QVERIFY(written.wait(10000));
+    QCOMPARE(Makers(table), (QStringList{"Harbor", "Northwind"}));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+    QCOMPARE(library.List().size(), std::size_t(2));
+}
+
+// A write the file refuses (here: another program stored the same driver meanwhile) is told, the
+// form opens again on what was typed, and the list shows what the file holds.
+void tst_DriverWindows::failedWriteIsToldAndTheListShowsTheFile()
+{
+    QTemporaryDir folder;
+    const auto file = DriverLibrary::PathIn(folder.path().toStdString());
+    DriverLibrary library(file);
+    ImportError error;
+    library.Import(*ParseDriversCsv(kCsv, error));
+    ScriptedDialogs dialogs;
+    DriverLibraryWindow window(library, dialogs, {});
+    auto *table = window.findChild<QTableView *>(QStringLiteral("tblDrivers"));
+    Driver osprey = library.List().front();
+    osprey.id = 0;
+    osprey.maker = "Osprey";
+    {
+        DriverLibrary other(file);
+        other.Add(osprey);
+    }
+    QString reopened;
+    WhenModalOpens([&reopened](QWidget *dialog) {
+        reopened = dialog->windowTitle() + " " + dialog->findChild<QLineEdit *>(QStringLiteral("txtMaker"))->text();
+        dialog->close();
+    });
+    QSignalSpy written(&window, &DriverLibraryWindow::written);
+    window.Write(LibraryChange::Adding(osprey));
+    QVERIFY(written.wait(10000));
+    QCOMPARE(dialogs.LastMessage(), std::string("The library already holds Osprey/HB12-200."));
+    QCOMPARE(reopened, QStringLiteral("Add Driver Osprey"));
+    QCOMPARE(Makers(table), (QStringList{"Harbor", "Kestrel", "Northwind", "Osprey"}));
+    QVERIFY(!window.Writing());
+}
+
+// An import shows its progress and can be cancelled: nothing of it is in the file then.
+void tst_DriverWindows::importShowsProgressAndCancels()
+{
+    QTemporaryDir folder;
+    DriverLibrary library(DriverLibrary::PathIn(folder.path().toStdString()));
+    ImportError error;
+    library.Import(*ParseDriversCsv(kCsv, error));
+    ScriptedDialogs dialogs;
+    DriverLibraryWindow window(library, dialogs, {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    std::vector<Driver> batch;
+    for (int i = 0; i < 1000; ++i) {
+        Driver driver = library.List().front();
+        driver.maker = "Batch";
+        driver.model = "B" + std::to_string(i);
+        batch.push_back(driver);
+    }
+    QSignalSpy written(&window, &DriverLibraryWindow::written);
+    window.Write(LibraryChange::Importing(batch));
+    auto *cancel = window.findChild<QPushButton *>(QStringLiteral("cmdCancelImport"));
+    QVERIFY(window.findChild<QProgressBar *>(QStringLiteral("barImport"))->isVisible());
+    QVERIFY(cancel->isVisible());
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblWriting"))->text(), QStringLiteral("Importing 1000 drivers..."));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(written.wait(10000));
+    QCOMPARE(dialogs.LastMessage(), std::string(kImportCancelledText));
+    QCOMPARE(library.List().size(), std::size_t(3));
+    QVERIFY(!cancel->isVisible());
+
+    window.Write(LibraryChange::Importing(batch));
+    QVERIFY(written.wait(10000));
+    QCOMPARE(dialogs.LastMessage(), std::string("1000 drivers imported."));
+    QCOMPARE(window.findChild<QTableView *>(QStringLiteral("tblDrivers"))->model()->rowCount(), 1003);
 }
 
 // A library that cannot be written (here its folder) was refused ("attempt to write a readonly

@@ -4,6 +4,7 @@
 // schematic's component label and the exit with its compaction.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "app/frminput.h"
+#include "app/preferences.h"
 #include "app/resultpage.h"
 #include "records/datadir.h"
 #include "records/record.h"
@@ -61,6 +63,7 @@ private slots:
     void cleanup();
 
     void startsOnTheDefaultRecord();
+    void counterHoldsSevenDigitCounts();
     void gridLinesUpAndEightCharactersFit();
     void typingGoesThroughTheKeyFilter_data();
     void typingGoesThroughTheKeyFilter();
@@ -85,6 +88,7 @@ private slots:
     void sampleShowsTheValueAndTheMarker();
     void pointerOverTheSchematicNamesTheComponent();
     void exitCompactsTheRecordFile();
+    void hardLinksAreKeptUnlessOptionsSayOtherwise();
     void toolWindowsOpenFromTheMenus();
 
 private:
@@ -213,6 +217,36 @@ void tst_FrmInput::CalculateDefault()
 }
 
 // ---- Start-up and layout ------------------------------------------------------------------------
+
+// A file of a million records (sparse: zero bytes between the first and the last) shows its
+// whole "Record N of M" in the counter, which was cut at both ends; the buttons keep their
+// captions and do not overlap it.
+void tst_FrmInput::counterHoldsSevenDigitCounts()
+{
+    m_window.reset();
+    const std::filesystem::path file = m_folder / std::string(flarecal::kRecordFileName);
+    const std::string record = RecordBytes();
+    QCOMPARE(record.size(), flarecal::kRecordSize);
+    {
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(static_cast<std::streamoff>(999999 * flarecal::kRecordSize));
+        out.write(record.data(), static_cast<std::streamsize>(record.size()));
+    }
+    Open();
+    Press(Qt::Key_End);
+    auto *counter = Child<QLabel>(QStringLiteral("pnlCounter"));
+    QCOMPARE(counter->text(), QStringLiteral("Record 1000000 of 1000000"));
+    QVERIFY(counter->fontMetrics().horizontalAdvance(counter->text()) <= counter->contentsRect().width());
+    QCOMPARE(counter->font().pointSizeF(), m_window->font().pointSizeF());  // not shrunk for seven digits
+    QWidget *before = Button("cmdDelete");
+    QWidget *after = Button("cmdCalculate");
+    QVERIFY(before->geometry().right() < counter->geometry().left());
+    QVERIFY(counter->geometry().right() < after->geometry().left());
+    for (const char *name : {"cmdPrevious", "cmdNext", "cmdEdit", "cmdAdd", "cmdDelete", "cmdCalculate"}) {
+        QPushButton *button = Button(name);
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))) < button->width() - 8, name);
+    }
+}
 
 void tst_FrmInput::startsOnTheDefaultRecord()
 {
@@ -845,6 +879,67 @@ void tst_FrmInput::exitCompactsTheRecordFile()
     QCOMPARE(bytes.substr(flarecal::kRecordSize + 272, 8), std::string("Design 3"));
     QCOMPARE(StoredDeleteFlag(bytes, 2), ' ');
     QVERIFY(!std::filesystem::exists(m_folder / std::string(flarecal::kBackupFileName)));
+}
+
+// A record file with another hard link is left uncompacted at the exit (the Options check box
+// "Keep hard links", checked unless the user unchecks it), and that is told; unchecked, it is
+// compacted and the notice says the other name keeps the file as it was.
+void tst_FrmInput::hardLinksAreKeptUnlessOptionsSayOtherwise()
+{
+    QTest::mouseClick(Button("cmdAdd"), Qt::LeftButton);
+    Press(Qt::Key_PageUp);  // saved
+    AnswerBox(QMessageBox::Yes);
+    Press(Qt::Key_PageDown);
+    QTest::mouseClick(Button("cmdDelete"), Qt::LeftButton);
+    const std::filesystem::path file = m_folder / std::string(flarecal::kRecordFileName);
+    const std::filesystem::path other = m_folder.parent_path() / "other-name.dat";
+    std::filesystem::create_hard_link(file, other);
+    bool checked = false;
+    WhenModalOpens([&checked](QWidget *dialog) {
+        auto *keep = dialog->findChild<QCheckBox *>(QStringLiteral("chkKeepHardLinks"));
+        checked = keep->isChecked();
+        keep->setChecked(false);
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    });
+    Action(QStringLiteral("mnuToolsOptions"))->trigger();
+    QVERIFY(checked);
+    QVERIFY(!flarecal::Preferences::Value(flarecal::kKeepHardLinksKey).toBool());
+    flarecal::Preferences::Remove(flarecal::kKeepHardLinksKey);  // the default again for the next start
+
+    m_boxes.clear();
+    WhenModalOpens([this](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        m_boxes.append(box->text());
+        AnswerBox(QMessageBox::Ok);  // the notice that follows the question
+        box->button(QMessageBox::Yes)->click();
+    });
+    Action(QStringLiteral("mnuFileExit"))->trigger();
+    QTRY_COMPARE(m_boxes.size(), 2);
+    QVERIFY2(m_boxes[1].contains(QStringLiteral("has been compacted under this name only")), qPrintable(m_boxes[1]));
+    QCOMPARE(RecordBytes().size(), flarecal::kRecordSize);
+    QCOMPARE(std::filesystem::file_size(other), 2 * flarecal::kRecordSize);
+
+    // With the default, the next exit leaves a linked file as it is and says so.
+    std::filesystem::remove(other);
+    Open();
+    QTest::mouseClick(Button("cmdAdd"), Qt::LeftButton);
+    Press(Qt::Key_PageUp);
+    AnswerBox(QMessageBox::Yes);
+    Press(Qt::Key_PageDown);
+    QTest::mouseClick(Button("cmdDelete"), Qt::LeftButton);
+    std::filesystem::create_hard_link(file, other);
+    m_boxes.clear();
+    WhenModalOpens([this](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        m_boxes.append(box->text());
+        AnswerBox(QMessageBox::Ok);
+        box->button(QMessageBox::Yes)->click();
+    });
+    Action(QStringLiteral("mnuFileExit"))->trigger();
+    QTRY_COMPARE(m_boxes.size(), 2);
+    QVERIFY2(m_boxes[1].contains(QStringLiteral("so it has not been compacted")), qPrintable(m_boxes[1]));
+    QCOMPARE(RecordBytes().size(), 2 * flarecal::kRecordSize);
+    QVERIFY(std::filesystem::equivalent(file, other));
 }
 
 void tst_FrmInput::toolWindowsOpenFromTheMenus()

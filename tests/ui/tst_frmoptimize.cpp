@@ -33,7 +33,7 @@ struct Added {
 FrmOptimize::Start DefaultStart()
 {
     return {DefaultRecord(), FrequencyGrid{}, RunOptions{}, "Record 1 of 1: Default horn loudspeaker parameters",
-            std::nullopt};
+            std::nullopt, std::nullopt, {}, {}};
 }
 
 // Checks the Free box of the row of field `name`.

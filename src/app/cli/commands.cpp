@@ -5,9 +5,11 @@ namespace {
 
 constexpr OptionHelp kDataFile{
     "--data-file FILE|-",
-    "The record file to read, - for standard input. Only a regular file is read, and only as far as the "
-    "record asked for. Without it, the record file of the data folder when there is one (read, never "
-    "written), else the built-in default record."};
+    "The record file to read, - for standard input. Only a regular file is read, and only when it is a "
+    "Flarecal record file, as the desktop program checks one it opens (a whole number of 365-byte records, "
+    "at most 32767, each a parameter record); otherwise the command says what is wrong. Standard input is "
+    "checked a record at a time. Without it, the record file of the data folder when there is one (read as "
+    "far as the record asked for, never written), else the built-in default record."};
 constexpr OptionHelp kRecord{"--record N",
                              "The N-th live record of the file, counted as the record counter counts (default 1)."};
 constexpr OptionHelp kWavefront{

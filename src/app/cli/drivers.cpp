@@ -47,6 +47,62 @@ std::unique_ptr<DriverLibrary> OpenForReading(const Args &args, std::string &err
     return library;
 }
 
+// Standard output or --out, written in blocks as the rows come: a list of a million drivers
+// goes out in the memory of a few.
+class Rows {
+public:
+    explicit Rows(Output output) : m_output(std::move(output)) { m_block.reserve(kBlock); }
+    void Write(std::string_view text)
+    {
+        m_block += text;
+        if (m_block.size() >= kBlock) {
+            Flush();
+        }
+    }
+    // The status of the command: whether everything reached its place.
+    int Finish()
+    {
+        Flush();
+        if (m_error.empty()) {
+            m_output.Commit(m_error);
+        }
+        return m_error.empty() ? kOk : Fail(m_error);
+    }
+
+private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    void Flush()
+    {
+        if (m_error.empty() && !m_block.empty()) {
+            m_output.Write(m_block, m_error);
+        }
+        m_block.clear();
+    }
+    Output m_output;
+    std::string m_block;
+    std::string m_error;  // the first failure; nothing more is written after it
+};
+
+std::optional<DriverListWriter::Format> ListFormat(const std::string &format)
+{
+    if (format == "csv") {
+        return DriverListWriter::Format::Csv;
+    }
+    if (format == "json") {
+        return DriverListWriter::Format::Json;
+    }
+    return std::nullopt;
+}
+
+// The CSV or JSON of the drivers `search` finds, streamed to `rows`.
+int StreamList(const DriverLibrary &library, const std::string &search, DriverListWriter::Format format, Rows &rows)
+{
+    DriverListWriter writer(format, [&rows](std::string_view text) { rows.Write(text); });
+    library.ForEach(search, [&writer](const Driver &driver) { writer.Add(driver); });
+    writer.End();
+    return rows.Finish();
+}
+
 int List(const Args &args)
 {
     std::string error;
@@ -54,29 +110,35 @@ int List(const Args &args)
     if (!library) {
         return Fail(error);
     }
-    const auto drivers = library->List(args.Get("search").value_or(""));
+    const std::string search = args.Get("search").value_or("");
     const std::string format = args.Get("format").value_or("text");
-    if (format == "csv") {
-        std::cout << DriversCsv(drivers);
-    } else if (format == "json") {
-        std::cout << DriversJson(drivers);
-    } else if (format == "text") {
-        std::size_t width = 12;
-        for (const Driver &d : drivers) {
-            width = std::max(width, d.Name().size() + 2);
-        }
-        std::cout << Padded("Driver", width) << "fs (Hz)  Qts      Vas (L)  Sd (cm2) Xmax (mm) Pe (W)\n";
-        for (const Driver &d : drivers) {
-            const ResolvedDriver r = Resolve(d);
-            std::cout << Padded(d.Name(), width) << Padded(Short(r.Value(Param::fs)), 9)
-                      << Padded(Short(r.Value(Param::Qts)), 9) << Padded(Short(r.Value(Param::Vas)), 9)
-                      << Padded(Short(r.Value(Param::Sd)), 9) << Padded(Short(r.Value(Param::Xmax)), 10)
-                      << Short(r.Value(Param::Pe)) << '\n';
-        }
-    } else {
+    if (format != "text" && !ListFormat(format)) {
         return Fail("--format takes text, csv or json, not '" + format + "'");
     }
-    return std::cout ? kOk : Fail("cannot write to standard output");
+    auto output = Output::Open(std::nullopt, error);
+    if (!output) {
+        return Fail(error);
+    }
+    Rows rows(std::move(*output));
+    try {
+        if (format != "text") {
+            return StreamList(*library, search, *ListFormat(format), rows);
+        }
+        // Two passes over the query, so that nothing but the widest name is kept.
+        std::size_t width = 12;
+        library->ForEach(search, [&width](const Driver &d) { width = std::max(width, d.Name().size() + 2); });
+        rows.Write(Padded("Driver", width) + "fs (Hz)  Qts      Vas (L)  Sd (cm2) Xmax (mm) Pe (W)\n");
+        library->ForEach(search, [&](const Driver &d) {
+            const ResolvedDriver r = Resolve(d);
+            rows.Write(Padded(d.Name(), width) + Padded(Short(r.Value(Param::fs)), 9) +
+                       Padded(Short(r.Value(Param::Qts)), 9) + Padded(Short(r.Value(Param::Vas)), 9) +
+                       Padded(Short(r.Value(Param::Sd)), 9) + Padded(Short(r.Value(Param::Xmax)), 10) +
+                       Short(r.Value(Param::Pe)) + "\n");
+        });
+        return rows.Finish();
+    } catch (const std::exception &e) {
+        return Fail(e.what());
+    }
 }
 
 int Show(const std::string &name, const Args &args)
@@ -142,13 +204,16 @@ int Export(const Args &args)
     if (format != "csv" && format != "json") {
         return Fail("--format takes csv or json, not '" + format + "'");
     }
-    const auto drivers = library->List(args.Get("search").value_or(""));
-    const std::string content = format == "csv" ? DriversCsv(drivers) : DriversJson(drivers);
-    if (const auto out = args.Get("out")) {
-        return WriteOutputFile(*out, content, error) ? kOk : Fail(error);
+    auto output = Output::Open(args.Get("out"), error);
+    if (!output) {
+        return Fail(error);
     }
-    std::cout << content << std::flush;
-    return std::cout ? kOk : Fail("cannot write to standard output");
+    Rows rows(std::move(*output));
+    try {
+        return StreamList(*library, args.Get("search").value_or(""), *ListFormat(format), rows);
+    } catch (const std::exception &e) {
+        return Fail(e.what());  // a file of --out stays as it was
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "records/datadir.h"
 #include "io/inputfile.h"
+#include "records/recordcheck.h"
 #include "records/recordfile.h"
 
 namespace flarecal::cli {
@@ -47,9 +48,16 @@ RecordSource RecordSource::Open(const std::string &name)
         if (!fd.Valid()) {
             throw FileError("Standard input cannot be read.");
         }
-        return RecordSource(std::move(fd), "standard input", "standard input");
+        RecordSource source(std::move(fd), "standard input", "standard input");
+        source.m_checkAsRead = true;  // a stream is read once: each record is looked at as it comes
+        return source;
     }
-    return RecordSource(OpenInputFile(name, kWhat), name, name);
+    // A file the user names is looked at whole before a record of it is used, as the desktop
+    // program looks at a file it is asked to open; without its count limit, since records are
+    // numbered here past the window's 16 bits.
+    UniqueFd fd = OpenInputFile(name, kWhat);
+    CheckRecordFile(fd.Get(), name, {}, false);
+    return RecordSource(std::move(fd), name, name);
 }
 
 std::optional<RecordSource> RecordSource::OpenDataFolder()
@@ -91,6 +99,16 @@ std::optional<RecordBytes> RecordSource::Next()
         m_ended = !Fill();
     }
     const std::string_view rest = std::string_view(m_buffer).substr(m_used, kRecordSize);
+    if (m_checkAsRead && !rest.empty()) {
+        // A short last piece or one record too many is a fault of the length, as for a file.
+        const std::uintmax_t read = static_cast<std::uintmax_t>(m_physical) * kRecordSize + rest.size();
+        const bool lengthFault = rest.size() < kRecordSize;
+        const std::string problem = lengthFault ? RecordFileLengthProblem(read, false)
+                                                : RecordProblem(rest, static_cast<std::size_t>(m_physical) + 1);
+        if (!problem.empty()) {
+            throw NotARecordFile("Standard input", problem);
+        }
+    }
     // The last, short piece counts as a record as the program counts it, completed with blanks.
     const std::vector<RecordBytes> records = SplitRecords(rest);
     if (records.empty()) {

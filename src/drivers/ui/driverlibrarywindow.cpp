@@ -3,6 +3,7 @@
 
 #include "drivers/ui/driverwindows.h"
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,9 +12,13 @@
 #include <QSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 #include "drivers/exchange.h"
 #include "drivers/report.h"
@@ -78,6 +83,22 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     middle->addWidget(m_details, 2);
     layout->addLayout(middle);
 
+    // What is being written, while it is: an import with its progress and a way to stop it.
+    auto *writing = new QHBoxLayout;
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblWriting"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("barImport"));
+    m_progress->setMinimumWidth(m_progress->fontMetrics().horizontalAdvance(Utf8(ImportProgressText(9999999, 9999999, false))) * 3 / 2);
+    m_cancel = new QPushButton(QStringLiteral("&Cancel Import"), this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancelImport"));
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_writer->CancelImports(); });
+    writing->addWidget(m_status, 1);
+    writing->addWidget(m_progress);
+    writing->addWidget(m_cancel);
+    layout->addLayout(writing);
+
     auto *buttons = new QHBoxLayout;
     const auto button = [&](const QString &caption, const char *name, void (DriverLibraryWindow::*slot)()) {
         auto *b = new QPushButton(caption, this);
@@ -127,7 +148,7 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("cmdClose"));
     close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, &DriverLibraryWindow::reject);
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
@@ -140,7 +161,132 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
             EditSelected();
         }
     });
+    m_writer = std::make_unique<LibraryWriter>(
+        library.File(),
+        [this](LibraryOutcome outcome) {
+            QMetaObject::invokeMethod(
+                this, [this, outcome = std::move(outcome)]() mutable { Written(std::move(outcome)); }, Qt::QueuedConnection);
+        },
+        [this](int done, int total, bool writing) {
+            m_done = done;
+            m_total = total;
+            m_writingDrivers = writing;
+            // One update waiting at a time: a thousand drivers are not a thousand events.
+            if (!m_progressPosted.exchange(true)) {
+                QMetaObject::invokeMethod(this, [this] { ShowProgress(); }, Qt::QueuedConnection);
+            }
+        });
+    ShowWriting();
     Refill(true);
+}
+
+DriverLibraryWindow::~DriverLibraryWindow()
+{
+    m_writer.reset();  // writes what is still queued; its outcomes are no longer shown
+}
+
+void DriverLibraryWindow::Write(LibraryChange change)
+{
+    m_kinds.push_back(change.kind);
+    m_doings.push_back(change.Doing());
+    m_writer->Post(std::move(change));
+    ShowWriting();
+}
+
+void DriverLibraryWindow::Written(LibraryOutcome outcome)
+{
+    m_kinds.pop_front();
+    m_doings.pop_front();
+    const std::optional<Driver> before = Selected();
+    if (outcome.drivers) {
+        m_list->Show(std::move(*outcome.drivers), true);
+        Refill();
+        // The driver just added, or the one selected before, where it is now.
+        const std::int64_t id = outcome.id != 0 ? outcome.id : before ? before->id : 0;
+        if (const int source = m_list->RowOf(id); source >= 0) {
+            const QModelIndex shown = m_sorted->mapFromSource(m_list->index(source, 0));
+            if (shown.isValid()) {
+                m_table->selectRow(shown.row());
+                m_table->scrollTo(shown);
+            }
+        }
+    }
+    ShowWriting();
+    const LibraryChange::Kind kind = outcome.change.kind;
+    if (!outcome.error.empty()) {
+        m_closeWhenDone.reset();  // the user sees what failed, in the window
+        m_dialogs.Error(Latin1Text(outcome.error));
+        if (kind == LibraryChange::Kind::Add || kind == LibraryChange::Kind::Update) {
+            // What was typed is not lost: the form opens again on it.
+            OpenEditor(kind == LibraryChange::Kind::Add ? QStringLiteral("Add Driver") : QStringLiteral("Edit Driver"),
+                       outcome.change.drivers.front(), kind);
+        }
+    } else if (outcome.cancelled) {
+        Report(std::string(kImportCancelledText));
+    } else if (kind == LibraryChange::Kind::Import) {
+        Report(ImportReport(outcome.summary));
+    }
+    if (!outcome.listError.empty()) {
+        m_dialogs.Error(Latin1Text(outcome.listError));
+    }
+    emit written();
+    if (m_closeWhenDone && m_kinds.empty()) {
+        done(*std::exchange(m_closeWhenDone, std::nullopt));
+    }
+}
+
+void DriverLibraryWindow::ShowWriting()
+{
+    const bool writing = !m_kinds.empty();
+    const int waiting = static_cast<int>(m_kinds.size()) - 1;
+    m_status->setText(writing ? Utf8(WritingText(m_doings.front(), waiting, m_closeWhenDone.has_value())) : QString());
+    m_status->setVisible(writing);
+    // The bar and Cancel while an import is among the changes waiting.
+    const bool import = std::find(m_kinds.begin(), m_kinds.end(), LibraryChange::Kind::Import) != m_kinds.end();
+    if (import && m_progress->isHidden()) {
+        m_progress->setRange(0, 0);  // busy until its first driver is written
+        m_progress->setFormat(QString());
+    }
+    m_progress->setVisible(import);
+    m_cancel->setVisible(import);
+}
+
+void DriverLibraryWindow::ShowProgress()
+{
+    m_progressPosted = false;
+    m_progress->setRange(0, std::max(1, m_total.load()));
+    m_progress->setValue(m_done);
+    m_progress->setFormat(Utf8(ImportProgressText(m_done, m_total, m_writingDrivers)));
+}
+
+void DriverLibraryWindow::accept()
+{
+    if (Writing()) {
+        m_closeWhenDone = QDialog::Accepted;  // Use Driver: the record has it; the library's write goes on
+        ShowWriting();
+        return;
+    }
+    QDialog::accept();
+}
+
+void DriverLibraryWindow::reject()
+{
+    if (Writing()) {
+        m_closeWhenDone = QDialog::Rejected;  // nothing is left half written: the window goes once it is done
+        ShowWriting();
+        return;
+    }
+    QDialog::reject();
+}
+
+void DriverLibraryWindow::closeEvent(QCloseEvent *event)
+{
+    if (Writing()) {
+        event->ignore();
+        reject();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void DriverLibraryWindow::Refill(bool changed)
@@ -195,33 +341,31 @@ void DriverLibraryWindow::Report(const std::string &text)
     m_dialogs.Message({Latin1Text(text), "Driver Library", Icon::Information, Buttons::Ok, Answer::Ok});
 }
 
-void DriverLibraryWindow::OpenEditor(const QString &title, const Driver &start, void (*store)(DriverLibrary &, const Driver &))
+void DriverLibraryWindow::OpenEditor(const QString &title, const Driver &start, LibraryChange::Kind kind)
 {
+    const bool add = kind == LibraryChange::Kind::Add;
     DriverEditor editor(title, start, m_dialogs,
-                        [this, store](const Driver &driver) -> std::string {
-                            try {
-                                store(m_library, driver);
-                            } catch (const LibraryError &e) {
-                                return e.what();
+                        [this, add](const Driver &driver) -> std::string {
+                            // Refused at once when it can be told now; the writer checks again.
+                            if (const std::string refusal = m_library.Refusal(driver, add); !refusal.empty()) {
+                                return refusal;
                             }
+                            Write(add ? LibraryChange::Adding(driver) : LibraryChange::Updating(driver));
                             return {};
                         },
                         this);
-    if (editor.exec() == QDialog::Accepted) {
-        Refill(true);
-    }
+    editor.exec();
 }
 
 void DriverLibraryWindow::AddDriver(const Driver &start)
 {
-    OpenEditor(QStringLiteral("Add Driver"), start, [](DriverLibrary &library, const Driver &driver) { library.Add(driver); });
+    OpenEditor(QStringLiteral("Add Driver"), start, LibraryChange::Kind::Add);
 }
 
 void DriverLibraryWindow::EditSelected()
 {
     if (const auto driver = Selected()) {
-        OpenEditor(QStringLiteral("Edit Driver"), *driver,
-                   [](DriverLibrary &library, const Driver &changed) { library.Update(changed); });
+        OpenEditor(QStringLiteral("Edit Driver"), *driver, LibraryChange::Kind::Update);
     }
 }
 
@@ -236,12 +380,7 @@ void DriverLibraryWindow::DeleteSelected()
     if (answer != Answer::Yes) {
         return;
     }
-    try {
-        m_library.Remove(driver->id);
-    } catch (const LibraryError &e) {
-        m_dialogs.Error(Latin1Text(e.what()));
-    }
-    Refill(true);
+    Write(LibraryChange::Removing(*driver));
 }
 
 void DriverLibraryWindow::Import()
@@ -268,12 +407,7 @@ void DriverLibraryWindow::Import()
         AddDriver(drivers->front());  // a sheet rarely names maker and model: the user completes it
         return;
     }
-    try {
-        Report(ImportReport(m_library.Import(*drivers)));
-    } catch (const LibraryError &e) {
-        m_dialogs.Error(Latin1Text(e.what()));
-    }
-    Refill(true);
+    Write(LibraryChange::Importing(*drivers));
 }
 
 void DriverLibraryWindow::PasteSheet()

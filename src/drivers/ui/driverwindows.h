@@ -5,7 +5,10 @@
 // DriverLibrary; messages go through Dialogs.
 
 #include <array>
+#include <atomic>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +16,7 @@
 
 #include "drivers/driver.h"
 #include "drivers/library.h"
+#include "drivers/librarywriter.h"
 #include "drivers/limits.h"
 #include "drivers/multiple.h"
 #include "drivers/ui/driverlistmodel.h"
@@ -22,6 +26,7 @@ class QLabel;
 class QSpinBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTableView;
 class QTableWidget;
@@ -61,6 +66,12 @@ std::optional<Driver> AskDataSheet(Dialogs &dialogs, QWidget *parent);
 /// Tools > Driver Library: the drivers with a search by maker and model; Add, Edit, Delete,
 /// Import, Paste Data Sheet, Export, and Use Driver when `use` is given (edit mode), which closes
 /// the window once the driver is in the record.
+///
+/// The window reads the library through `library`; its changes are written by a LibraryWriter
+/// on a thread of its own, so that the window goes on answering while the disk is slow. A line
+/// under the list says what is being written (an import with its progress and Cancel); the list
+/// shows the file again when a write is done, and a write that fails is told. Closing while a
+/// write is waiting closes the window once it is done.
 class DriverLibraryWindow : public QDialog {
     Q_OBJECT
 public:
@@ -68,17 +79,36 @@ public:
     /// &Wiring say); true when it did.
     using Use = std::function<bool(const Driver &driver, const DriverCount &count)>;
     DriverLibraryWindow(DriverLibrary &library, Dialogs &dialogs, Use use, QWidget *parent = nullptr);
+    ~DriverLibraryWindow() override;
 
     /// Reads the library again, as after a change made outside the window.
     void Reload() { Refill(true); }
+    /// Queues `change` for the library's writer (as Add, Edit, Delete and Import do).
+    void Write(LibraryChange change);
+    /// Whether a change is queued or being written.
+    bool Writing() const { return !m_kinds.empty(); }
+
+    void accept() override;
+    void reject() override;
+
+signals:
+    /// A change was written or refused, and the window shows its outcome.
+    void written();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void Written(LibraryOutcome outcome);
+    void ShowWriting();
+    void ShowProgress();
     /// Shows the drivers the search finds; `changed` reads the library again first.
     void Refill(bool changed = false);
     void ShowSelected();
     std::optional<Driver> Selected() const;
-    /// The driver form over `start`; OK stores what it holds with `store` (Add or Update).
-    void OpenEditor(const QString &title, const Driver &start, void (*store)(DriverLibrary &, const Driver &));
+    /// The driver form over `start`; OK checks what it holds and queues it for the writer as
+    /// Add or Update (`kind`).
+    void OpenEditor(const QString &title, const Driver &start, LibraryChange::Kind kind);
     void AddDriver(const Driver &start);
     void EditSelected();
     void DeleteSelected();
@@ -101,6 +131,17 @@ private:
     QPushButton *m_useButton = nullptr;
     QSpinBox *m_driverCount = nullptr;
     QComboBox *m_wiring = nullptr;
+    QLabel *m_status = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_cancel = nullptr;
+    std::deque<LibraryChange::Kind> m_kinds;  // of the changes posted whose outcome is not shown yet
+    std::deque<std::string> m_doings;         // and what each is
+    std::optional<int> m_closeWhenDone;  // the result to close with once the writes are done
+    std::atomic<int> m_done{0};  // the running import's progress, from the writer's thread
+    std::atomic<int> m_total{0};
+    std::atomic<bool> m_writingDrivers{false};  // checked before written
+    std::atomic<bool> m_progressPosted{false};
+    std::unique_ptr<LibraryWriter> m_writer;  // last, so gone first: its thread ends before the rest
 };
 
 /// Tools > Driver Limits: the maximum SPL chart and table of the last run for Xmax and Pe, which

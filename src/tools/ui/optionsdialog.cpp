@@ -106,6 +106,7 @@ OptionsDialog::OptionsDialog(std::filesystem::path settingsFile, Dialogs &dialog
     }
     AddThreadsGroup(*layout);
     AddKeyboardGroup(*layout);
+    AddRecordFileGroup(*layout);
 
     layout->addSpacing(kButtonGap);
     auto *ok = new QPushButton(ToQString(kOptionsOk), this);
@@ -191,6 +192,23 @@ void OptionsDialog::AddKeyboardGroup(QVBoxLayout &layout)
     column->addWidget(m_desktopShortcuts, 0, Qt::AlignLeft);
     layout.addLayout(column);
 }
+
+void OptionsDialog::AddRecordFileGroup(QVBoxLayout &layout)
+{
+    AddGroupHeading(layout, QStringLiteral("Record file"), QStringLiteral("RecordFile"));
+    m_keepHardLinks = new QCheckBox(QStringLiteral(" Keep &hard links: leave a file with other names uncompacted "), this);
+    m_keepHardLinks->setObjectName(QStringLiteral("chkKeepHardLinks"));
+    m_keepHardLinks->setChecked(true);
+    m_keepHardLinks->setToolTip(ToQString(kKeepHardLinksTip));
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(kIndent, 0, 0, 0);
+    column->addWidget(m_keepHardLinks, 0, Qt::AlignLeft);
+    layout.addLayout(column);
+}
+
+void OptionsDialog::SetKeepHardLinks(bool keep) { m_keepHardLinks->setChecked(keep); }
+
+bool OptionsDialog::KeepHardLinks() const { return m_keepHardLinks->isChecked(); }
 
 void OptionsDialog::SetDesktopShortcuts(bool desktop) { m_desktopShortcuts->setChecked(desktop); }
 

@@ -43,6 +43,11 @@ public:
     void SetDesktopShortcuts(bool desktop);
     bool DesktopShortcuts() const;
 
+    /// The "Record file" check box below it: a record file with other hard links is left
+    /// uncompacted (checked) or compacted anyway; kept by the caller, like the shortcuts.
+    void SetKeepHardLinks(bool keep);
+    bool KeepHardLinks() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -51,6 +56,7 @@ private:
     void AddGroupHeading(QVBoxLayout &layout, const QString &caption, const QString &name);
     void AddThreadsGroup(QVBoxLayout &layout);
     void AddKeyboardGroup(QVBoxLayout &layout);
+    void AddRecordFileGroup(QVBoxLayout &layout);
     void Mirror();
 
     SettingsFile m_file;
@@ -59,6 +65,7 @@ private:
     std::array<std::vector<QRadioButton *>, 3> m_options;  // optSetting1 to optSetting3
     QSpinBox *m_threads = nullptr;                         // spnThreads
     QCheckBox *m_desktopShortcuts = nullptr;               // chkDesktopShortcuts
+    QCheckBox *m_keepHardLinks = nullptr;                  // chkKeepHardLinks
 };
 
 }  // namespace flarecal
