@@ -134,15 +134,14 @@ void ConicalChain(const ConicalGeometry &g, int top, int bottom, const double *t
             const V t = hn::LoadU(d, t8 + v * kLanes);
             const V rm = R[v];
             const V xm = X[v];
-            const V u = hn::Mul(rm, a1);
             const V w = hn::Mul(xm, a1);
-            const V Nr = hn::Sub(hn::Mul(u, a2), hn::Mul(u, t));
-            const V Ni = hn::Add(hn::Sub(hn::Mul(w, a2), hn::Mul(w, t)), pt);
+            const V wa2 = hn::Mul(w, a2);
             // -w + xm a2 is xm a2 - w exactly, one step shorter.
             const V Dr = hn::Add(
-                hn::Add(hn::Sub(hn::Sub(hn::Sub(hn::Mul(xm, a2), w), hn::Mul(xm, t)), hn::Mul(hn::Mul(w, a2), t)),
-                        p),
-                a2t);
+                hn::Add(hn::Sub(hn::Sub(hn::Sub(hn::Mul(xm, a2), w), hn::Mul(xm, t)), hn::Mul(wa2, t)), p), a2t);
+            const V Ni = hn::Add(hn::Sub(wa2, hn::Mul(w, t)), pt);
+            const V u = hn::Mul(rm, a1);
+            const V Nr = hn::Sub(hn::Mul(u, a2), hn::Mul(u, t));
             const V Di = hn::Add(hn::Add(hn::Sub(u, hn::Mul(rm, a2)), hn::Mul(rm, t)), hn::Mul(hn::Mul(u, a2), t));
             const V denominator = hn::Add(hn::Mul(Dr, Dr), hn::Mul(Di, Di));
             // x first: the next sub-segment's longer half (Dr) waits on x, the shorter (Di) on r.

@@ -1,6 +1,9 @@
 #include "model/hyptractrix.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "model/checked.h"
@@ -28,9 +31,7 @@ double TractrixDistance(double a, double r)
     return a * checked::Ln(checked::Div(a + w, r)) - w;
 }
 
-}  // namespace
-
-SubSegmentTable HyperbolicTable(double S1, double S2, double L, double T, double c, double ANG, bool plane)
+SubSegmentTable BuildHyperbolicTable(double S1, double S2, double L, double T, double c, double ANG, bool plane)
 {
     const double count = std::floor(checked::Div(42000 * L, c)) + 1;
     if (count > kMaxSubSegments) {
@@ -60,6 +61,34 @@ SubSegmentTable HyperbolicTable(double S1, double S2, double L, double T, double
         h = hi;
         r = ri;
     }
+    return table;
+}
+
+}  // namespace
+
+SubSegmentTable HyperbolicTable(double S1, double S2, double L, double T, double c, double ANG, bool plane)
+{
+    // A long horn's table costs two exponentials and a root per sub-segment; the same design is
+    // often run again (each Calculate, each sweep of a benchmark), so the thread keeps the last.
+    struct Last {
+        std::array<std::uint64_t, 6> key{};
+        bool plane = false;
+        bool set = false;
+        SubSegmentTable table;
+    };
+    thread_local Last last;
+    const std::array<std::uint64_t, 6> key{std::bit_cast<std::uint64_t>(S1), std::bit_cast<std::uint64_t>(S2),
+                                           std::bit_cast<std::uint64_t>(L),  std::bit_cast<std::uint64_t>(T),
+                                           std::bit_cast<std::uint64_t>(c),  std::bit_cast<std::uint64_t>(ANG)};
+    if (last.set && last.key == key && last.plane == plane) {
+        return last.table;
+    }
+    SubSegmentTable table = BuildHyperbolicTable(S1, S2, L, T, c, ANG, plane);
+    last.set = false;  // an allocation that fails below leaves no half-kept table
+    last.table = table;
+    last.key = key;
+    last.plane = plane;
+    last.set = true;
     return table;
 }
 

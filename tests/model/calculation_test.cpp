@@ -120,6 +120,33 @@ TEST(SubSegmentTable, HyperbolicCountsAndWavefronts)
     EXPECT_EQ(TractrixTable(100, 3000, 120, 34400, 2).N, 100);
 }
 
+TEST(SubSegmentTable, HyperbolicTableOfTheLastDesignIsNotReturnedForAnother)
+{
+    // Every input must tell designs apart: the table of the design before is kept for reuse.
+    struct Inputs {
+        double S1 = 100, S2 = 5000, L = 120, T = 0.6, c = 34400, ANG = 2;
+        bool plane = true;
+    };
+    const auto table = [](const Inputs &in) { return HyperbolicTable(in.S1, in.S2, in.L, in.T, in.c, in.ANG, in.plane); };
+    const auto same = [](const SubSegmentTable &a, const SubSegmentTable &b) {
+        return a.N == b.N && a.A == b.A && a.D == b.D;
+    };
+    const Inputs base;
+    const SubSegmentTable first = table(base);
+    std::vector<Inputs> others(7, base);
+    others[0].S1 = 101;
+    others[1].S2 = 5001;
+    others[2].L = 121;
+    others[3].T = 0.7;
+    others[4].c = 20000;  // the count of sub-segments
+    others[5].ANG = 4;
+    others[6].plane = false;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        EXPECT_FALSE(same(table(others[i]), first)) << i;
+        EXPECT_TRUE(same(table(base), first)) << i;
+    }
+}
+
 TEST(PrepareHorn, InfiniteHyperbolicHornIsNotLimitedByTheSubSegmentCount)
 {
     // 300 m would need more sub-segments than a count can hold, but the infinite form uses none.
