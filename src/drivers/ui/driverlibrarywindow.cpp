@@ -46,6 +46,26 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
         notice->setStyleSheet(QStringLiteral("QLabel { background: #ffffe0; border: 1px solid #c0c0a0; padding: 4px; }"));
         layout->addWidget(notice);
     }
+    BuildSearchRow(*layout);
+    BuildListAndDetails(*layout);
+    BuildWritingRow(*layout);
+    BuildButtonRow(*layout);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { Refill(); });
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DriverLibraryWindow::ShowSelected);
+    connect(m_table, &QTableView::doubleClicked, this, [this] {
+        if (m_use) {
+            UseSelected();
+        } else if (!m_library.ReadOnly()) {
+            EditSelected();
+        }
+    });
+    StartWriter();
+    ShowWriting();
+    Refill(true);
+}
+
+void DriverLibraryWindow::BuildSearchRow(QVBoxLayout &layout)
+{
     auto *searchRow = new QHBoxLayout;
     auto *searchLabel = new QLabel(QStringLiteral("&Search maker or model:"), this);
     m_search = new QLineEdit(this);
@@ -54,8 +74,12 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     searchLabel->setBuddy(m_search);
     searchRow->addWidget(searchLabel);
     searchRow->addWidget(m_search);
-    layout->addLayout(searchRow);
+    layout.addLayout(searchRow);
 
+}
+
+void DriverLibraryWindow::BuildListAndDetails(QVBoxLayout &layout)
+{
     auto *middle = new QHBoxLayout;
     m_list = new DriverListModel(this);
     m_sorted = new DriverListSorter(m_list, this);
@@ -81,9 +105,13 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     m_details->setFont(QtFont(CourierFont(8.25)));
     m_details->setMinimumWidth(300);
     middle->addWidget(m_details, 2);
-    layout->addLayout(middle);
+    layout.addLayout(middle);
 
-    // What is being written, while it is: an import with its progress and a way to stop it.
+}
+
+// What is being written, while it is: an import with its progress and a way to stop it.
+void DriverLibraryWindow::BuildWritingRow(QVBoxLayout &layout)
+{
     auto *writing = new QHBoxLayout;
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblWriting"));
@@ -97,8 +125,12 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     writing->addWidget(m_status, 1);
     writing->addWidget(m_progress);
     writing->addWidget(m_cancel);
-    layout->addLayout(writing);
+    layout.addLayout(writing);
 
+}
+
+void DriverLibraryWindow::BuildButtonRow(QVBoxLayout &layout)
+{
     auto *buttons = new QHBoxLayout;
     const auto button = [&](const QString &caption, const char *name, void (DriverLibraryWindow::*slot)()) {
         auto *b = new QPushButton(caption, this);
@@ -123,6 +155,21 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     }
     button(QStringLiteral("E&xport..."), "cmdExport", &DriverLibraryWindow::Export);
     buttons->addStretch();
+    BuildDriverCount(*buttons);
+    m_useButton = button(QStringLiteral("&Use Driver"), "cmdUse", &DriverLibraryWindow::UseSelected);
+    m_useButton->setVisible(static_cast<bool>(m_use));
+    m_useButton->setDefault(static_cast<bool>(m_use));
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &DriverLibraryWindow::reject);
+    buttons->addWidget(close);
+    layout.addLayout(buttons);
+
+}
+
+void DriverLibraryWindow::BuildDriverCount(QHBoxLayout &buttons)
+{
     // Several drivers like the one chosen, typed in as the one driver they make.
     auto *countLabel = new QLabel(QStringLiteral("Dri&vers:"), this);
     m_driverCount = new QSpinBox(this);
@@ -143,30 +190,17 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
     });
     connect(m_wiring, &QComboBox::currentIndexChanged, this, [this] { ShowSelected(); });
     for (QWidget *w : std::initializer_list<QWidget *>{countLabel, m_driverCount, wiringLabel, m_wiring}) {
-        buttons->addWidget(w);
+        buttons.addWidget(w);
         w->setVisible(static_cast<bool>(m_use));
     }
-    m_useButton = button(QStringLiteral("&Use Driver"), "cmdUse", &DriverLibraryWindow::UseSelected);
-    m_useButton->setVisible(static_cast<bool>(m_use));
-    m_useButton->setDefault(static_cast<bool>(m_use));
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &DriverLibraryWindow::reject);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+}
 
-    connect(m_search, &QLineEdit::textChanged, this, [this] { Refill(); });
-    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DriverLibraryWindow::ShowSelected);
-    connect(m_table, &QTableView::doubleClicked, this, [this] {
-        if (m_use) {
-            UseSelected();
-        } else if (!m_library.ReadOnly()) {
-            EditSelected();
-        }
-    });
+// The library's writes go on a thread of their own; their outcomes and progress come back as
+// queued events of this window.
+void DriverLibraryWindow::StartWriter()
+{
     m_writer = std::make_unique<LibraryWriter>(
-        library.File(),
+        m_library.File(),
         [this](LibraryOutcome outcome) {
             QMetaObject::invokeMethod(
                 this, [this, outcome = std::move(outcome)]() mutable { Written(std::move(outcome)); }, Qt::QueuedConnection);
@@ -180,8 +214,6 @@ DriverLibraryWindow::DriverLibraryWindow(DriverLibrary &library, Dialogs &dialog
                 QMetaObject::invokeMethod(this, [this] { ShowProgress(); }, Qt::QueuedConnection);
             }
         });
-    ShowWriting();
-    Refill(true);
 }
 
 DriverLibraryWindow::~DriverLibraryWindow()

@@ -22,6 +22,8 @@
 #include "drivers/ui/driverlistmodel.h"
 
 class QComboBox;
+class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QSpinBox;
 class QLineEdit;
@@ -100,6 +102,12 @@ protected:
 
 private:
     void Written(LibraryOutcome outcome);
+    void BuildSearchRow(QVBoxLayout &layout);
+    void BuildListAndDetails(QVBoxLayout &layout);
+    void BuildWritingRow(QVBoxLayout &layout);
+    void BuildButtonRow(QVBoxLayout &layout);
+    void BuildDriverCount(QHBoxLayout &buttons);
+    void StartWriter();
     void ShowWriting();
     void ShowProgress();
     /// Shows the drivers the search finds; `changed` reads the library again first.
