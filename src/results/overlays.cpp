@@ -506,7 +506,9 @@ std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const Char
         return std::nullopt;
     }
     const std::vector<const Overlay *> shown = source.overlays->set.ShownOn(n);
-    if (shown.empty()) {
+    // A tolerance band is keyed too: a shade and two thin lines say nothing by themselves.
+    const bool band = source.overlays->bands != nullptr && source.overlays->bands->Of(n) != nullptr;
+    if (shown.empty() && !band) {
         return std::nullopt;
     }
     const PlotArea &a = frame.area;
@@ -521,6 +523,10 @@ std::optional<LegendLayout> LayoutLegend(const Canvas &canvas, int n, const Char
     }
     if (n == 4 && source.overlays->previous) {
         legend.entries.push_back({frame.printed ? palette::Black : palette::LightGrey, kPreviousLegendText});
+    }
+    if (band) {
+        legend.entries.push_back({frame.printed ? kBandShadePrinted : kBandShade, std::string(kBandLegendText)});
+        legend.entries.push_back({frame.printed ? kBandExtremesPrinted : kBandExtremes, std::string(kExtremesLegendText)});
     }
     for (const Overlay *overlay : shown) {
         legend.entries.push_back(OverlayLegendEntry(source.overlays->set, *overlay, source.run, source.fields, n != 3));

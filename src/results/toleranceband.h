@@ -5,6 +5,7 @@
 // all show it; it belongs to one design and one set of run options.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/fieldset.h"
@@ -38,6 +39,9 @@ bool SameDesign(const FieldSet &a, const FieldSet &b);
 /// The shade of the 5-95 % band on the screen and on paper.
 inline constexpr Rgb kBandShade{200, 214, 240};
 inline constexpr Rgb kBandShadePrinted{222, 222, 222};
+/// The legend's lines of the band and of its extremes.
+inline constexpr std::string_view kBandLegendText = "Samples, 5 to 95 %";
+inline constexpr std::string_view kExtremesLegendText = "Samples, min and max";
 /// The thin lines of the extremes, apart from the grid's greys.
 inline constexpr Rgb kBandExtremes{120, 140, 190};
 inline constexpr Rgb kBandExtremesPrinted{96, 96, 96};

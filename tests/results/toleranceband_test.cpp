@@ -43,11 +43,18 @@ ToleranceBands BandsOf(const DefaultRun &run)
     return {FlatBand(95), FlatBand(20), run.fields, run.state.options};
 }
 
-std::vector<DrawCall> Shades(const RecordingCanvas &canvas, Rgb shade)
+// The legend's samples of the band's colours are its key, not the band.
+bool InLegend(const DrawCall &call, const std::optional<LegendLayout> &legend)
+{
+    return legend && call.x1 >= legend->left && call.x1 <= legend->left + legend->width && call.y1 >= legend->top &&
+           call.y1 <= legend->top + legend->height;
+}
+
+std::vector<DrawCall> Shades(const RecordingCanvas &canvas, Rgb shade, const std::optional<LegendLayout> &legend)
 {
     std::vector<DrawCall> found;
     for (const DrawCall &call : canvas.CallsOf(DrawCall::Rect)) {
-        if (call.filled && call.colour == shade) {
+        if (call.filled && call.colour == shade && !InLegend(call, legend)) {
             found.push_back(call);
         }
     }
@@ -72,12 +79,22 @@ TEST(ToleranceBandTest, ShadesTheSplAndImpedanceChartsUnderTheirCurveWithoutGaps
             ChartFrame f = frame;
             f.printed = printed;
             const ChartAxis axis = DrawChart(canvas, n, source, f);
-            const std::vector<DrawCall> shades = Shades(canvas, printed ? kBandShadePrinted : kBandShade);
+            const std::optional<LegendLayout> legend = LayoutLegend(canvas, n, source, f, axis);
+            const std::vector<DrawCall> shades = Shades(canvas, printed ? kBandShadePrinted : kBandShade, legend);
             const ChartBand *band = bands.Of(n);
             if (band == nullptr) {
                 EXPECT_TRUE(shades.empty());
+                EXPECT_FALSE(legend.has_value());
                 continue;
             }
+            // A legend keys the shade and the thin lines, with no overlay to call it up.
+            ASSERT_TRUE(legend.has_value());
+            std::vector<std::string> keys;
+            for (const LegendEntry &entry : legend->entries) {
+                keys.push_back(entry.text);
+            }
+            EXPECT_EQ(keys, (std::vector<std::string>{"Record 1", std::string(kBandLegendText),
+                                                      std::string(kExtremesLegendText)}));
             ASSERT_FALSE(shades.empty());
             // From 10 Hz to 20 kHz exactly, each column meeting the next, at least a pixel wide
             // but for the last, between the 5th and the 95th percentile.
@@ -104,6 +121,9 @@ TEST(ToleranceBandTest, ShadesTheSplAndImpedanceChartsUnderTheirCurveWithoutGaps
             std::size_t lastBand = 0, firstCurve = canvas.Calls().size(), extremes = 0;
             for (std::size_t i = 0; i < canvas.Calls().size(); ++i) {
                 const DrawCall &call = canvas.Calls()[i];
+                if (InLegend(call, legend)) {
+                    continue;
+                }
                 if (call.kind == DrawCall::Line && call.colour == lines) {
                     const double y = call.y1;
                     EXPECT_TRUE(y == ChartY(band->minimum[0], axis, a) || y == ChartY(band->maximum[0], axis, a)) << y;
@@ -150,7 +170,7 @@ TEST(ToleranceBandTest, ResultPagesShowTheBandsUntilAnotherDesignIsDrawnOrTheyAr
     const auto shaded = [&](int window) {
         RecordingCanvas canvas(kPageWidth, kPageHeight);
         views.DrawShown(canvas, window);
-        return !Shades(canvas, kBandShade).empty();
+        return !Shades(canvas, kBandShade, std::nullopt).empty();
     };
     EXPECT_TRUE(shaded(4));
     // Print and Save Image draw with the overlays of the page shown.
