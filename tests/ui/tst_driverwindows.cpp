@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <QScrollBar>
+
 #include <QAction>
 #include <QComboBox>
 #include <QSpinBox>
@@ -88,7 +90,15 @@ void tst_DriverWindows::searchAndUse()
     QVERIFY(!wiring->isEnabled());
     window.findChild<QSpinBox *>(QStringLiteral("spnDrivers"))->setValue(2);
     QVERIFY(wiring->isEnabled());
+    // Another wiring of the same driver keeps the place read in its details (it jumped to the top).
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QScrollBar *scroll = window.findChild<QPlainTextEdit *>(QStringLiteral("txtDetails"))->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    const int scrolled = scroll->value();
+    QVERIFY(scrolled > 0);
     wiring->setCurrentIndex(static_cast<int>(Wiring::Series));
+    QCOMPARE(scroll->value(), scrolled);
     // The details show the fields the two make together, which are what Use Driver types in.
     const QString details = window.findChild<QPlainTextEdit *>(QStringLiteral("txtDetails"))->toPlainText();
     QVERIFY2(details.contains(QStringLiteral("\nFields of 2 drivers in series:\n")), qPrintable(details));

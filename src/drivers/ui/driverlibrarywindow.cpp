@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -368,9 +369,16 @@ void DriverLibraryWindow::ShowSelected()
     m_delete->setEnabled(driver.has_value() && !m_library.ReadOnly());
     m_useButton->setEnabled(driver.has_value());
     const DriverCount count{m_use ? m_driverCount->value() : 1, static_cast<Wiring>(m_wiring->currentIndex())};
+    // The same driver shown again (another count or wiring) keeps the place read in its details.
+    const bool same = driver && m_detailsId == driver->id;
+    const int scrolled = m_details->verticalScrollBar()->value();
     m_details->setPlainText(driver ? Utf8(DriverDetails(*driver, count))
                                    : m_sorted->rowCount() == 0 ? QStringLiteral("No driver yet: Add, Import or Paste Data Sheet.")
                                                      : QString());
+    if (same) {
+        m_details->verticalScrollBar()->setValue(scrolled);
+    }
+    m_detailsId = driver ? driver->id : 0;
 }
 
 void DriverLibraryWindow::Report(const std::string &text)

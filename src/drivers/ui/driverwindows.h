@@ -134,6 +134,7 @@ private:
     QLineEdit *m_search = nullptr;
     QTableView *m_table = nullptr;
     QPlainTextEdit *m_details = nullptr;
+    std::int64_t m_detailsId = 0;  // the driver whose details are shown, 0 for none
     QPushButton *m_edit = nullptr;
     QPushButton *m_delete = nullptr;
     QPushButton *m_useButton = nullptr;
