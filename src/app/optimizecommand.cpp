@@ -11,9 +11,6 @@
 #include "form/inputform.h"
 #include "optimize/setup.h"
 #include "optimize/ui/frmoptimize.h"
-#include "records/datadir.h"
-#include "records/runchoice.h"
-#include "results/resultviews.h"
 #include "window/ui/qtsupport.h"
 
 namespace flarecal {
@@ -32,27 +29,13 @@ void AddOptimizeCommand(QMenu &tools, QWidget &window, InputForm &form, FormForw
     action->setObjectName(QStringLiteral("mnuToolsOptimize"));
     auto open = std::make_shared<QPointer<FrmOptimize>>();
     QObject::connect(action, &QAction::triggered, &window, [&window, &form, forward, open, &views, xmaxOf] {
-        if (!open->isNull()) {
-            (*open)->raise();
-            (*open)->activateWindow();
-            return;
-        }
-        bool ready = false;
-        forward([&ready](InputForm &f) { ready = f.CommitPending(); });
-        if (!ready) {
-            return;
-        }
-        if (!form.Rules().calculateEnabled) {
-            forward([](InputForm &f) {
-                f.MessageDialogs().Error(OptimizeRefusal(f.Rules()));
-            });
+        const std::optional<RunOptions> run = ToolWindowStart(*open, form, forward, views, OptimizeRefusal);
+        if (!run) {
             return;
         }
         const int index = form.DisplayIndex();
         const std::string comment = form.Fields().Text(kCommentField);
-        const RunOptions run = StartingRunOptions(form.Fields(), views.ShownOptionsFor(form.Fields()),
-                                                  form.DataFolder() / std::string(kSettingsFileName));
-        FrmOptimize::Start start{form.Fields(), form.Grid(), run,
+        FrmOptimize::Start start{form.Fields(), form.Grid(), *run,
                                  StartCaption(index, form.LiveCount(), comment),
                                  xmaxOf ? xmaxOf(form.Fields()) : std::nullopt, std::nullopt, {}, {}};
         // The set-up is kept per record file, for the next opening and the next run.

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/toolwindow.h"
+
 class QMenu;
 class QWidget;
 
@@ -13,8 +15,6 @@ class FieldSet;
 class InputForm;
 class ResultViews;
 
-/// Runs one event of the main window on its form and shows the form's state afterwards.
-using FormForward = std::function<void(const std::function<void(InputForm &)> &event)>;
 
 /// Adds "Optimi&ze..." (mnuToolsOptimize) at the end of `tools`. It commits a pending entry,
 /// refuses a design the rules do not let the user calculate, and opens one frmOptimize beside

@@ -7,9 +7,7 @@
 #include <QPointer>
 
 #include "form/inputform.h"
-#include "records/datadir.h"
 #include "results/resultviews.h"
-#include "records/runchoice.h"
 #include "tolerance/setup.h"
 #include "tolerance/ui/frmtolerance.h"
 
@@ -30,23 +28,12 @@ void AddToleranceCommand(QMenu &tools, QWidget &window, InputForm &form, FormFor
     });
     auto open = std::make_shared<QPointer<FrmTolerance>>();
     QObject::connect(action, &QAction::triggered, &window, [&window, &form, forward, open, &views, redraw] {
-        if (!open->isNull()) {
-            (*open)->raise();
-            (*open)->activateWindow();
+        const std::optional<RunOptions> run =
+            ToolWindowStart(*open, form, forward, views, tolerance::RefusedDesignText);
+        if (!run) {
             return;
         }
-        bool ready = false;
-        forward([&ready](InputForm &f) { ready = f.CommitPending(); });
-        if (!ready) {
-            return;
-        }
-        if (!form.Rules().calculateEnabled) {
-            forward([](InputForm &f) { f.MessageDialogs().Error(tolerance::RefusedDesignText(f.Rules())); });
-            return;
-        }
-        const RunOptions run = StartingRunOptions(form.Fields(), views.ShownOptionsFor(form.Fields()),
-                                                              form.DataFolder() / std::string(kSettingsFileName));
-        FrmTolerance::Start start{form.Fields(), run,
+        FrmTolerance::Start start{form.Fields(), *run,
                                   form.CounterText() + ": " + form.Fields().Text(kCommentField),
                                   [&views, redraw](const tolerance::Result &result, const tolerance::Request &request) {
                                       views.SetToleranceBands(tolerance::ChartBandsOf(result, request));

@@ -32,10 +32,10 @@ bool IsMono(const Font &font) { return font.name == "Courier New"; }
 
 double EmTwips(const Font &font) { return font.points * 20; }  // 20 twips to a point
 
-std::string Number(double value)
+std::string Number(double value, int decimals = 2)
 {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string text(buffer, result.ptr);
     // 12.50 -> 12.5, 3.00 -> 3
     while (text.back() == '0') {
@@ -102,17 +102,7 @@ void SvgCanvas::Curve(std::span<const Point> points, Rgb colour)
 
 std::string SvgCanvas::Fine(double twips) const
 {
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, twips / m_twipsPerPixel + 0.5, std::chars_format::fixed, 4);
-    std::string text(buffer, result.ptr);
-    while (text.back() == '0') {
-        text.pop_back();
-    }
-    if (text.back() == '.') {
-        text.pop_back();
-    }
-    return text == "-0" ? "0" : text;
+    return Number(twips / m_twipsPerPixel + 0.5, 4);
 }
 
 void SvgCanvas::Clear(Rgb background)
